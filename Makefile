@@ -1,0 +1,33 @@
+# Thin front end over CMake presets. `make run` and `make test` are the two set-up commands.
+.PHONY: all deps configure build run test sanitize format clean
+
+all: build
+
+deps:
+	@scripts/ensure-deps
+
+build/build.ninja: CMakeLists.txt CMakePresets.json | deps
+	cmake --preset default
+
+configure: deps
+	cmake --preset default
+
+build: deps build/build.ninja
+	cmake --build --preset default
+
+run: build
+	cd build/demo && ../vrdview
+
+test: build
+	ctest --preset default
+
+sanitize: deps
+	cmake --preset sanitize
+	cmake --build --preset sanitize
+	ctest --preset sanitize
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build build-sanitize

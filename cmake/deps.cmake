@@ -1,0 +1,33 @@
+# Finds the Debian packages the build needs and names the missing ones instead of failing later
+# with a missing header. `make` runs scripts/ensure-deps first, which installs them where it can.
+set(CURSES_NEED_WIDE TRUE)
+set(CURSES_NEED_NCURSES TRUE)
+find_package(Curses QUIET)
+find_package(GTest QUIET)
+if(VRD_BENCH)
+  find_package(benchmark QUIET)
+endif()
+
+set(vrd_missing "")
+if(NOT CURSES_FOUND)
+  list(APPEND vrd_missing libncurses-dev)
+endif()
+if(NOT GTest_FOUND)
+  list(APPEND vrd_missing libgtest-dev)
+endif()
+if(VRD_BENCH AND NOT benchmark_FOUND)
+  list(APPEND vrd_missing libbenchmark-dev)
+endif()
+if(vrd_missing)
+  list(JOIN vrd_missing " " vrd_missing_text)
+  message(FATAL_ERROR "Missing Debian packages: ${vrd_missing_text}\n"
+                      "Install them with: sudo apt-get install ${vrd_missing_text}")
+endif()
+
+if(NOT TARGET Curses::ncursesw)
+  add_library(Curses::ncursesw INTERFACE IMPORTED)
+  set_target_properties(Curses::ncursesw PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${CURSES_INCLUDE_DIRS}"
+    INTERFACE_LINK_LIBRARIES "${CURSES_LIBRARIES}"
+    INTERFACE_COMPILE_DEFINITIONS "NCURSES_WIDECHAR=1;_XOPEN_SOURCE_EXTENDED=1")
+endif()

@@ -1,0 +1,76 @@
+// The 25x80 screen model: cells, cursor, text window and current colours. It is the single truth of
+// what the user sees; backends only copy it out. All positions are 1-based.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vrd::console {
+
+inline constexpr int kRows = 25;
+inline constexpr int kCols = 80;
+
+struct Colours {
+  std::uint8_t fg = 7;  // 0..15, DOS palette order
+  std::uint8_t bg = 0;  // 0..7
+  friend bool operator==(Colours, Colours) = default;
+};
+
+inline constexpr Colours kNormal{7, 0};
+inline constexpr Colours kReverse{0, 7};
+inline constexpr Colours kBright{15, 0};
+
+struct Cell {
+  std::uint8_t ch = ' ';  // code page 437 byte
+  Colours colours = kNormal;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+class Screen {
+ public:
+  Screen();
+
+  // The window becomes rows top..bottom; the cursor goes to column 1 of the top row.
+  void set_window(int top, int bottom);
+  // Blanks the window's rows in the current colours; the cursor goes to the window's top left.
+  void clear_window();
+  void place_cursor(int row, int col);
+  void set_colours(Colours c) { colours_ = c; }
+  void show_cursor(bool visible) { cursor_visible_ = visible; }
+
+  // Writes each byte in turn (13 and 10 are line ends), then a line end when asked.
+  void write(std::string_view text, bool line_end = false);
+  void put(std::uint8_t c);
+  void line_end();
+
+  const Cell& cell(int row, int col) const { return cells_[row - 1][col - 1]; }
+  // The 80 character bytes of one row.
+  std::string row_text(int row) const;
+  // All 25 rows, each followed by '\n'.
+  std::string dump() const;
+
+  int cursor_row() const { return row_; }
+  int cursor_col() const { return col_; }  // 81 = pending wrap
+  bool cursor_visible() const { return cursor_visible_; }
+  int window_top() const { return top_; }
+  int window_bottom() const { return bottom_; }
+  Colours colours() const { return colours_; }
+  // Counts every change to the cells, so a backend can skip presenting an unchanged screen.
+  std::uint64_t generation() const { return generation_; }
+
+ private:
+  void blank_row(int row);
+
+  std::array<std::array<Cell, kCols>, kRows> cells_{};
+  int row_ = 1;
+  int col_ = 1;
+  int top_ = 1;
+  int bottom_ = kRows - 1;
+  Colours colours_ = kNormal;
+  bool cursor_visible_ = false;
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace vrd::console

@@ -1,0 +1,29 @@
+// The one fatal error of the database layer: what went wrong and with which file.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vrd::db {
+
+enum class FileErrorKind { kNotFound, kBadRecordNumber, kPastEnd };
+
+// "File not found", "Bad record number", "Input past end of file".
+std::string_view message_of(FileErrorKind kind);
+
+class FatalFileError : public std::runtime_error {
+ public:
+  // `file` is the file's name, `dir` the folder it was looked for in.
+  FatalFileError(FileErrorKind kind, std::string file, std::string dir);
+  FileErrorKind kind() const { return kind_; }
+  const std::string& file() const { return file_; }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  FileErrorKind kind_;
+  std::string file_;
+  std::string dir_;
+};
+
+}  // namespace vrd::db

@@ -1,0 +1,62 @@
+// The file slots 1..3 and the three ways of reading a database file: random access to 10-byte
+// records, text lines, and a stream of 16-bit integers. Files are only ever opened read-only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "db/format.h"
+
+namespace vrd::db {
+
+inline constexpr int kSlots = 3;
+
+class Files {
+ public:
+  // Files are looked for in `dir`.
+  explicit Files(std::string dir = ".");
+  ~Files();
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+
+  // Each throws FatalFileError(kNotFound) when the file cannot be opened; opening into a slot in
+  // use is a programming error (std::logic_error).
+  void open_random(int slot, std::string_view name);
+  void open_text(int slot, std::string_view name);
+  void open_binary(int slot, std::string_view name);
+
+  // Record n (1-based) of the random-access file in `slot`. n <= 0 throws kBadRecordNumber; a
+  // record reaching past the end of the file throws kPastEnd.
+  RecordBytes read_record(int slot, std::int32_t n);
+
+  // The next line of the text file in `slot`: up to byte 13 (a following byte 10 is skipped),
+  // bytes 0 dropped. Throws kPastEnd when the end (physical, or a byte 26) has been reached.
+  std::string read_line(int slot);
+  // True when nothing is left to read or the next byte is 26 (text) / nothing is left (binary).
+  bool at_end(int slot);
+  // The next 16-bit little-endian integer of the binary file in `slot`; bytes past the end read
+  // as 0, and from then on at_end() is true.
+  std::int16_t read_i16(int slot);
+
+  void close(int slot);
+  void close_all();
+  bool is_open(int slot) const;
+  int open_count() const;
+  // Counts every open since construction, for tests that check a file is reread.
+  int opens() const { return opens_; }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  struct Open;
+  Open& slot_ref(int slot);
+  void open(int slot, std::string_view name, int mode);
+
+  std::string dir_;
+  std::array<std::unique_ptr<Open>, kSlots + 1> slots_;
+  int opens_ = 0;
+};
+
+}  // namespace vrd::db

@@ -1,0 +1,33 @@
+// Packed text: the byte code every text of the database is stored in, with two dictionaries.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vrd::db {
+
+// The 32-character first dictionary (eight 3-character entries behind "~").
+std::string_view first_dictionary();
+// The 456-character second dictionary (152 2-character entries behind "~").
+std::string_view second_dictionary();
+
+// Decodes packed text. Pure, total: every byte string gives some text.
+std::string unpack(std::string_view packed);
+
+// Where packed text is to be stored decides which bytes it may not hold.
+enum class PackTarget {
+  kSurname,  // a surname record: at most 10 bytes, never ending in byte 32
+  kLine,     // a text file line: no byte 0
+};
+
+struct PackResult {
+  bool ok = false;
+  std::string bytes;  // the packed text when ok
+  std::string error;  // why the text cannot be stored, when not ok
+};
+
+// Encodes text, preferring the longer dictionary entries. Never emits bytes 13 or 26.
+// unpack(pack(t).bytes) == t whenever ok.
+PackResult pack(std::string_view text, PackTarget target);
+
+}  // namespace vrd::db

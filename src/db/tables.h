@@ -1,0 +1,33 @@
+// The in-memory tables filled once at start-up, and the loader that fills them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "db/dimensions.h"
+#include "db/files.h"
+#include "db/format.h"
+
+namespace vrd::db {
+
+struct Tables {
+  explicit Tables(Dimensions d = {})
+      : dims(d), names(d.names + 1), first_record(d.surnames + 1), soundalike(d.surnames + 1) {}
+
+  Dimensions dims;
+  std::vector<std::string> names;                     // 0..names, decoded; entry 0 empty
+  std::array<std::string, kMaxSources + 1> source_titles;  // 0..25, still packed
+  int source_count = 0;                               // source groups read from the file
+  std::vector<std::int16_t> first_record;             // 0..surnames
+  std::vector<std::int16_t> soundalike;               // 0..surnames
+  std::array<std::int16_t, kLetters + 1> letter_record{};   // 1 = 'A' .. 26 = 'Z'
+  std::array<std::int16_t, kLetters + 1> letter_surname{};
+};
+
+// Reads the source file, the index file and the name list file, in that order, into `t`; every
+// file is closed afterwards. More than 25 sources: the first 25 titles are kept.
+void load_database(Files& files, Tables& t);
+
+}  // namespace vrd::db

@@ -1,0 +1,43 @@
+// What every way into the records shares for the whole run, owned by the application.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+#include "db/files.h"
+#include "db/tables.h"
+#include "records/record_line.h"
+#include "screens/menu.h"
+
+namespace vrd::records {
+
+inline constexpr int kListLines = 14;
+
+struct BrowserPosition {
+  std::int16_t top = 1;     // record on list line 1
+  std::int16_t next = 1;    // record of the next line to draw
+  std::int16_t cursor = 1;  // highlighted list line, 1..14
+  friend bool operator==(const BrowserPosition&, const BrowserPosition&) = default;
+};
+
+struct Session {
+  Session(console::Console& c, db::Files& f, const db::Tables& t, screens::MenuTables& m)
+      : con(c), files(f), tables(t), menu(m) {}
+
+  console::Console& con;
+  db::Files& files;
+  const db::Tables& tables;
+  screens::MenuTables& menu;
+
+  BrowserPosition pos;
+  RecordFormatter formatter;
+  std::array<std::string, 5> source_lines;  // 1..4, packed; the last source shown
+  // The highest top record that still fills the list: record count - 13.
+  std::int16_t max_top() const {
+    return static_cast<std::int16_t>(tables.dims.records - (kListLines - 1));
+  }
+};
+
+}  // namespace vrd::records
