@@ -1,0 +1,13 @@
+// The choice menu: a box of numbered items below the help panel, chosen with arrows or digits.
+#pragma once
+
+#include "console/console.h"
+#include "screens/menu.h"
+
+namespace vrd::screens {
+
+// Runs the menu on menu.items / menu.flags, placing the box from menu.help. Returns when an item
+// is confirmed with Enter; the result is in menu.flags.
+void run_choice_menu(console::Console& con, MenuTables& menu);
+
+}  // namespace vrd::screens
