@@ -1,0 +1,152 @@
+#include "app/app.h"
+
+#include <array>
+#include <cstdint>
+
+#include "db/format.h"
+#include "db/packed.h"
+#include "records/browser.h"
+#include "screens/choice_menu.h"
+#include "screens/help_panel.h"
+#include "screens/menu.h"
+#include "screens/title.h"
+#include "search/name_search.h"
+#include "search/soundalike_search.h"
+
+namespace vrd::app {
+namespace {
+
+constexpr const char* kMenuTitle = "MAIN MENU";
+constexpr std::array<const char*, 3> kMenuItems = {
+    "Scroll Through Records", "Search for Name", "Examine Surnames for Sound-Alikes"};
+constexpr const char* kMenuFrame = "\xCD\xCD";  // double rules above and below
+constexpr std::array<const char*, 3> kMenuHelp = {
+    "You may scroll through the records, beginning at any letter,",
+    "(by Choosing #1) or search for a name (Choose #2)",
+    "Choose #3 to find alternate surname spellings"
+    " that may be in database."};
+constexpr int kEndProgram = 4;
+constexpr int kChoiceScan = 5;  // choice flags looked at for the main menu's answer
+
+constexpr std::array<const char*, 3> kLoadingLines = {
+    "INITIALIZING DATABASE, PLEASE BE PATIENT.",
+    "This may take 3 to 5 minutes on older model PC's.",
+    "Or less than a minute on newer models."};
+
+constexpr const char* kLetterPrompt = "Press Letter of the Alphabet you wish to start with";
+
+void fill_main_menu(screens::MenuTables& menu) {
+  menu.clear_items();
+  menu.clear_flags();
+  menu.items[0] = kMenuTitle;
+  for (std::size_t i = 0; i < kMenuItems.size(); ++i) menu.items[i + 1] = kMenuItems[i];
+  menu.flags[0] = 1;
+  menu.clear_help();
+  menu.help[0] = kMenuFrame;
+  for (std::size_t i = 0; i < kMenuHelp.size(); ++i) menu.help[i + 1] = kMenuHelp[i];
+}
+
+// The highest item i whose choice flag holds i.
+int menu_choice(const screens::MenuTables& menu) {
+  int choice = 0;
+  for (int i = 1; i <= kChoiceScan; ++i)
+    if (menu.flags[i] == i) choice = i;
+  return choice;
+}
+
+void end_program(records::Session& s) {
+  s.files.close_all();
+  s.con.clear_window();
+  s.con.present();
+}
+
+}  // namespace
+
+void show_loading_screen(console::Console& con) {
+  con.clear_window();
+  con.place_cursor(10, 10);
+  for (const char* line : kLoadingLines) con.write(line, true);
+  con.present();
+}
+
+int main_menu_loop(records::Session& s) {
+  for (;;) {
+    s.con.clear_window();
+    fill_main_menu(s.menu);
+    s.con.write(screens::draw_help_panel(s.con, s.menu), true);
+    screens::run_choice_menu(s.con, s.menu);
+    switch (menu_choice(s.menu)) {
+      case 1:
+        letter_prompt(s);
+        break;
+      case 2:
+        search::run_name_search(s);
+        break;
+      case 3:
+        search::run_soundalike_search(s);
+        break;
+      case kEndProgram:
+        end_program(s);
+        return 0;
+      default:
+        s.con.beep();
+        end_program(s);
+        return 0;
+    }
+  }
+}
+
+records::BrowserPosition place_letter(std::string key, const db::Tables& tables) {
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (key < "A" || key > "Z") key = "A";
+  const int records = tables.dims.records;
+  int r = tables.letter_record[static_cast<unsigned char>(key[0]) - 'A' + 1];
+  if (r > 1) r -= 1;
+  if (r + (records::kListLines - 1) > records) r = records - (records::kListLines - 1);
+  // A damaged letter table can hold 0 or a negative record: start at the first record then.
+  if (r < 1) r = 1;
+  const auto top = static_cast<std::int16_t>(r);
+  return {top, top, static_cast<std::int16_t>(r > 1 ? 2 : 1)};
+}
+
+void letter_prompt(records::Session& s) {
+  s.con.clear_window();
+  s.files.open_random(2, db::kRecordFile);
+  s.files.open_random(1, db::kSurnameFile);
+  s.con.place_cursor(10, 10);
+  s.con.write(kLetterPrompt, true);
+  s.pos = place_letter(s.con.wait_key(), s.tables);
+  records::run_browser(s);
+}
+
+void show_fatal_report(console::Console& con, const db::FatalFileError& e) {
+  con.set_window(1, console::kRows);
+  con.set_colours(console::kNormal);
+  con.screen().show_cursor(false);
+  con.clear_window();
+  con.write(db::message_of(e.kind()), true);
+  con.write("File: " + e.file(), true);
+  con.write("Looked for in: " + e.dir(), true);
+  con.write("", true);
+  con.write("Hit any key to return to system", true);
+  con.wait_key();
+}
+
+int run(console::Console& con, db::Files& files, db::Dimensions dims) {
+  db::Tables tables(dims);
+  screens::MenuTables menu;
+  try {
+    screens::show_title_screen(con);
+    show_loading_screen(con);
+    db::load_database(files, tables);
+    records::Session session(con, files, tables, menu);
+    return main_menu_loop(session);
+  } catch (const db::FatalFileError& e) {
+    files.close_all();
+    show_fatal_report(con, e);
+    return 1;
+  }
+}
+
+}  // namespace vrd::app

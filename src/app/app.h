@@ -1,0 +1,34 @@
+// The application shell: start-up, the main menu loop, the letter prompt and the fatal report.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "db/dimensions.h"
+#include "db/error.h"
+#include "db/files.h"
+#include "db/tables.h"
+#include "records/session.h"
+
+namespace vrd::app {
+
+// Runs the whole program: title screen, loading, main menu until "End Program". Returns the
+// process exit status: 0 after "End Program", 1 after a fatal file error (reported on screen).
+int run(console::Console& con, db::Files& files, db::Dimensions dims = {});
+
+// The loading screen shown while the database is read.
+void show_loading_screen(console::Console& con);
+
+// The main menu loop; returns the exit status once the user ends the program.
+int main_menu_loop(records::Session& s);
+
+// Where the browser opens for the key pressed at the letter prompt.
+records::BrowserPosition place_letter(std::string key, const db::Tables& tables);
+
+// Asks for a starting letter and runs the browser from there.
+void letter_prompt(records::Session& s);
+
+// The fatal error report: what failed, the file and where it was looked for, then a key.
+void show_fatal_report(console::Console& con, const db::FatalFileError& e);
+
+}  // namespace vrd::app

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "console/keys.h"
+#include "console/scripted.h"
+#include "db/format.h"
+#include "support/test_db.h"
+
+namespace vrd::app {
+namespace {
+
+namespace key = console::key;
+
+// Three surnames, two given names, 30 records, one source.
+class AppRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const int john = fixture.name("John");
+    const int mary = fixture.name("Mary");
+    fixture.source({"Parish register of Elmford", "Elmford", "1700-1800", "Baptisms"});
+    for (const char* surname : {"Adams", "Baker", "Parker"}) {
+      fixture.surname(surname);
+      for (int i = 0; i < 10; ++i)
+        fixture.record({static_cast<std::int16_t>(i < 5 ? john : mary), 750, 0, 12, 0});
+    }
+    fixture.write();
+  }
+
+  int run_with(std::vector<std::string> keys) {
+    backend = console::ScriptedBackend(std::move(keys));
+    console::Console con(backend);
+    db::Files files(fixture.dir());
+    const int status = run(con, files, fixture.dims());
+    open_after = files.open_count();
+    final_screen = con.screen().dump();
+    return status;
+  }
+
+  // The screen shown at the n-th key wait (0 = the title screen).
+  std::string row_at(std::size_t wait, int row) const {
+    const std::string& dump = backend.snapshots().at(wait);
+    return dump.substr(static_cast<std::size_t>(row - 1) * 81, 80);
+  }
+
+  testing::TestDb fixture;
+  console::ScriptedBackend backend;
+  int open_after = -1;
+  std::string final_screen;
+};
+
+const std::string kBlankScreen = [] {
+  std::string s;
+  for (int r = 0; r < 25; ++r) s += std::string(80, ' ') + '\n';
+  return s;
+}();
+
+TEST_F(AppRun, MainMenuThenEndProgram) {
+  EXPECT_EQ(run_with({"x", "4", key::chr(key::kEnter)}), 0);
+  // Wait 1 is the menu after the title key.
+  EXPECT_EQ(row_at(1, 1), std::string(80, '\xCD'));
+  EXPECT_EQ(row_at(1, 2), std::string(10, ' ') +
+                              "You may scroll through the records, beginning at any letter," +
+                              std::string(10, ' '));
+  EXPECT_EQ(row_at(1, 5), std::string(80, '\xCD'));
+  EXPECT_EQ(row_at(1, 10), std::string(19, ' ') + std::string(41, ' ') + std::string(20, ' '));
+  EXPECT_EQ(row_at(1, 11).substr(19, 41), std::string(16, ' ') + "MAIN MENU" + std::string(16, ' '));
+  EXPECT_EQ(row_at(1, 14).substr(21, 26), " 1) Scroll Through Records");
+  EXPECT_EQ(row_at(1, 17).substr(21, 15), " 4) End Program");
+  EXPECT_EQ(final_screen, kBlankScreen);
+  EXPECT_EQ(open_after, 0);
+}
+
+TEST_F(AppRun, EveryChoiceWorksAgainAfterComingBack) {
+  const std::string enter = key::chr(key::kEnter);
+  const std::string esc = key::chr(key::kEscape);
+  std::vector<std::string> keys = {"x"};
+  for (int round = 0; round < 2; ++round) {
+    keys.insert(keys.end(), {"1", enter, "p", esc});          // letter prompt, browser, back
+    keys.insert(keys.end(), {"2", enter, enter});             // blank surname: back at once
+    keys.insert(keys.end(), {"3", enter, "Q", "q", enter, "x"});  // no sound-alike, a key
+  }
+  keys.insert(keys.end(), {"4", enter});
+  EXPECT_EQ(run_with(keys), 0);
+  EXPECT_EQ(open_after, 0);
+  EXPECT_EQ(backend.keys_left(), 0u);
+}
+
+TEST_F(AppRun, LetterPromptText) {
+  run_with({"x", "1", key::chr(key::kEnter), "B", key::chr(key::kEscape), "4",
+            key::chr(key::kEnter)});
+  EXPECT_EQ(row_at(2, 10), std::string(9, ' ') +
+                               "Press Letter of the Alphabet you wish to start with" +
+                               std::string(20, ' '));
+}
+
+TEST_F(AppRun, MissingFileGivesTheFatalReport) {
+  fixture.remove(db::kSourceFile);
+  EXPECT_EQ(run_with({"x", "y"}), 1);
+  EXPECT_EQ(row_at(1, 1).substr(0, 14), "File not found");
+  EXPECT_EQ(row_at(1, 2).substr(0, 15), "File: TAL1D.VRD");
+  EXPECT_NE(row_at(1, 3).find("Looked for in: "), std::string::npos);
+  EXPECT_EQ(row_at(1, 5).substr(0, 31), "Hit any key to return to system");
+  EXPECT_EQ(open_after, 0);
+}
+
+TEST_F(AppRun, LoadingScreenTexts) {
+  // A missing name list fails after the loading screen is drawn; the report replaces it, so the
+  // loading screen is checked through the helper directly.
+  console::ScriptedBackend b;
+  console::Console con(b);
+  con.set_window(1, 25);
+  show_loading_screen(con);
+  EXPECT_EQ(con.screen().row_text(10).substr(9, 41), "INITIALIZING DATABASE, PLEASE BE PATIENT.");
+  EXPECT_EQ(con.screen().row_text(11).substr(0, 50),
+            "This may take 3 to 5 minutes on older model PC's.");
+  EXPECT_EQ(con.screen().row_text(12).substr(0, 38), "Or less than a minute on newer models.");
+}
+
+}  // namespace
+}  // namespace vrd::app
