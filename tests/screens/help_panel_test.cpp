@@ -1,0 +1,144 @@
+#include "screens/help_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/scripted.h"
+#include "screen_rows.h"
+
+namespace vrd::screens {
+namespace {
+
+using testing::blanks;
+using testing::row80;
+using testing::rule;
+
+TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
+  const struct {
+    double v;
+    int want;
+  } cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},   {10.5, 10}, {11.5, 12},
+               {16.5, 16}, {-0.5, 0},  {-1.5, -2}, {-2.5, -2}, {3.2, 3},
+               {3.7, 4},   {-3.7, -4}, {-0.4, 0},  {7.0, 7},   {0.0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(round_half_even(c.v), c.want) << c.v;
+}
+
+struct Panel {
+  console::ScriptedBackend backend;
+  console::Console con{backend};
+  MenuTables menu;
+
+  Panel(std::string frame, std::vector<std::string> lines) {
+    con.set_window(1, 25);
+    menu.help[0] = std::move(frame);
+    for (std::size_t j = 0; j < lines.size(); ++j) menu.help[j + 1] = std::move(lines[j]);
+  }
+  // Draws the panel and ends the line, as every caller does.
+  void draw() { con.write(draw_help_panel(con, menu), true); }
+  std::string row(int r) const { return con.screen().row_text(r); }
+};
+
+const std::string kDoubleRule = "\xCD\xCD";
+const std::string kLine60 = "You may scroll through the records, beginning at any letter,";
+const std::string kLine49 = "(by Choosing #1) or search for a name (Choose #2)";
+const std::string kLine70 =
+    "Choose #3 to find alternate surname spellings that may be in database.";
+
+TEST(HelpPanel, MainMenuPanelCentresEachLineBetweenTwoRules) {
+  ASSERT_EQ(kLine60.size(), 60u);
+  ASSERT_EQ(kLine49.size(), 49u);
+  ASSERT_EQ(kLine70.size(), 70u);
+  Panel p(kDoubleRule, {kLine60, kLine49, kLine70});
+  p.draw();
+
+  EXPECT_EQ(p.row(1), rule(205));
+  EXPECT_EQ(p.row(2), row80(blanks(10) + kLine60));
+  EXPECT_EQ(p.row(3), row80(blanks(16) + kLine49));
+  EXPECT_EQ(p.row(4), row80(blanks(5) + kLine70));
+  EXPECT_EQ(p.row(5), rule(205));
+  EXPECT_EQ(p.row(6), blanks(80));
+  EXPECT_EQ(p.con.screen().cursor_row(), 6);
+  EXPECT_EQ(p.con.screen().cursor_col(), 1);
+}
+
+TEST(HelpPanel, SingleCharacterFrameHasNoTopRule) {
+  Panel p("\xC1", {"one", "two", "three"});
+  p.draw();
+  EXPECT_EQ(p.row(1), row80(blanks(38) + "one"));
+  EXPECT_EQ(p.row(2), row80(blanks(38) + "two"));
+  EXPECT_EQ(p.row(3), row80(blanks(38) + "three"));  // 37.5 rounds to 38
+  EXPECT_EQ(p.row(4), rule(193));
+  EXPECT_EQ(p.row(5), blanks(80));
+  EXPECT_EQ(p.con.screen().cursor_row(), 5);
+}
+
+TEST(HelpPanel, TwoCharacterFrameUsesFirstAboveAndSecondBelow) {
+  Panel p("\xD7\xD8", {"x"});
+  p.draw();
+  EXPECT_EQ(p.row(1), rule(215));
+  EXPECT_EQ(p.row(3), rule(216));
+}
+
+TEST(HelpPanel, NoTextLinesLeavesTheTwoRulesInRowsOneAndTwo) {
+  Panel p(kDoubleRule, {});
+  p.draw();
+  EXPECT_EQ(p.row(1), rule(205));
+  EXPECT_EQ(p.row(2), rule(205));
+  EXPECT_EQ(p.con.screen().cursor_row(), 3);
+}
+
+TEST(HelpPanel, LinesStopAtTheFirstEmptyOne) {
+  Panel p("\xC1", {"first", "", "after the gap"});
+  p.draw();
+  EXPECT_EQ(p.row(2), rule(193));
+  EXPECT_EQ(p.row(3), blanks(80));
+}
+
+TEST(HelpPanel, TenLinesFillRowsUpToTheBottomRule) {
+  std::vector<std::string> lines;
+  for (int j = 1; j <= 10; ++j) lines.push_back("line " + std::to_string(j));
+  Panel p(kDoubleRule, lines);
+  p.draw();
+  EXPECT_EQ(p.row(2), row80(blanks(37) + "line 1"));
+  EXPECT_EQ(p.row(11), row80(blanks(36) + "line 10"));
+  EXPECT_EQ(p.row(12), rule(205));
+}
+
+TEST(HelpPanel, LeftPaddingFollowsTheLineLength) {
+  const struct {
+    int length;
+    int pad;
+  } cases[] = {{47, 16}, {57, 12}, {45, 18}, {51, 14}, {53, 14}, {79, 0}, {80, 0}, {1, 40}};
+  for (const auto& c : cases) {
+    const std::string line(c.length, 'a');
+    Panel p("\xC1", {line});
+    p.draw();
+    EXPECT_EQ(p.row(1), row80(blanks(c.pad) + line)) << "length " << c.length;
+  }
+}
+
+TEST(HelpPanel, LeavesCellsItDoesNotWrite) {
+  Panel p("\xC1", {"short line"});
+  for (int r = 1; r <= 25; ++r) {
+    p.con.place_cursor(r, 1);
+    p.con.write(std::string(80, '.'));
+  }
+  p.draw();
+  EXPECT_EQ(p.row(1), row80(blanks(35) + "short line", '.'));
+  EXPECT_EQ(p.row(2), rule(193));
+  EXPECT_EQ(p.row(3), std::string(80, '.'));
+}
+
+TEST(HelpPanel, WritesInTheCurrentColours) {
+  Panel p(kDoubleRule, {"abc"});
+  p.con.set_colours(console::kBright);
+  p.draw();
+  EXPECT_EQ(p.con.screen().cell(1, 1).colours, console::kBright);
+  EXPECT_EQ(p.con.screen().cell(2, 39).colours, console::kBright);
+  EXPECT_EQ(p.con.screen().cell(3, 80).colours, console::kBright);
+}
+
+}  // namespace
+}  // namespace vrd::screens
