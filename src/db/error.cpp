@@ -1,0 +1,25 @@
+#include "db/error.h"
+
+#include <utility>
+
+namespace vrd::db {
+
+std::string_view message_of(FileErrorKind kind) {
+  switch (kind) {
+    case FileErrorKind::kNotFound:
+      return "File not found";
+    case FileErrorKind::kBadRecordNumber:
+      return "Bad record number";
+    case FileErrorKind::kPastEnd:
+      return "Input past end of file";
+  }
+  return "File error";
+}
+
+FatalFileError::FatalFileError(FileErrorKind kind, std::string file, std::string dir)
+    : std::runtime_error(std::string(message_of(kind)) + ": " + file),
+      kind_(kind),
+      file_(std::move(file)),
+      dir_(std::move(dir)) {}
+
+}  // namespace vrd::db

@@ -1,0 +1,188 @@
+#include "db/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "db/error.h"
+
+namespace vrd::db {
+namespace {
+
+enum Mode { kRandom, kText, kBinary };
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+std::string absolute_dir(const std::string& dir) {
+  std::error_code ec;
+  auto p = std::filesystem::absolute(dir, ec);
+  if (ec) return dir;
+  p = p.lexically_normal();
+  std::string s = p.string();
+  if (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+void check_slot(int slot) {
+  if (slot < 1 || slot > kSlots) {
+    throw std::logic_error("file slot " + std::to_string(slot) + " is not one of 1.." +
+                           std::to_string(kSlots));
+  }
+}
+
+}  // namespace
+
+// One open file: its descriptor, and for the sequential modes a read-ahead buffer.
+struct Files::Open {
+  int fd = -1;
+  Mode mode = kRandom;
+  std::string name;
+  std::string dir;
+  std::vector<std::uint8_t> buf;
+  std::size_t pos = 0;  // next unread byte of buf
+  std::size_t len = 0;  // bytes held in buf
+  bool eof = false;     // the physical end has been reached by a refill
+
+  ~Open() {
+    if (fd >= 0) ::close(fd);
+  }
+
+  [[noreturn]] void fail(FileErrorKind kind) const { throw FatalFileError(kind, name, dir); }
+
+  // Makes at least one byte available; false at the physical end.
+  bool fill() {
+    if (pos < len) return true;
+    if (eof) return false;
+    buf.resize(kBufferSize);
+    ssize_t got;
+    do {
+      got = ::read(fd, buf.data(), buf.size());
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) fail(FileErrorKind::kPastEnd);  // an unreadable file yields no more input
+    pos = 0;
+    len = static_cast<std::size_t>(got);
+    if (len == 0) eof = true;
+    return len > 0;
+  }
+  // The next byte without taking it, or -1 at the physical end.
+  int peek() { return fill() ? buf[pos] : -1; }
+  int get() { return fill() ? buf[pos++] : -1; }
+};
+
+Files::Files(std::string dir) : dir_(std::move(dir)) {}
+
+Files::~Files() = default;
+
+Files::Open& Files::slot_ref(int slot) {
+  check_slot(slot);
+  if (!slots_[slot]) throw std::logic_error("file slot " + std::to_string(slot) + " is not open");
+  return *slots_[slot];
+}
+
+void Files::open(int slot, std::string_view name, int mode) {
+  check_slot(slot);
+  if (slots_[slot]) {
+    throw std::logic_error("file slot " + std::to_string(slot) + " is already in use by " +
+                           slots_[slot]->name);
+  }
+  auto f = std::make_unique<Open>();
+  f->mode = static_cast<Mode>(mode);
+  f->name = std::string(name);
+  f->dir = absolute_dir(dir_);
+  std::string path = (std::filesystem::path(dir_) / f->name).string();
+  f->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (f->fd < 0 || ::fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    f->fail(FileErrorKind::kNotFound);
+  }
+  slots_[slot] = std::move(f);
+  ++opens_;
+}
+
+void Files::open_random(int slot, std::string_view name) {
+  open(slot, name, kRandom);
+}
+void Files::open_text(int slot, std::string_view name) {
+  open(slot, name, kText);
+}
+void Files::open_binary(int slot, std::string_view name) {
+  open(slot, name, kBinary);
+}
+
+RecordBytes Files::read_record(int slot, std::int32_t n) {
+  Open& f = slot_ref(slot);
+  if (f.mode != kRandom) throw std::logic_error(f.name + " is not open for random access");
+  if (n <= 0) f.fail(FileErrorKind::kBadRecordNumber);
+  RecordBytes rec{};
+  off_t at = static_cast<off_t>(n - 1) * kRecordSize;
+  std::size_t have = 0;
+  while (have < rec.size()) {
+    ssize_t got = ::pread(f.fd, rec.data() + have, rec.size() - have, at + have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) f.fail(FileErrorKind::kPastEnd);
+    have += static_cast<std::size_t>(got);
+  }
+  return rec;
+}
+
+std::string Files::read_line(int slot) {
+  Open& f = slot_ref(slot);
+  if (f.mode != kText) throw std::logic_error(f.name + " is not open as text");
+  if (at_end(slot)) f.fail(FileErrorKind::kPastEnd);
+  std::string line;
+  bool after_lf = false;  // the previous byte was a 10 taken into the line
+  for (int c = f.peek(); c >= 0 && c != kFileEnd; c = f.peek()) {
+    f.get();
+    if (c == kLineEnd && !after_lf) {
+      if (f.peek() == '\n') f.get();
+      break;
+    }
+    after_lf = c == '\n';
+    if (c != 0) line.push_back(static_cast<char>(c));
+  }
+  return line;
+}
+
+bool Files::at_end(int slot) {
+  Open& f = slot_ref(slot);
+  if (f.mode == kRandom) throw std::logic_error(f.name + " is open for random access");
+  int c = f.peek();
+  return c < 0 || (f.mode == kText && c == kFileEnd);
+}
+
+std::int16_t Files::read_i16(int slot) {
+  Open& f = slot_ref(slot);
+  if (f.mode != kBinary) throw std::logic_error(f.name + " is not open for binary reading");
+  int lo = f.get();
+  int hi = f.get();
+  std::uint8_t b[2] = {static_cast<std::uint8_t>(lo < 0 ? 0 : lo),
+                       static_cast<std::uint8_t>(hi < 0 ? 0 : hi)};
+  return read_le16(b);
+}
+
+void Files::close(int slot) {
+  check_slot(slot);
+  slots_[slot].reset();
+}
+
+void Files::close_all() {
+  for (auto& s : slots_) s.reset();
+}
+
+bool Files::is_open(int slot) const {
+  check_slot(slot);
+  return slots_[slot] != nullptr;
+}
+
+int Files::open_count() const {
+  int n = 0;
+  for (int s = 1; s <= kSlots; ++s) n += slots_[s] != nullptr;
+  return n;
+}
+
+}  // namespace vrd::db

@@ -1,0 +1,179 @@
+#include "db/packed.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "db/format.h"
+
+namespace vrd::db {
+namespace {
+
+constexpr std::string_view kFirst =
+    "~.  ~.\r\n"
+    "~and~the~for~not~ing~ies";
+
+constexpr std::string_view kSecond =
+    "~\r\n"
+    "~ab~ac~ad~ae~af~ag~ah~ai~al~am~an~ap~ar~as~at~av~aw~ax~ay~az~th~sh"
+    "~ph~dr~fl~fr~gh~gl~gr~mm~mn~ms~mt~nd~nk~nm~nn~ns~nt~pr~ps"
+    "~pt~qu~rd~rs~rt~ds~fs~gs~ls~ss~st~sw~tr~ts~tt~xt~ea~eb~ed"
+    "~ef~eg~eh~ei~el~em~en~ep~er~es~et~ew~ex~ey~ib~id~ie~if~ig"
+    "~il~im~in~ir~is~it~oa~ob~oc~od~oe~of~og~oh~oi~ol~om~on~oo"
+    "~op~or~ot~ow~oy~ua~ub~uc~ud~uf~ug~uh~ul~um~un~up~ur~us~ut"
+    "~by~dy~ky~ly~my~ny~py~ry~sy~s ~t ~b ~d ~e ~f ~g ~h ~k ~l "
+    "~m ~n ~o ~p ~r ~v ~w ~y ~  ~) ~! ~; ~: ~, ~. ";
+
+static_assert(kFirst.size() == 32);
+static_assert(kSecond.size() == 456);
+
+constexpr std::uint8_t kEscape = 1;
+constexpr std::uint8_t kPlus = 93;         // stands in for byte 13, which would end a line
+constexpr std::uint8_t kEight = 254;       // stands in for byte 26, which would end a file
+constexpr std::uint8_t kOffset = 30;       // bytes 0 and 2..92 are the character 30 higher
+constexpr std::uint8_t kFirstCode = 94;    // 94..101: the first dictionary's entries
+constexpr std::uint8_t kSecondCode = 102;  // 102..253: the second dictionary's entries
+constexpr int kFirstEntries = 8;
+constexpr int kSecondEntries = 152;
+constexpr std::size_t kSurnameBytes = kRecordSize;
+
+// Entry e of the first dictionary starts at index 4e + 1, of the second at 3e + 1.
+constexpr std::string_view first_entry(int e) {
+  return kFirst.substr(4 * e + 1, 3);
+}
+constexpr std::string_view second_entry(int e) {
+  return kSecond.substr(3 * e + 1, 2);
+}
+
+struct Single {
+  std::uint8_t bytes[2];
+  int size;  // 0 when the character cannot be stored on its own
+};
+
+// The bytes of one character stored without the dictionaries.
+Single single_code(std::uint8_t ch, PackTarget target, bool last) {
+  if (ch == '+') return {{kPlus, 0}, 1};
+  if (ch == '8') return {{kEight, 0}, 1};
+  bool direct = ch == kOffset || (ch >= 32 && ch <= 122);
+  if (direct && target == PackTarget::kLine && ch == kOffset) direct = false;  // byte 0 is dropped
+  if (direct && last && target == PackTarget::kSurname && ch == kSurnamePad + kOffset) {
+    direct = false;  // a byte 32 at the end would be stripped as padding
+  }
+  if (direct && last && target == PackTarget::kLine && ch == '\n' + kOffset) {
+    direct = false;  // a line ending in byte 10 would take the following CR into the line
+  }
+  if (direct) return {{static_cast<std::uint8_t>(ch - kOffset), 0}, 1};
+  if (ch == kLineEnd || ch == kFileEnd) return {{0, 0}, 0};
+  if (ch == 0 && target == PackTarget::kLine) return {{0, 0}, 0};
+  return {{kEscape, ch}, 2};
+}
+
+std::string describe(std::uint8_t ch) {
+  return "character " + std::to_string(ch);
+}
+
+// Why `text` cannot be packed at all, or "" when it can: only these characters have no code.
+std::string refusal(std::string_view text, PackTarget target) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto ch = static_cast<std::uint8_t>(text[i]);
+    if (ch == kFileEnd) return describe(ch) + " (end of file mark) cannot be stored";
+    if (ch == 0 && target == PackTarget::kLine) {
+      return describe(ch) + " cannot be stored in a text line";
+    }
+    if (ch == kLineEnd && (i + 1 >= text.size() || text[i + 1] != '\n')) {
+      return describe(ch) + " (carriage return) can only be stored followed by a line feed";
+    }
+    if (ch == '\n' && i + 1 == text.size() && target == PackTarget::kLine &&
+        (i == 0 || text[i - 1] != '\r')) {
+      return describe(ch) + " (line feed) cannot end a text line";
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string_view first_dictionary() {
+  return kFirst;
+}
+std::string_view second_dictionary() {
+  return kSecond;
+}
+
+std::string unpack(std::string_view packed) {
+  std::string out;
+  out.reserve(packed.size() * 2);
+  const std::size_t n = packed.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    auto c = static_cast<std::uint8_t>(packed[i]);
+    if (c == kEscape) {
+      if (++i < n) out.push_back(packed[i]);
+    } else if (c == kPlus) {
+      out.push_back('+');
+    } else if (c == kEight) {
+      out.push_back('8');
+    } else if (c < kPlus) {
+      out.push_back(static_cast<char>(c + kOffset));
+    } else if (c < kSecondCode) {
+      out.append(first_entry(c - kFirstCode));
+    } else {
+      // 1-based start 3c - 304; for 255 it lies past the end and adds nothing.
+      std::size_t start = 3 * static_cast<std::size_t>(c) - 305;
+      for (std::size_t k = start; k < start + 2 && k < kSecond.size(); ++k)
+        out.push_back(kSecond[k]);
+    }
+  }
+  return out;
+}
+
+PackResult pack(std::string_view text, PackTarget target) {
+  PackResult result;
+  if (std::string why = refusal(text, target); !why.empty()) {
+    result.error = why;
+    return result;
+  }
+  // Fewest bytes by dynamic programming from the end; at equal cost the longer entry wins.
+  const std::size_t n = text.size();
+  constexpr int kNone = std::numeric_limits<int>::max() / 2;
+  std::vector<int> cost(n + 1, kNone);
+  std::vector<int> code(n + 1, -1);  // dictionary code used at i, or -1 for a single character
+  std::vector<int> span(n + 1, 0);
+  cost[n] = 0;
+  for (std::size_t i = n; i-- > 0;) {
+    std::string_view rest = text.substr(i);
+    for (int e = 0; e < kFirstEntries && rest.size() >= 3; ++e) {
+      if (rest.starts_with(first_entry(e)) && 1 + cost[i + 3] < cost[i]) {
+        cost[i] = 1 + cost[i + 3], code[i] = kFirstCode + e, span[i] = 3;
+      }
+    }
+    for (int e = 0; e < kSecondEntries && rest.size() >= 2; ++e) {
+      if (rest.starts_with(second_entry(e)) && 1 + cost[i + 2] < cost[i]) {
+        cost[i] = 1 + cost[i + 2], code[i] = kSecondCode + e, span[i] = 2;
+      }
+    }
+    Single s = single_code(static_cast<std::uint8_t>(text[i]), target, i + 1 == n);
+    if (s.size > 0 && s.size + cost[i + 1] < cost[i]) {
+      cost[i] = s.size + cost[i + 1], code[i] = -1, span[i] = 1;
+    }
+  }
+  std::string& out = result.bytes;
+  for (std::size_t i = 0; i < n; i += span[i]) {
+    if (code[i] >= 0) {
+      out.push_back(static_cast<char>(code[i]));
+    } else {
+      Single s = single_code(static_cast<std::uint8_t>(text[i]), target, i + 1 == n);
+      out.append(reinterpret_cast<const char*>(s.bytes), s.size);
+    }
+  }
+  if (target == PackTarget::kSurname && out.size() > kSurnameBytes) {
+    result.error = "packs to " + std::to_string(out.size()) + " bytes; a surname record holds " +
+                   std::to_string(kSurnameBytes);
+    out.clear();
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace vrd::db

@@ -1,0 +1,129 @@
+#include "support/test_db.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "search/soundalike.h"
+
+namespace vrd::testing {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string make_temp_dir() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string base = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
+  std::string templ = (fs::path(base) / "vrd-test-XXXXXX").string();
+  if (::mkdtemp(templ.data()) == nullptr) {
+    throw std::runtime_error("cannot create a temporary directory under " + base);
+  }
+  return templ;
+}
+
+}  // namespace
+
+TestDb::TestDb() : dir_(make_temp_dir()) {}
+
+TestDb::~TestDb() {
+  std::error_code ec;
+  fs::remove_all(dir_, ec);
+}
+
+int TestDb::surname(std::string text) {
+  raw_.surnames.push_back(std::move(text));
+  records_before_.push_back(static_cast<int>(raw_.records.size()));
+  return static_cast<int>(raw_.surnames.size());
+}
+
+int TestDb::name(std::string text) {
+  raw_.names.push_back(std::move(text));
+  return static_cast<int>(raw_.names.size());
+}
+
+int TestDb::source(std::array<std::string, 4> lines) {
+  raw_.sources.push_back(std::move(lines));
+  return static_cast<int>(raw_.sources.size());
+}
+
+int TestDb::record(db::EventRecord r) {
+  if (raw_.surnames.empty()) throw std::logic_error("TestDb::record before any surname");
+  raw_.records.push_back(r);
+  return static_cast<int>(raw_.records.size());
+}
+
+const std::string& TestDb::write() {
+  const std::size_t n = raw_.surnames.size();
+  // Surnames pushed straight into raw() own no records.
+  records_before_.resize(n, static_cast<int>(raw_.records.size()));
+  raw_.first_record.assign(n, 0);
+  raw_.soundalike.assign(n, 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    raw_.first_record[k] = static_cast<std::int16_t>(records_before_[k] + 1);
+    raw_.soundalike[k] = search::soundalike_code(raw_.surnames[k]);
+  }
+  raw_.letter_record.fill(0);
+  raw_.letter_surname.fill(0);
+  for (std::size_t k = n; k-- > 0;) {  // backwards, so the first surname of a letter wins
+    const std::string& s = raw_.surnames[k];
+    if (s.empty() || s[0] < 'A' || s[0] > 'Z') continue;
+    int l = s[0] - 'A' + 1;
+    raw_.letter_surname[l] = static_cast<std::int16_t>(k + 1);
+    raw_.letter_record[l] = raw_.first_record[k];
+  }
+  db::write_database(raw_, dir_);
+  return dir_;
+}
+
+db::Dimensions TestDb::dims() const {
+  return {static_cast<std::int16_t>(raw_.surnames.size()),
+          static_cast<std::int16_t>(raw_.names.size()),
+          static_cast<std::int16_t>(raw_.records.size())};
+}
+
+std::string TestDb::path(std::string_view file) const {
+  return (fs::path(dir_) / std::string(file)).string();
+}
+
+long TestDb::first_record_offset(int k) const {
+  return 2L * (k - 1);
+}
+long TestDb::soundalike_offset(int k) const {
+  return 2L * static_cast<long>(raw_.surnames.size()) + 2L * (k - 1);
+}
+long TestDb::letter_record_offset(int l) const {
+  return 4L * static_cast<long>(raw_.surnames.size()) + 2L * l;
+}
+long TestDb::letter_surname_offset(int l) const {
+  return letter_record_offset(l) + 2L * (db::kLetters + 1);
+}
+
+void TestDb::set_word(std::string_view file, long offset, std::int16_t v) {
+  std::fstream f(path(file), std::ios::in | std::ios::out | std::ios::binary);
+  if (!f) throw std::runtime_error("set_word: cannot open " + path(file));
+  std::uint8_t b[2];
+  db::write_le16(b, v);
+  f.seekp(offset);
+  f.write(reinterpret_cast<const char*>(b), 2);
+  if (!f) throw std::runtime_error("set_word: cannot write " + path(file));
+}
+
+void TestDb::truncate(std::string_view file, long size) {
+  fs::resize_file(path(file), static_cast<std::uintmax_t>(size));
+}
+
+void TestDb::remove(std::string_view file) {
+  fs::remove(path(file));
+}
+
+void TestDb::write_bytes(std::string_view file, std::string_view bytes) {
+  std::ofstream f(path(file), std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  f.close();
+  if (!f) throw std::runtime_error("write_bytes: cannot write " + path(file));
+}
+
+}  // namespace vrd::testing
