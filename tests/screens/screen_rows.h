@@ -3,6 +3,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/screen.h"
 
@@ -22,6 +24,33 @@ inline std::string blanks(int n) {
 // A row of 80 copies of code page 437 character `code`.
 inline std::string rule(int code) {
   return std::string(console::kCols, static_cast<char>(code));
+}
+
+// A blank row with each text put at its 1-based column.
+inline std::string placed(const std::vector<std::pair<int, std::string>>& texts) {
+  std::string row(console::kCols, ' ');
+  for (const auto& [col, text] : texts) row.replace(col - 1, text.size(), text);
+  return row.substr(0, console::kCols);
+}
+
+// One letter per cell of a row: 'n' normal, 'R' reverse, 'B' bright, '?' any other pair.
+inline std::string colour_row(const console::Screen& s, int row) {
+  std::string out;
+  for (int c = 1; c <= console::kCols; ++c) {
+    const console::Colours k = s.cell(row, c).colours;
+    out += k == console::kNormal    ? 'n'
+           : k == console::kReverse ? 'R'
+           : k == console::kBright  ? 'B'
+                                    : '?';
+  }
+  return out;
+}
+
+// Colour letters for runs of cells: {{19, 'n'}, {41, 'R'}, {20, 'n'}}.
+inline std::string runs(const std::vector<std::pair<int, char>>& parts) {
+  std::string out;
+  for (const auto& [count, letter] : parts) out.append(count, letter);
+  return out;
 }
 
 }  // namespace vrd::testing
