@@ -1,0 +1,159 @@
+#include "records/browser.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/keys.h"
+#include "console/screen.h"
+#include "db/format.h"
+#include "records/source_view.h"
+#include "screens/help_panel.h"
+
+namespace vrd::records {
+namespace {
+
+constexpr int kListTop = 5;      // screen row of list line 1
+constexpr int kListBottom = 19;  // the row under list line 14 ends the window
+constexpr char kRule = static_cast<char>(193);
+
+class Browser {
+ public:
+  explicit Browser(Session& s) : s_(s), con_(s.con), pos_(s.pos) {}
+
+  void run() {
+    enter();
+    for (;;) {
+      draw_list();
+      bool redraw = false;
+      while (!redraw) {
+        highlight();
+        // Extended keys end in their scan code, so capital G..Q act like the cursor keys.
+        std::string key = con_.wait_key();
+        auto code = static_cast<std::uint8_t>(key.back());
+        if (code == static_cast<std::uint8_t>(console::key::kEscape)) {
+          leave();
+          return;
+        }
+        redraw = act(code);
+      }
+    }
+  }
+
+ private:
+  void enter() {
+    auto& help = s_.menu.help;
+    s_.menu.clear_help();
+    help[0] = std::string(1, kRule);
+    help[1] = "b = born or baptized; m = married; d = died; l = lived; p = parented";
+    help[2] = "Enter ESC to quit, cursor keys to scroll";
+    help[3] = "Or press ENTER to view source for highlighted record.";
+    con_.set_window(1, console::kRows);
+    con_.clear_window();
+    con_.write(screens::draw_help_panel(con_, s_.menu), true);
+    // Every caller keeps the position in range; clamping here keeps a stray one from reading
+    // records that do not exist.
+    pos_.top = std::clamp<std::int16_t>(pos_.top, 1, std::max<std::int16_t>(1, s_.max_top()));
+    pos_.next = pos_.top;
+    pos_.cursor = std::clamp<std::int16_t>(pos_.cursor, 1, kListLines);
+  }
+
+  void leave() {
+    con_.set_window(1, console::kRows);
+    con_.clear_window();
+    s_.files.close_all();
+  }
+
+  void draw_list() {
+    const int records = s_.tables.dims.records;
+    con_.set_window(kListTop, kListBottom);
+    con_.place_cursor(kListTop, 1);
+    shown_ = 0;
+    for (int i = 1; i <= kListLines; ++i) {
+      const db::EventRecord record = db::EventRecord::decode(s_.files.read_record(2, pos_.next));
+      s_.formatter.format(pos_.next, record, pieces_, s_.files, s_.tables);
+      con_.write(pieces_[0], true);
+      lines_[i] = pieces_[0];
+      shown_ = i;
+      const bool last = pos_.next >= records;
+      ++pos_.next;
+      if (last) break;
+    }
+    // Only a database of fewer than 14 records draws fewer lines; keep the highlight on them.
+    pos_.cursor = std::min<std::int16_t>(pos_.cursor, static_cast<std::int16_t>(shown_));
+  }
+
+  void highlight() {
+    con_.place_cursor(pos_.cursor + kListTop - 1, 1);
+    con_.set_colours(console::kBright);
+    con_.write(lines_[pos_.cursor]);
+    con_.set_colours(console::kNormal);
+  }
+
+  void unhighlight() {
+    con_.place_cursor(pos_.cursor + kListTop - 1, 1);
+    con_.write(lines_[pos_.cursor], true);
+  }
+
+  // Acts on one key code; true when the whole list is to be drawn again.
+  bool act(std::uint8_t code) {
+    namespace key = console::key;
+    const int records = s_.tables.dims.records;
+    switch (code) {
+      case static_cast<std::uint8_t>(key::kEnter):
+        show_source(s_);
+        return false;
+      case key::kHome:
+        unhighlight();
+        pos_.cursor = 1;
+        return false;
+      case key::kEnd:
+        unhighlight();
+        pos_.cursor = static_cast<std::int16_t>(shown_);
+        return false;
+      case key::kUp:
+        if (pos_.cursor > 1) {
+          unhighlight();
+          --pos_.cursor;
+          return false;
+        }
+        if (pos_.top > 1) --pos_.top;
+        break;
+      case key::kDown:
+        if (pos_.cursor < shown_) {
+          unhighlight();
+          ++pos_.cursor;
+          return false;
+        }
+        if (pos_.top + (kListLines - 1) < records) ++pos_.top;
+        break;
+      case key::kPgUp:
+        pos_.top = static_cast<std::int16_t>(std::max(1, pos_.top - (kListLines - 1)));
+        break;
+      case key::kPgDn:
+        pos_.top = static_cast<std::int16_t>(
+            std::max(1, std::min<int>(pos_.top + (kListLines - 1), s_.max_top())));
+        break;
+      default:
+        return false;
+    }
+    pos_.next = pos_.top;
+    return true;
+  }
+
+  Session& s_;
+  console::Console& con_;
+  BrowserPosition& pos_;
+  std::array<std::string, kListLines + 1> lines_;  // 1..14, as drawn
+  RecordPieces pieces_;
+  int shown_ = 0;  // list lines drawn by the last drawing
+};
+
+}  // namespace
+
+void run_browser(Session& s) {
+  Browser(s).run();
+}
+
+}  // namespace vrd::records

@@ -1,0 +1,127 @@
+#include "records/record_line.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "db/packed.h"
+
+namespace vrd::records {
+namespace {
+
+// Month numbers 0..12; 0 is "no month".
+constexpr std::array<std::string_view, 13> kMonths = {
+    "", "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// A name list entry, or the empty text for a number outside the list.
+const std::string& name_at(const db::Tables& t, int number) {
+  static const std::string kEmpty;
+  if (number < 0 || number >= static_cast<int>(t.names.size())) return kEmpty;
+  return t.names[number];
+}
+
+std::string_view month_text(int month) {
+  if (month < 0 || month >= static_cast<int>(kMonths.size())) return "ERROR";
+  return kMonths[month];
+}
+
+std::string_view event_letter(int code) {
+  if (code < 0 || code >= static_cast<int>(kEventLetters.size())) return "";
+  return kEventLetters[code];
+}
+
+// The unpacked title of source `number`; empty for no source or one that was never loaded.
+std::string source_title(const db::Tables& t, int number) {
+  int loaded = std::min(t.source_count, db::kMaxSources);
+  if (number < 1 || number > loaded) return {};
+  return db::unpack(t.source_titles[number]);
+}
+
+std::string read_surname(db::Files& files, int k) {
+  db::RecordBytes b = files.read_record(1, k);
+  std::size_t n = b.size();
+  while (n > 0 && b[n - 1] == db::kSurnamePad) --n;
+  return db::unpack(std::string_view(reinterpret_cast<const char*>(b.data()), n));
+}
+
+}  // namespace
+
+std::string decimal_text(int value) {
+  long long v = value;
+  return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v);
+}
+
+std::string date_text(std::int16_t& value) {
+  int v = value;
+  value = static_cast<std::int16_t>(v / 1000);
+  return decimal_text(v % 1000 + 1100);
+}
+
+std::string trim(std::string& text) {
+  std::size_t end = text.find_last_not_of(' ');
+  if (end == std::string::npos) {
+    text.clear();
+  } else {
+    text.erase(end + 1);
+    text.erase(0, text.find_first_not_of(' '));
+  }
+  return text;
+}
+
+void RecordFormatter::format(std::int16_t number, const db::EventRecord& record,
+                             RecordPieces& pieces, db::Files& files, const db::Tables& tables) {
+  ++formatted_;
+  for (std::string& p : pieces) p.clear();
+
+  // Surname: the largest k whose first record is not above `number`. The scan resumes at the
+  // remembered surname when that one starts at or before `number`, else at the beginning.
+  const auto& first = tables.first_record;
+  const int surnames = std::min<int>(tables.dims.surnames, static_cast<int>(first.size()) - 1);
+  int start = 1;
+  if (remembered_ >= 1 && remembered_ <= surnames && first[remembered_] <= number) {
+    start = remembered_;
+  }
+  int owner = surnames;
+  for (int j = start; j <= surnames; ++j) {
+    if (first[j] > number) {
+      owner = j - 1;
+      remembered_ = static_cast<std::int16_t>(owner);
+      break;
+    }
+  }
+  // A record before the first surname's first record has no surname.
+  if (owner >= 1) pieces[1] = read_surname(files, owner);
+
+  pieces[2] = name_at(tables, record.given);
+  pieces[5] = name_at(tables, record.second);
+  if (record.extra != 0) pieces[6] = decimal_text(record.extra);
+
+  std::int16_t day = record.date;
+  std::string year = date_text(day);
+  std::string day_text = day == 0 ? std::string() : decimal_text(day);
+  const int event = record.event;
+  std::string month(month_text(event / 1000));
+  pieces[4] = trim(day_text) + " " + trim(month) + " " + trim(year);
+
+  const int rest = event % 1000;
+  pieces[3] = event_letter(rest % 10);
+
+  std::string& line = pieces[0];
+  line.reserve(2 * kLineWidth);
+  line += pieces[1];
+  line += ", ";
+  line += pieces[2];
+  line += "; ";
+  line += pieces[3];
+  line += "; ";
+  line += pieces[4];
+  line += "; ";
+  line += pieces[5];
+  line += "; ";
+  line += pieces[6];
+  line += " - ";
+  line += source_title(tables, rest / 10);
+  line.resize(kLineWidth, ' ');
+}
+
+}  // namespace vrd::records
