@@ -1,7 +1,9 @@
 #include "screens/choice_menu.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/keys.h"
 #include "screens/menu_geometry.h"
@@ -120,7 +122,6 @@ void run_choice_menu(console::Console& con, MenuTables& menu) {
   draw_instructions(con, multiple);
 
   std::array<Item, kMenuEntries> items;
-  con.set_colours(console::kNormal);
   for (int i = 1; i <= n; ++i) {
     items[i] = {item_place(g, i), number_text(i) + menu.items[i]};
     draw_item(con, items[i], console::kNormal);
