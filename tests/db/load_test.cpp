@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "db/error.h"
+#include "db/packed.h"
+#include "db/tables.h"
+#include "search/soundalike.h"
+#include "support/test_db.h"
+
+namespace vrd::db {
+namespace {
+
+using vrd::testing::TestDb;
+
+std::array<std::string, 4> src(std::string title) {
+  return {title, "two", "three", "four"};
+}
+
+// Surnames Abel (records 1..2), Brown (none), Bunce (3); names John, "", Mary.
+void fill_small(TestDb& t) {
+  t.name("John");
+  t.name("");
+  t.name("Mary");
+  t.source({"Parish register (copy)", "St. Mary", "1850", "+8"});
+  t.surname("Abel");
+  t.record({1, 750, 0, 12, 0});
+  t.record({3, 15750, 0, 3231, 0});
+  t.surname("Brown");
+  t.surname("Bunce");
+  t.record({1, 1, 0, 1, 0});
+}
+
+Tables load(const TestDb& t, Files& files) {
+  Tables tables(t.dims());
+  load_database(files, tables);
+  return tables;
+}
+
+Tables load(const TestDb& t) {
+  Files files(t.dir());
+  return load(t, files);
+}
+
+FatalFileError load_error(const TestDb& t) {
+  try {
+    load(t);
+  } catch (const FatalFileError& e) {
+    return e;
+  }
+  ADD_FAILURE() << "loaded without an error";
+  return FatalFileError(FileErrorKind::kNotFound, "", "");
+}
+
+TEST(Load, FillsEveryTableAndClosesEveryFile) {
+  TestDb t;
+  fill_small(t);
+  t.write();
+  Files files(t.dir());
+  Tables tables = load(t, files);
+
+  EXPECT_EQ(files.open_count(), 0);
+  EXPECT_EQ(files.opens(), 3);
+  EXPECT_EQ(tables.source_count, 1);
+  EXPECT_EQ(tables.source_titles[1], pack("Parish register (copy)", PackTarget::kLine).bytes);
+  for (int s : {0, 2, 25}) EXPECT_EQ(tables.source_titles[s], "") << s;
+  EXPECT_EQ(tables.names, (std::vector<std::string>{"", "John", "", "Mary"}));
+  EXPECT_EQ(tables.first_record, (std::vector<std::int16_t>{0, 1, 3, 3}));
+  EXPECT_EQ(tables.soundalike[0], 0);
+  EXPECT_EQ(tables.soundalike[3], search::soundalike_code("Bunce"));
+  EXPECT_EQ(tables.letter_record[1], 1);
+  EXPECT_EQ(tables.letter_surname[2], 2);
+  EXPECT_EQ(tables.letter_record[2], 3);
+  // Letters without surnames point at the last record and the last surname.
+  EXPECT_EQ(tables.letter_record[3], 3);
+  EXPECT_EQ(tables.letter_surname[26], 3);
+  EXPECT_EQ(tables.letter_record[0], 0);
+}
+
+TEST(Load, KeepsTheFirst25SourceTitlesAndReadsTheRest) {
+  TestDb t;
+  fill_small(t);
+  t.raw().sources.clear();
+  for (int s = 1; s <= 27; ++s) t.source(src("Source " + std::to_string(s)));
+  t.write();
+  Tables tables = load(t);
+  EXPECT_EQ(tables.source_count, 27);
+  EXPECT_EQ(unpack(tables.source_titles[1]), "Source 1");
+  EXPECT_EQ(unpack(tables.source_titles[25]), "Source 25");
+}
+
+TEST(Load, SourceFileEndMarks) {
+  TestDb t;
+  fill_small(t);
+  t.write();
+  const std::string group = "\x35\r\n\r\n\r\n\r\n";  // "S" and three empty lines
+  struct Case {
+    std::string bytes;
+    int count;  // -1: "Input past end of file"
+  } cases[] = {
+      {group, 1},
+      {group + "\x1a", 1},
+      {group + "\x1a" + "junk\r\n", 1},
+      {group + group, 2},
+      {group + "\x35\r\n\r\n\r\n\x35", 2},  // a last line without a line end still counts
+      {"", -1},
+      {"\x1a", -1},
+      {group + "\x35\r\n\r\n", -1},
+      {"\x35\r\n\r\n\r\n\x1a", -1},
+  };
+  for (const auto& c : cases) {
+    t.write_bytes(kSourceFile, c.bytes);
+    if (c.count < 0) {
+      FatalFileError e = load_error(t);
+      EXPECT_EQ(e.kind(), FileErrorKind::kPastEnd) << ::testing::PrintToString(c.bytes);
+      EXPECT_EQ(e.file(), kSourceFile);
+    } else {
+      Tables tables = load(t);
+      EXPECT_EQ(tables.source_count, c.count) << ::testing::PrintToString(c.bytes);
+      EXPECT_EQ(tables.source_titles[1], "\x35");
+    }
+  }
+}
+
+TEST(Load, MissingFileIsNotFoundNamingIt) {
+  for (std::string_view file : {kSourceFile, kIndexFile, kNameFile}) {
+    TestDb t;
+    fill_small(t);
+    t.write();
+    t.remove(file);
+    FatalFileError e = load_error(t);
+    EXPECT_EQ(e.kind(), FileErrorKind::kNotFound);
+    EXPECT_EQ(e.file(), file);
+    EXPECT_EQ(std::string(e.what()), "File not found: " + std::string(file));
+  }
+  TestDb t;  // the record and surname files are not read while loading
+  fill_small(t);
+  t.write();
+  t.remove(kRecordFile);
+  t.remove(kSurnameFile);
+  EXPECT_NO_THROW(load(t));
+}
+
+TEST(Load, NameListShorterOrLongerThanItsCount) {
+  TestDb t;
+  fill_small(t);
+  t.write();
+  t.write_bytes(kNameFile, "\x2c\r\n\r\n\x2e");  // "J", empty, "L" without a line end
+  Files files(t.dir());
+  Dimensions dims = t.dims();
+  dims.names = 5;
+  Tables tables(dims);
+  load_database(files, tables);
+  EXPECT_EQ(tables.names, (std::vector<std::string>{"", "J", "", "L", "", ""}));
+
+  dims.names = 1;  // lines after the count are never read
+  Tables one(dims);
+  load_database(files, one);
+  EXPECT_EQ(one.names, (std::vector<std::string>{"", "J"}));
+  EXPECT_EQ(files.open_count(), 0);
+}
+
+TEST(Load, LetterTableZerosAreFixedUpButEntryZeroIsAsRead) {
+  TestDb t;
+  fill_small(t);
+  t.write();
+  t.set_word(kIndexFile, t.letter_record_offset(1), 0);
+  t.set_word(kIndexFile, t.letter_surname_offset(2), 0);
+  t.set_word(kIndexFile, t.letter_record_offset(0), 7);
+  t.set_word(kIndexFile, t.letter_surname_offset(5), -4);
+  t.set_word(kIndexFile, t.soundalike_offset(2), 0);
+  Tables tables = load(t);
+  EXPECT_EQ(tables.letter_record[1], 3);
+  EXPECT_EQ(tables.letter_surname[2], 3);
+  EXPECT_EQ(tables.letter_record[0], 7);
+  EXPECT_EQ(tables.letter_surname[0], 0);
+  EXPECT_EQ(tables.letter_surname[5], -4);
+  EXPECT_EQ(tables.soundalike[2], 0);
+  EXPECT_EQ(tables.soundalike[1], search::soundalike_code("Abel"));
+}
+
+TEST(Load, ShortIndexFileReadsZerosForWhatIsMissing) {
+  TestDb t;
+  fill_small(t);
+  t.write();
+  // Cut inside the sound-alike table: the half entry 2 keeps its low byte.
+  t.set_word(kIndexFile, t.soundalike_offset(2), 0x0305);
+  t.truncate(kIndexFile, t.soundalike_offset(2) + 1);
+  Tables tables = load(t);
+  EXPECT_EQ(tables.first_record, (std::vector<std::int16_t>{0, 1, 3, 3}));
+  EXPECT_EQ(tables.soundalike[1], search::soundalike_code("Abel"));
+  EXPECT_EQ(tables.soundalike[2], 5);
+  EXPECT_EQ(tables.soundalike[3], 0);
+  for (int l = 1; l <= kLetters; ++l) {
+    EXPECT_EQ(tables.letter_record[l], 3) << l;
+    EXPECT_EQ(tables.letter_surname[l], 3) << l;
+  }
+
+  // Cut inside the letter surname table: the entries read are kept.
+  t.write();
+  t.truncate(kIndexFile, t.letter_surname_offset(3));
+  tables = load(t);
+  EXPECT_EQ(tables.letter_record[2], 3);
+  EXPECT_EQ(tables.letter_surname[1], 1);
+  EXPECT_EQ(tables.letter_surname[2], 2);
+  EXPECT_EQ(tables.letter_surname[3], 3);
+
+  t.truncate(kIndexFile, 0);
+  tables = load(t);
+  EXPECT_EQ(tables.first_record, (std::vector<std::int16_t>{0, 0, 0, 0}));
+  EXPECT_EQ(tables.letter_record[1], 3);
+}
+
+}  // namespace
+}  // namespace vrd::db

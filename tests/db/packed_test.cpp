@@ -1,0 +1,202 @@
+#include "db/packed.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace vrd::db {
+namespace {
+
+std::string bytes(std::initializer_list<int> b) {
+  std::string s;
+  for (int c : b) s.push_back(static_cast<char>(c));
+  return s;
+}
+
+TEST(Dictionaries, HaveTheirLengthsAndASeparatorBeforeEveryEntry) {
+  ASSERT_EQ(first_dictionary().size(), 32u);
+  ASSERT_EQ(second_dictionary().size(), 456u);
+  for (std::size_t i = 0; i < 32; i += 4) EXPECT_EQ(first_dictionary()[i], '~') << i;
+  for (std::size_t i = 0; i < 456; i += 3) EXPECT_EQ(second_dictionary()[i], '~') << i;
+}
+
+TEST(Unpack, DecodesEachKindOfCode) {
+  struct Case {
+    std::string packed;
+    std::string text;
+  } cases[] = {
+      {"", ""},
+      {bytes({53, 79, 75, 123}), "Smith"},
+      {bytes({53, 1, 123}), "S{"},
+      {bytes({2}), " "},
+      {bytes({0}), "\x1e"},
+      {bytes({92}), "z"},
+      {bytes({93}), "+"},
+      {bytes({13}), "+"},
+      {bytes({254}), "8"},
+      {bytes({26}), "8"},
+      {bytes({94}), ".  "},
+      {bytes({95}), ".\r\n"},
+      {bytes({96, 97, 98, 99, 100, 101}), "andthefornotingies"},
+      {bytes({102}), "\r\n"},
+      {bytes({103, 123, 124, 125}), "abthshph"},
+      {bytes({229, 247, 252, 253}), "s   , . "},
+      {bytes({255}), ""},
+      {bytes({67, 255, 67}), "aa"},
+      {bytes({67, 1}), "a"},  // a dangling escape adds nothing
+      {bytes({1, 1, 67}),
+       "\x01"
+       "a"},  // the escaped byte is not interpreted
+      {bytes({1, 102, 1, 255}), "f\xff"},
+      {bytes({1, 0, 1, 13}), std::string("\0\r", 2)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(unpack(c.packed), c.text) << testing::PrintToString(c.packed);
+  }
+}
+
+TEST(Unpack, SecondDictionaryCodesFollowTheirTable) {
+  // Codes 102..253 in order, as two-character texts.
+  const std::string table =
+      "\r\nabacadaeafagah"
+      "aialamanaparasat"
+      "avawaxayazthshph"
+      "drflfrghglgrmmmn"
+      "msmtndnknmnnnsnt"
+      "prpsptqurdrsrtds"
+      "fsgslsssstswtrts"
+      "ttxteaebedefegeh"
+      "eielemenepereset"
+      "ewexeyibidieifig"
+      "iliminirisitoaob"
+      "ocodoeofogohoiol"
+      "omonoooporotowoy"
+      "uaubucudufuguhul"
+      "umunupurusutbydy"
+      "kylymynypyrysys "
+      "t b d e f g h k "
+      "l m n o p r v w "
+      "y   ) ! ; : , . ";
+  ASSERT_EQ(table.size(), 2u * 152);
+  for (int c = 102; c <= 253; ++c) {
+    EXPECT_EQ(unpack(bytes({c})), table.substr(2 * (c - 102), 2)) << "code " << c;
+  }
+}
+
+TEST(Pack, PinnedEncodings) {
+  struct Case {
+    std::string text;
+    PackTarget target;
+    std::string packed;
+  } cases[] = {
+      {"", PackTarget::kLine, ""},
+      {"+8", PackTarget::kLine, bytes({93, 254})},
+      {"thing", PackTarget::kLine, bytes({123, 100})},  // longest entries: "th", "ing"
+      {"the and", PackTarget::kLine, bytes({97, 2, 96})},
+      {".  x.\r\n", PackTarget::kLine, bytes({94, 90, 95})},
+      {"a\r\nb", PackTarget::kLine, bytes({67, 102, 68})},
+      {"a\nb", PackTarget::kLine, bytes({67, 1, 10, 68})},
+      {"{\x1f\xc8\x01", PackTarget::kLine, bytes({1, 123, 1, 31, 1, 200, 1, 1})},
+      // Character 30 is byte 0, which text lines drop; surnames may hold it.
+      {"\x1e", PackTarget::kLine, bytes({1, 30})},
+      {"\x1e", PackTarget::kSurname, bytes({0})},
+      {std::string("\0", 1), PackTarget::kSurname, bytes({1, 0})},
+      // "(" is byte 10: at the end of a line it would take the line end's CR into the line.
+      {"(x(", PackTarget::kLine, bytes({10, 90, 1, 40})},
+      {"(x(", PackTarget::kSurname, bytes({10, 90, 10})},
+      // ">" is byte 32: at the end of a surname it would be stripped as padding.
+      {"X>Y>", PackTarget::kSurname, bytes({58, 32, 59, 1, 62})},
+      {"X>Y>", PackTarget::kLine, bytes({58, 32, 59, 32})},
+      {"Abcdefghij", PackTarget::kSurname, bytes({35, 68, 69, 70, 163, 129, 75, 76})},
+  };
+  for (const auto& c : cases) {
+    PackResult r = pack(c.text, c.target);
+    ASSERT_TRUE(r.ok) << testing::PrintToString(c.text) << ": " << r.error;
+    EXPECT_EQ(r.bytes, c.packed) << testing::PrintToString(c.text);
+    EXPECT_EQ(unpack(r.bytes), c.text);
+  }
+}
+
+TEST(Pack, RefusesTextThatCannotBeStored) {
+  struct Case {
+    std::string text;
+    PackTarget target;
+    std::string reason_part;
+  } cases[] = {
+      {"ab\x1a", PackTarget::kLine, "character 26"},
+      {"\x1a", PackTarget::kSurname, "character 26"},
+      {"a\rb", PackTarget::kLine, "character 13"},
+      {"a\r", PackTarget::kSurname, "character 13"},
+      {std::string("a\0b", 3), PackTarget::kLine, "character 0"},
+      {"ab\n", PackTarget::kLine, "character 10"},
+      {"Qwxzqwxzqwx", PackTarget::kSurname, "11 bytes"},
+      {"\x80\x81\x82\x83\x84\x85", PackTarget::kSurname, "12 bytes"},
+  };
+  for (const auto& c : cases) {
+    PackResult r = pack(c.text, c.target);
+    EXPECT_FALSE(r.ok) << testing::PrintToString(c.text);
+    EXPECT_NE(r.error.find(c.reason_part), std::string::npos)
+        << testing::PrintToString(c.text) << " gave: " << r.error;
+  }
+}
+
+// Random text weighted toward letters and dictionary pairs, with every byte value possible.
+std::string random_text(std::mt19937& rng, std::size_t max_len) {
+  static const std::string common = "abcdefghilmnoprstuy ,.()>+8\r\nAEHJPSTW";
+  std::uniform_int_distribution<std::size_t> len(0, max_len);
+  std::uniform_int_distribution<int> pick(0, 9);
+  std::uniform_int_distribution<std::size_t> from_common(0, common.size() - 1);
+  std::uniform_int_distribution<int> any(0, 255);
+  std::string s(len(rng), ' ');
+  for (char& c : s) c = pick(rng) < 8 ? common[from_common(rng)] : static_cast<char>(any(rng));
+  return s;
+}
+
+bool has_lone_cr(const std::string& t) {
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '\r' && (i + 1 == t.size() || t[i + 1] != '\n')) return true;
+  }
+  return false;
+}
+
+TEST(Pack, RoundTripsRandomTextAndKeepsToTheStoredByteRules) {
+  std::mt19937 rng(20240611);
+  int accepted[2] = {0, 0};
+  for (int n = 0; n < 20000; ++n) {
+    const std::string text = random_text(rng, n % 2 == 0 ? 40 : 12);
+    for (PackTarget target : {PackTarget::kLine, PackTarget::kSurname}) {
+      const bool line = target == PackTarget::kLine;
+      PackResult r = pack(text, target);
+      bool storable = text.find('\x1a') == std::string::npos && !has_lone_cr(text);
+      if (line) {
+        storable = storable && text.find('\0') == std::string::npos &&
+                   !(text.ends_with('\n') && !text.ends_with("\r\n"));
+      }
+      if (!r.ok) {
+        // Only an unstorable character, or a surname too long, is refused.
+        EXPECT_TRUE(!storable || !line) << testing::PrintToString(text) << ": " << r.error;
+        EXPECT_FALSE(r.error.empty());
+        continue;
+      }
+      ASSERT_TRUE(storable) << testing::PrintToString(text);
+      ++accepted[line ? 0 : 1];
+      ASSERT_EQ(unpack(r.bytes), text) << testing::PrintToString(text);
+      EXPECT_EQ(r.bytes.find('\r'), std::string::npos);
+      EXPECT_EQ(r.bytes.find('\x1a'), std::string::npos);
+      if (line) {
+        EXPECT_EQ(r.bytes.find('\0'), std::string::npos);
+        EXPECT_FALSE(r.bytes.ends_with('\n')) << testing::PrintToString(text);
+      } else {
+        EXPECT_LE(r.bytes.size(), 10u);
+        EXPECT_FALSE(r.bytes.ends_with(' ')) << testing::PrintToString(text);
+      }
+    }
+  }
+  EXPECT_GT(accepted[0], 5000);
+  EXPECT_GT(accepted[1], 2000);
+}
+
+}  // namespace
+}  // namespace vrd::db
