@@ -1,0 +1,149 @@
+#include "search/soundalike_search.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "db/format.h"
+#include "records/browser.h"
+#include "records/record_line.h"
+#include "screens/choice_menu.h"
+#include "screens/help_panel.h"
+#include "search/soundalike.h"
+#include "search/surname_file.h"
+
+namespace vrd::search {
+namespace {
+
+constexpr const char* kFrame = "\xD7\xD8";  // single-bar crossings above, double below
+constexpr std::array<const char*, 4> kHelp = {
+    "Just type the name you are seeking, and this program will",
+    "list all of the names with similar sounds.  Select any",
+    "of the names listed, to see the records for that name.",
+    "Or select PREVIOUS MENU to return to the main menu."};
+
+constexpr const char* kPrompt = "Name you are searching for";
+constexpr const char* kWait = "ONE MOMENT PLEASE!";
+constexpr const char* kNoMatch = "No Sound-Alikes found, Press Any Key to Continue";
+constexpr const char* kNextPage = "Next List of Names";
+
+constexpr int kPerPage = 23;
+constexpr int kNextItem = 24;
+constexpr int kBackItem = 25;
+
+void fill_help(screens::MenuTables& menu) {
+  menu.clear_help();
+  menu.help[0] = kFrame;
+  for (std::size_t i = 0; i < kHelp.size(); ++i) menu.help[i + 1] = kHelp[i];
+}
+
+void single_choice(screens::MenuTables& menu) {
+  menu.clear_flags();
+  menu.flags[0] = 1;
+}
+
+// Every surname number whose stored code is `code`, in surname order. The list grows as needed,
+// so no matching surname is left out however many share the code.
+std::vector<std::int16_t> collect_matches(const db::Tables& t, std::int16_t code) {
+  std::vector<std::int16_t> matches;
+  for (int k = 1; k <= t.dims.surnames; ++k)
+    if (t.soundalike[k] == code) matches.push_back(static_cast<std::int16_t>(k));
+  return matches;
+}
+
+// Fills the menu items with one page of surnames; returns how many are on it.
+int fill_page(records::Session& s, const std::vector<std::int16_t>& matches, int page, int pages) {
+  const int first = (page - 1) * kPerPage;
+  const int count = std::min<int>(kPerPage, static_cast<int>(matches.size()) - first);
+  s.menu.clear_items();
+  s.menu.items[0] =
+      "Sound-Alike List" + records::decimal_text(page) + " of" + records::decimal_text(pages);
+  for (int i = 0; i < count; ++i)
+    s.menu.items[i + 1] = read_surname(s.files, matches[static_cast<std::size_t>(first + i)]);
+  if (page < pages) s.menu.items[kNextItem] = kNextPage;
+  return count;
+}
+
+// The highest item i whose choice flag holds i.
+int menu_choice(const screens::MenuTables& menu) {
+  int choice = 0;
+  for (int i = 1; i <= kBackItem; ++i)
+    if (menu.flags[i] == i) choice = i;
+  return choice;
+}
+
+}  // namespace
+
+records::BrowserPosition place_chosen_surname(std::int16_t first, const db::Dimensions& dims) {
+  const int last_top = dims.records - (records::kListLines - 1);
+  const int record = std::min<int>(first, dims.records);
+  int top = record;
+  int cursor = 1;
+  if (top > last_top) {
+    top = last_top;
+    cursor = record - last_top + 1;
+  }
+  const auto t = static_cast<std::int16_t>(top);
+  return {t, t, static_cast<std::int16_t>(cursor)};
+}
+
+void run_soundalike_search(records::Session& s) {
+  console::Console& con = s.con;
+
+  con.clear_window();
+  s.files.open_random(kSurnameSlot, db::kSurnameFile);
+  fill_help(s.menu);
+  con.write(screens::draw_help_panel(con, s.menu), true);
+
+  con.place_cursor(8, 1);
+  const std::int16_t code = soundalike_code(con.prompted_entry(kPrompt));
+  con.place_cursor(9, 5);
+  con.write(kWait, true);
+  con.present();
+
+  const std::vector<std::int16_t> matches = collect_matches(s.tables, code);
+  if (matches.empty()) {
+    con.place_cursor(10, 10);
+    con.write(kNoMatch, true);
+    s.files.close_all();
+    con.wait_key();
+    return;
+  }
+
+  const int total = static_cast<int>(matches.size());
+  const int pages = (total + kPerPage - 1) / kPerPage;
+  int page = 1;
+  single_choice(s.menu);
+  for (;;) {
+    con.clear_window();
+    const int on_page = fill_page(s, matches, page, pages);
+    screens::run_choice_menu(con, s.menu);
+
+    int choice = menu_choice(s.menu);
+    // The last page's own "Return to Previous Menu" follows its last surname.
+    if (page == pages && choice > on_page) choice = kBackItem;
+
+    if (choice >= 1 && choice <= on_page) {
+      const std::int16_t surname =
+          matches[static_cast<std::size_t>((page - 1) * kPerPage + choice - 1)];
+      s.pos = place_chosen_surname(s.tables.first_record[surname], s.tables.dims);
+      open_for_browser(s.files);
+      records::run_browser(s);
+      return;
+    }
+    if (choice == kNextItem) {
+      ++page;
+      single_choice(s.menu);
+    } else if (choice == kBackItem) {
+      if (page == 1) {
+        s.files.close_all();
+        return;
+      }
+      --page;
+      single_choice(s.menu);
+    }
+  }
+}
+
+}  // namespace vrd::search
