@@ -48,7 +48,9 @@ std::string read_surname(db::Files& files, int k) {
 
 std::string decimal_text(int value) {
   long long v = value;
-  return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v);
+  std::string text(1, v < 0 ? '-' : ' ');
+  text += std::to_string(v < 0 ? -v : v);
+  return text;
 }
 
 std::string date_text(std::int16_t& value) {
