@@ -17,8 +17,8 @@ namespace vrd::app {
 namespace {
 
 constexpr const char* kMenuTitle = "MAIN MENU";
-constexpr std::array<const char*, 3> kMenuItems = {
-    "Scroll Through Records", "Search for Name", "Examine Surnames for Sound-Alikes"};
+constexpr std::array<const char*, 3> kMenuItems = {"Scroll Through Records", "Search for Name",
+                                                   "Examine Surnames for Sound-Alikes"};
 constexpr const char* kMenuFrame = "\xCD\xCD";  // double rules above and below
 constexpr std::array<const char*, 3> kMenuHelp = {
     "You may scroll through the records, beginning at any letter,",
@@ -30,8 +30,7 @@ constexpr int kChoiceScan = 5;  // choice flags looked at for the main menu's an
 
 constexpr std::array<const char*, 3> kLoadingLines = {
     "INITIALIZING DATABASE, PLEASE BE PATIENT.",
-    "This may take 3 to 5 minutes on older model PC's.",
-    "Or less than a minute on newer models."};
+    "This may take 3 to 5 minutes on older model PC's.", "Or less than a minute on newer models."};
 
 constexpr const char* kLetterPrompt = "Press Letter of the Alphabet you wish to start with";
 

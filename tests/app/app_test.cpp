@@ -39,7 +39,7 @@ class AppRun : public ::testing::Test {
     return status;
   }
 
-  // The screen shown at the n-th key wait (0 = the title screen).
+  // The screen shown at the n-th key wait (0 = the title screen; each menu key is a wait).
   std::string row_at(std::size_t wait, int row) const {
     const std::string& dump = backend.snapshots().at(wait);
     return dump.substr(static_cast<std::size_t>(row - 1) * 81, 80);
@@ -66,7 +66,8 @@ TEST_F(AppRun, MainMenuThenEndProgram) {
                               std::string(10, ' '));
   EXPECT_EQ(row_at(1, 5), std::string(80, '\xCD'));
   EXPECT_EQ(row_at(1, 10), std::string(19, ' ') + std::string(41, ' ') + std::string(20, ' '));
-  EXPECT_EQ(row_at(1, 11).substr(19, 41), std::string(16, ' ') + "MAIN MENU" + std::string(16, ' '));
+  EXPECT_EQ(row_at(1, 11).substr(19, 41),
+            std::string(16, ' ') + "MAIN MENU" + std::string(16, ' '));
   EXPECT_EQ(row_at(1, 14).substr(21, 26), " 1) Scroll Through Records");
   EXPECT_EQ(row_at(1, 17).substr(21, 15), " 4) End Program");
   EXPECT_EQ(final_screen, kBlankScreen);
@@ -78,8 +79,8 @@ TEST_F(AppRun, EveryChoiceWorksAgainAfterComingBack) {
   const std::string esc = key::chr(key::kEscape);
   std::vector<std::string> keys = {"x"};
   for (int round = 0; round < 2; ++round) {
-    keys.insert(keys.end(), {"1", enter, "p", esc});          // letter prompt, browser, back
-    keys.insert(keys.end(), {"2", enter, enter});             // blank surname: back at once
+    keys.insert(keys.end(), {"1", enter, "p", esc});              // letter prompt, browser, back
+    keys.insert(keys.end(), {"2", enter, enter});                 // blank surname: back at once
     keys.insert(keys.end(), {"3", enter, "Q", "q", enter, "x"});  // no sound-alike, a key
   }
   keys.insert(keys.end(), {"4", enter});
@@ -89,9 +90,9 @@ TEST_F(AppRun, EveryChoiceWorksAgainAfterComingBack) {
 }
 
 TEST_F(AppRun, LetterPromptText) {
-  run_with({"x", "1", key::chr(key::kEnter), "B", key::chr(key::kEscape), "4",
-            key::chr(key::kEnter)});
-  EXPECT_EQ(row_at(2, 10), std::string(9, ' ') +
+  run_with(
+      {"x", "1", key::chr(key::kEnter), "B", key::chr(key::kEscape), "4", key::chr(key::kEnter)});
+  EXPECT_EQ(row_at(3, 10), std::string(9, ' ') +
                                "Press Letter of the Alphabet you wish to start with" +
                                std::string(20, ' '));
 }
@@ -107,14 +108,13 @@ TEST_F(AppRun, MissingFileGivesTheFatalReport) {
 }
 
 TEST_F(AppRun, LoadingScreenTexts) {
-  // A missing name list fails after the loading screen is drawn; the report replaces it, so the
-  // loading screen is checked through the helper directly.
+  // The fatal report replaces the loading screen at once, so it is checked on its own.
   console::ScriptedBackend b;
   console::Console con(b);
   con.set_window(1, 25);
   show_loading_screen(con);
   EXPECT_EQ(con.screen().row_text(10).substr(9, 41), "INITIALIZING DATABASE, PLEASE BE PATIENT.");
-  EXPECT_EQ(con.screen().row_text(11).substr(0, 50),
+  EXPECT_EQ(con.screen().row_text(11).substr(0, 49),
             "This may take 3 to 5 minutes on older model PC's.");
   EXPECT_EQ(con.screen().row_text(12).substr(0, 38), "Or less than a minute on newer models.");
 }
