@@ -91,6 +91,7 @@ TEST_F(NameSearch, PlacesTheBrowserOnTheClosestRecord) {
       {"Abbot", "Mary", {3, 1}, "first surname of a letter is found exactly (3)"},
       {"Baker", "", {93, 8}, "first surname of B (100)"},
       {"Adz", "John", {93, 8}, "after the last A surname: runs on to Baker (100)"},
+      {"Abb\xE9", "", {5, 1}, "bytes compare unsigned: after Abbot, so Adams (5)"},
       {"Adams", "anne", {93, 8}, "lower-case given name sorts after all: next surname (100)"},
       {"Young", "John", {108, 14}, "found record 117 = records-4 lies on the last page"},
       {"Young", "zed", {108, 14}, "last surname: stepping stops at the last record"},
