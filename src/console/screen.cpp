@@ -28,6 +28,11 @@ void Screen::place_cursor(int row, int col) {
   col_ = col < 1 ? 1 : col > kCols ? kCols : col;
 }
 
+void Screen::restore_cursor(int row, int col) {
+  row_ = row < 1 ? 1 : row > kRows ? kRows : row;
+  col_ = col < 1 ? 1 : col > kCols + 1 ? kCols + 1 : col;
+}
+
 void Screen::line_end() {
   col_ = 1;
   if (row_ == bottom_) {

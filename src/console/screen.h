@@ -37,6 +37,9 @@ class Screen {
   // Blanks the window's rows in the current colours; the cursor goes to the window's top left.
   void clear_window();
   void place_cursor(int row, int col);
+  // Puts the cursor exactly where cursor_row()/cursor_col() once reported it, a pending wrap
+  // (column 81) included.
+  void restore_cursor(int row, int col);
   void set_colours(Colours c) { colours_ = c; }
   void show_cursor(bool visible) { cursor_visible_ = visible; }
 
