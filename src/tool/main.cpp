@@ -1,1 +1,7 @@
-int main() { return 2; }
+#include <iostream>
+
+#include "tool/cli.h"
+
+int main(int argc, char** argv) {
+  return vrd::tool::run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+}

@@ -1,0 +1,60 @@
+#include "tool/census.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "tool/failure.h"
+
+namespace vrd::tool {
+namespace {
+
+bool all_digits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// "1.006" -> 1006; no floating point, so every machine reads the same weights.
+bool thousandths(std::string_view s, int& out) {
+  std::size_t dot = s.find('.');
+  if (dot == std::string_view::npos || !all_digits(s.substr(0, dot)) || s.size() - dot - 1 != 3 ||
+      !all_digits(s.substr(dot + 1))) {
+    return false;
+  }
+  int whole = 0, part = 0;
+  std::from_chars(s.data(), s.data() + dot, whole);
+  std::from_chars(s.data() + dot + 1, s.data() + s.size(), part);
+  out = whole * 1000 + part;
+  return true;
+}
+
+}  // namespace
+
+std::vector<CensusName> read_census(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw Failure(path + ": cannot read");
+  std::vector<CensusName> names;
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    std::istringstream fields(line);
+    CensusName c;
+    std::string freq, cum, rank;
+    if (!(fields >> c.name >> freq >> cum >> rank) || !thousandths(freq, c.frequency) ||
+        !all_digits(rank) ||
+        c.name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos) {
+      throw Failure(at(path, n, "expected NAME, frequency, cumulative frequency and rank"));
+    }
+    std::from_chars(rank.data(), rank.data() + rank.size(), c.rank);
+    names.push_back(std::move(c));
+  }
+  return names;
+}
+
+std::string title_case(std::string_view caps) {
+  std::string s(caps);
+  for (std::size_t i = 1; i < s.size(); ++i) {
+    if (s[i] >= 'A' && s[i] <= 'Z') s[i] = static_cast<char>(s[i] - 'A' + 'a');
+  }
+  return s;
+}
+
+}  // namespace vrd::tool

@@ -1,0 +1,14 @@
+// vrdtool's command line: one table of subcommands, which also prints the usage.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vrd::tool {
+
+// Runs vrdtool with the arguments after the program name and returns the exit status: 0 ok,
+// 1 bad data (or a failed check), 2 bad usage. Errors go to `err` as "vrdtool: error: ...".
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace vrd::tool

@@ -1,0 +1,132 @@
+#include "tool/commands.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "db/error.h"
+#include "db/format.h"
+#include "db/raw.h"
+#include "tool/build.h"
+#include "tool/check.h"
+#include "tool/demo.h"
+#include "tool/dump.h"
+#include "tool/failure.h"
+#include "tool/output_folder.h"
+
+namespace vrd::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string_view> database_files() {
+  return {db::kRecordFile, db::kSurnameFile, db::kNameFile, db::kSourceFile, db::kIndexFile};
+}
+std::vector<std::string_view> source_files() {
+  return {kEventsFile, kSourcesFile, kNamesFile};
+}
+
+// The file's bytes; "" for a missing optional file.
+std::string read_text(const std::string& path, bool required) {
+  std::error_code ec;
+  if (!required && !fs::exists(path, ec)) return "";
+  std::ifstream in(path, std::ios::binary);
+  if (!in || !fs::is_regular_file(path, ec)) throw Failure(path + ": cannot read");
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_text(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) throw Failure("cannot write " + path.string());
+}
+
+std::string dimensions(long surnames, long names, long records, long sources) {
+  return "surnames " + std::to_string(surnames) + ", names " + std::to_string(names) +
+         ", records " + std::to_string(records) + ", sources " + std::to_string(sources);
+}
+std::string dimensions(const db::RawDatabase& d) {
+  return dimensions(static_cast<long>(d.surnames.size()), static_cast<long>(d.names.size()),
+                    static_cast<long>(d.records.size()), static_cast<long>(d.sources.size()));
+}
+
+void publish_database(const db::RawDatabase& d, const std::string& out_dir, OutputFolder& folder,
+                      std::ostream& out) {
+  folder.publish([&](const std::string& dir) { db::write_database(d, dir); });
+  out << "wrote " << out_dir << ": " << dimensions(d) << '\n';
+}
+
+// read_database with its errors naming the folder.
+db::RawDatabase read_database_in(const std::string& dir) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) throw Failure(dir + ": no such folder");
+  try {
+    return db::read_database(dir);
+  } catch (const db::FatalFileError& e) {
+    throw Failure(dir + "/" + e.file() + ": " + std::string(db::message_of(e.kind())));
+  } catch (const std::runtime_error& e) {
+    throw Failure(dir + "/" + e.what());
+  }
+}
+
+}  // namespace
+
+int build_command(const Args& a, std::ostream& out, std::ostream&) {
+  const std::string& src = a.positional[0];
+  OutputFolder folder(a.positional[1], a.force, database_files());
+  const SourceLabels labels = SourceLabels::in(src);
+  SourceTexts texts{read_text(labels.events, true), read_text(labels.sources, true),
+                    read_text(labels.names, false)};
+  publish_database(build_database(texts, labels), a.positional[1], folder, out);
+  return kExitOk;
+}
+
+int dump_command(const Args& a, std::ostream& out, std::ostream&) {
+  const bool to_folder = a.positional.size() > 1;
+  if (a.force && !to_folder) throw Failure("dump: --force needs an output folder", kExitUsage);
+  std::optional<OutputFolder> folder;
+  if (to_folder) folder.emplace(a.positional[1], a.force, source_files());
+  const SourceTexts t = dump_database(read_database_in(a.positional[0]));
+  if (!to_folder) {
+    out << "==> " << kEventsFile << " <==\n" << t.events;
+    out << "==> " << kSourcesFile << " <==\n" << t.sources;
+    if (!t.names.empty()) out << "==> " << kNamesFile << " <==\n" << t.names;
+    return kExitOk;
+  }
+  folder->publish([&](const std::string& dir) {
+    write_text(fs::path(dir) / kEventsFile, t.events);
+    write_text(fs::path(dir) / kSourcesFile, t.sources);
+    if (!t.names.empty()) write_text(fs::path(dir) / kNamesFile, t.names);
+  });
+  out << "wrote " << a.positional[1] << '\n';
+  return kExitOk;
+}
+
+int check_command(const Args& a, std::ostream& out, std::ostream& err) {
+  const std::string& dir = a.positional[0];
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) throw Failure(dir + ": no such folder");
+  const CheckReport r = check_database(dir);
+  for (const std::string& v : r.violations) out << v << '\n';
+  out << "found " << dimensions(r.surnames, r.names, r.records, r.sources) << '\n';
+  if (r.violations.empty()) {
+    out << "no violations\n";
+    return kExitOk;
+  }
+  err << "vrdtool: error: " << dir << ": " << r.violations.size()
+      << (r.violations.size() == 1 ? " violation\n" : " violations\n");
+  return kExitBadData;
+}
+
+int demo_command(const Args& a, std::ostream& out, std::ostream&) {
+  OutputFolder folder(a.positional[0], a.force, database_files());
+  const SourceTexts texts = demo_source(a.data.empty() ? default_data_dir() : a.data);
+  publish_database(build_database(texts, SourceLabels::in("demo")), a.positional[0], folder, out);
+  return kExitOk;
+}
+
+}  // namespace vrd::tool

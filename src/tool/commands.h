@@ -1,0 +1,22 @@
+// The handlers of vrdtool's subcommands.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vrd::tool {
+
+struct Args {
+  std::vector<std::string> positional;
+  bool force = false;
+  std::string data;  // --data DIR, "" when not given
+};
+
+// Each returns the exit status or throws Failure.
+int build_command(const Args& a, std::ostream& out, std::ostream& err);
+int dump_command(const Args& a, std::ostream& out, std::ostream& err);
+int check_command(const Args& a, std::ostream& out, std::ostream& err);
+int demo_command(const Args& a, std::ostream& out, std::ostream& err);
+
+}  // namespace vrd::tool

@@ -1,0 +1,19 @@
+// Code page 437 <-> UTF-8, the two encodings of database text: the files hold code page 437
+// bytes, the readable source and the dump hold UTF-8.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vrd::tool {
+
+// Every byte 1..255 becomes the code point of its glyph (0x01..0x1F and 0x7F are pictures such as
+// ☺ and ⌂, so no control character ever comes out); byte 0 becomes U+0000.
+std::string cp437_to_utf8(std::string_view cp437);
+
+// The code page 437 bytes of a UTF-8 text, or nullopt with the reason in `why`: malformed UTF-8,
+// or a character with no code page 437 byte (control characters included).
+std::optional<std::string> utf8_to_cp437(std::string_view utf8, std::string& why);
+
+}  // namespace vrd::tool

@@ -1,0 +1,76 @@
+// The readable source of a database: events.tsv, sources.txt and names.txt (UTF-8), parsed into
+// checked rows with their line numbers. The layout is documented in docs/source-format.md.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/format.h"
+
+namespace vrd::tool {
+
+inline constexpr std::string_view kEventsFile = "events.tsv";
+inline constexpr std::string_view kSourcesFile = "sources.txt";
+inline constexpr std::string_view kNamesFile = "names.txt";
+inline constexpr std::string_view kEventsHeader =
+    "surname\tgiven\tday\tmonth\tyear\tevent\tsecond\textra\tsource";
+
+// The event letters by event code 0..9; code 0 has none.
+inline constexpr std::array<std::string_view, 10> kEventLetters = {"",  "m", "b", "c", "d",
+                                                                   "l", "p", "r", "a", "k"};
+
+// The three texts of a source, UTF-8. `names` is empty when there is no names.txt.
+struct SourceTexts {
+  std::string events;
+  std::string sources;
+  std::string names;
+};
+
+// Where the texts came from, used in messages ("SRC/events.tsv:12: ...").
+struct SourceLabels {
+  std::string events;
+  std::string sources;
+  std::string names;
+  static SourceLabels in(const std::string& dir);
+};
+
+// One line of events.tsv, text in code page 437. A line holding only a surname declares it
+// without an event.
+struct EventRow {
+  int line = 0;
+  std::string surname;
+  bool has_event = false;
+  std::string given, second;  // "" = none
+  int day = 0, month = 0, year = 0;
+  int event = 0;  // event code 0..9
+  int extra = 0;
+  int source = 0;
+};
+
+struct SourceGroup {
+  int line = 0;  // line of its title
+  std::array<std::string, db::kLinesPerSource> lines;
+};
+
+struct NameRow {
+  int line = 0;
+  std::string text;
+};
+
+struct Source {
+  std::vector<EventRow> rows;
+  std::vector<SourceGroup> sources;
+  std::vector<NameRow> names;  // name list entries declared beside those the events use
+};
+
+// Parses and checks every line on its own (syntax, code page 437, ranges, dates, event letters,
+// source numbers against the sources given). Throws Failure naming the file and line.
+Source parse_source(const SourceTexts& texts, const SourceLabels& labels);
+
+// Days in `month` (1..12) of `year`. February has 29 in every year divisible by 4: old registers
+// follow the Julian calendar, so 1700 and 1800 may hold a 29 February.
+int days_in_month(int month, int year);
+
+}  // namespace vrd::tool
