@@ -1,0 +1,386 @@
+#include "console/terminal.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <cwchar>
+#include <exception>
+#include <system_error>
+
+#include "console/cp437.h"
+#include "console/keymap.h"
+#include "console/palette.h"
+
+namespace vrd::console {
+
+namespace {
+
+constexpr char kTooSmallNotice[] = "Please enlarge the terminal to at least 80x25";
+constexpr int kEscapeDelayMs = 25;
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH};
+constexpr std::size_t kSignalCount = std::size(kHandledSignals);
+
+// Process-wide plumbing for the signal and terminate handlers, which can reach nothing else. Only
+// one TerminalBackend is open at a time.
+int g_signal_pipe[2] = {-1, -1};
+bool g_open = false;
+std::terminate_handler g_previous_terminate = nullptr;
+struct sigaction g_saved_actions[kSignalCount];
+
+// The handler only records the signal; read_key acts on it, outside the handler.
+void on_signal(int signal) {
+  int saved_errno = errno;
+  auto byte = static_cast<unsigned char>(signal);
+  [[maybe_unused]] auto n = write(g_signal_pipe[1], &byte, 1);
+  errno = saved_errno;
+}
+
+[[noreturn]] void on_terminate() {
+  if (g_open) endwin();
+  if (g_previous_terminate) g_previous_terminate();
+  std::abort();
+}
+
+bool make_signal_pipe() {
+  if (pipe(g_signal_pipe) != 0) return false;
+  for (int fd : g_signal_pipe) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  return true;
+}
+
+void close_signal_pipe() {
+  for (int& fd : g_signal_pipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
+
+// The curses key code bound to an extended terminfo key name, or 0.
+int extended_key_code(const char* name) {
+  char* sequence = tigetstr(name);
+  if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) return 0;
+  return std::max(key_defined(sequence), 0);
+}
+
+// Home and End as terminals and multiplexers send them whatever TERM says (tmux and screen send
+// ESC [1~ and ESC [4~ under TERM=xterm-256color). Bound only where the terminfo entry leaves the
+// sequence free.
+struct Binding {
+  const char* sequence;
+  int code;
+};
+constexpr Binding kExtraBindings[] = {
+    {"\033[1~", KEY_HOME}, {"\033[7~", KEY_HOME}, {"\033[H", KEY_HOME}, {"\033OH", KEY_HOME},
+    {"\033[4~", KEY_END},  {"\033[8~", KEY_END},  {"\033[F", KEY_END},  {"\033OF", KEY_END},
+};
+
+void bind_extra_keys() {
+  for (const Binding& b : kExtraBindings) {
+    if (key_defined(b.sequence) == 0) define_key(b.sequence, b.code);
+  }
+}
+
+// Called after curses handed out an Escape. A lone Escape key arrives by itself; an Escape followed
+// at once by '[' or 'O' starts a sequence of a key curses does not know (Shift+arrows and the
+// like), which is dropped whole instead of being read as Escape and a few characters.
+bool swallow_unknown_sequence() {
+  wint_t ch = 0;
+  int result = wget_wch(stdscr, &ch);
+  if (result == ERR) return false;
+  if (result == OK && (ch == L'[' || ch == L'O')) {
+    const bool csi = ch == L'[';
+    while (wget_wch(stdscr, &ch) == OK) {
+      if (!csi || (ch >= 0x40 && ch <= 0x7e)) break;  // the final byte
+    }
+    return true;
+  }
+  if (result == KEY_CODE_YES) {
+    ungetch(static_cast<int>(ch));
+  } else {
+    unget_wch(static_cast<wchar_t>(ch));
+  }
+  return false;
+}
+
+}  // namespace
+
+TerminalInterrupted::TerminalInterrupted(int signal)
+    : std::runtime_error("terminal interrupted by signal " + std::to_string(signal)),
+      signal_(signal) {}
+
+struct TerminalBackend::State {
+  SCREEN* term = nullptr;
+  ExtendedKeyCodes extended;
+  int colour_count = 0;                          // 0: attributes only
+  std::array<wchar_t, 256> glyphs{};             // what each screen byte is drawn as
+  std::array<std::array<short, 8>, 16> pairs{};  // colour pair per curses fg, bg; 0 = none yet
+  short next_pair = 1;
+  Screen model;       // the screen as last presented
+  Screen drawn;       // what the terminal shows, unless `stale`
+  bool stale = true;  // every row is redrawn at the next present
+  bool too_small = false;
+  int cursor_shown = -1;  // curs_set state; -1 unknown
+  int cursor_row = 0, cursor_col = 0;
+
+  attr_t attributes(Colours c, short& pair);
+  void draw_row(const Screen& s, int row);
+  void draw(const Screen& s);
+  void relayout();
+  void take_signals();
+  void resize();
+  bool wait_for_input(int timeout_ms);
+};
+
+attr_t TerminalBackend::State::attributes(Colours c, short& pair) {
+  CursesLook look = curses_look(c, colour_count);
+  pair = 0;
+  if (look.fg >= 0) {
+    short& p = pairs[look.fg & 15][look.bg & 7];
+    if (p == 0 && next_pair < COLOR_PAIRS && init_pair(next_pair, look.fg, look.bg) == OK) {
+      p = next_pair++;
+    }
+    pair = p;
+  }
+  return (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL);
+}
+
+void TerminalBackend::State::draw_row(const Screen& s, int row) {
+  std::array<cchar_t, kCols> line;
+  for (int col = 1; col <= kCols; ++col) {
+    const Cell& cell = s.cell(row, col);
+    wchar_t text[2] = {glyphs[cell.ch], L'\0'};
+    short pair = 0;
+    attr_t attrs = attributes(cell.colours, pair);
+    setcchar(&line[col - 1], text, attrs, pair, nullptr);
+  }
+  mvadd_wchnstr(row - 1, 0, line.data(), kCols);
+}
+
+void TerminalBackend::State::draw(const Screen& s) {
+  model = s;
+  if (too_small) return;
+  bool changed = false;
+  for (int row = 1; row <= kRows; ++row) {
+    bool same = !stale;
+    for (int col = 1; same && col <= kCols; ++col) same = drawn.cell(row, col) == s.cell(row, col);
+    if (!same) {
+      draw_row(s, row);
+      changed = true;
+    }
+  }
+  drawn = s;
+  stale = false;
+  int visible = s.cursor_visible() ? 1 : 0;
+  if (visible != cursor_shown) {
+    curs_set(visible);
+    cursor_shown = visible;
+    changed = true;
+  }
+  // A pending wrap (column 81) shows in column 80.
+  int row = s.cursor_row(), col = std::min(s.cursor_col(), kCols);
+  if (visible && (changed || row != cursor_row || col != cursor_col)) {
+    wmove(stdscr, row - 1, col - 1);
+    cursor_row = row;
+    cursor_col = col;
+    changed = true;
+  }
+  if (changed) wrefresh(stdscr);
+}
+
+// After a size change: the model again at the top left with the rest blank, or only the notice
+// while the terminal is smaller than the model.
+void TerminalBackend::State::relayout() {
+  too_small = LINES < kRows || COLS < kCols;
+  werase(stdscr);
+  stale = true;
+  cursor_row = cursor_col = 0;
+  if (too_small) {
+    curs_set(0);
+    cursor_shown = 0;
+    mvwaddnstr(stdscr, 0, 0, kTooSmallNotice, std::min<int>(COLS, sizeof kTooSmallNotice - 1));
+    wrefresh(stdscr);
+    return;
+  }
+  draw(model);
+  wrefresh(stdscr);
+}
+
+void TerminalBackend::State::resize() {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    resizeterm(ws.ws_row, ws.ws_col);
+  }
+  relayout();
+}
+
+void TerminalBackend::State::take_signals() {
+  unsigned char bytes[32];
+  int quit = 0;
+  bool resized = false;
+  ssize_t n;
+  while ((n = read(g_signal_pipe[0], bytes, sizeof bytes)) > 0) {
+    for (ssize_t i = 0; i < n; ++i) {
+      if (bytes[i] == SIGWINCH) {
+        resized = true;
+      } else if (quit == 0) {
+        quit = bytes[i];
+      }
+    }
+  }
+  if (quit != 0) throw TerminalInterrupted(quit);
+  if (resized) resize();
+}
+
+// Sleeps in poll() until a key or a signal arrives (timeout -1) or only looks (timeout 0). A
+// terminal that hung up counts as SIGHUP. Returns whether the terminal has input.
+bool TerminalBackend::State::wait_for_input(int timeout_ms) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}};
+  if (poll(fds, 2, timeout_ms) < 0) {
+    if (errno == EINTR) return false;
+    throw std::system_error(errno, std::generic_category(), "poll");
+  }
+  if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw TerminalInterrupted(SIGHUP);
+  return fds[0].revents & POLLIN;
+}
+
+std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
+  std::setlocale(LC_ALL, "");
+  if (g_open) {
+    error = "the terminal is already in use";
+    return nullptr;
+  }
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "standard input and output must be a terminal";
+    return nullptr;
+  }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    error = "TERM is not set; a full-screen terminal such as xterm-256color is needed";
+    return nullptr;
+  }
+  if (std::strcmp(term, "dumb") == 0) {
+    error = "the terminal type \"dumb\" cannot show full-screen text";
+    return nullptr;
+  }
+  if (!make_signal_pipe()) {
+    error = std::string("cannot create a pipe: ") + std::strerror(errno);
+    return nullptr;
+  }
+  for (std::size_t i = 0; i < kSignalCount; ++i) {
+    sigaction(kHandledSignals[i], nullptr, &g_saved_actions[i]);
+  }
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
+    close_signal_pipe();
+    error = std::string("unknown terminal type \"") + term + "\"";
+    return nullptr;
+  }
+
+  auto state = std::make_unique<State>();
+  state->term = screen;
+  set_term(screen);
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);
+  cbreak();
+  noecho();
+  nonl();  // Enter arrives as 13
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  bind_extra_keys();
+  const char* no_colour = std::getenv("NO_COLOR");
+  if ((no_colour == nullptr || *no_colour == '\0') && has_colors() && start_color() == OK) {
+    state->colour_count = COLORS;
+  }
+  state->extended = {extended_key_code("kLFT5"), extended_key_code("kRIT5"),
+                     extended_key_code("kEND5")};
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  for (int b = 0; b < 256; ++b) {
+    auto byte = static_cast<std::uint8_t>(b);
+    auto glyph = static_cast<wchar_t>(cp437_glyph(byte));
+    if (!utf8 || wcwidth(glyph) != 1) glyph = static_cast<wchar_t>(cp437_ascii(byte));
+    state->glyphs[b] = glyph;
+  }
+
+  // Installed after newterm so that these replace the handlers curses sets up for itself.
+  struct sigaction action {};
+  action.sa_handler = on_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : kHandledSignals) sigaction(signal, &action, nullptr);
+  g_open = true;
+  g_previous_terminate = std::set_terminate(on_terminate);
+
+  state->relayout();
+  return std::unique_ptr<TerminalBackend>(new TerminalBackend(std::move(state)));
+}
+
+TerminalBackend::TerminalBackend(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+TerminalBackend::~TerminalBackend() {
+  endwin();
+  for (std::size_t i = 0; i < kSignalCount; ++i) {
+    sigaction(kHandledSignals[i], &g_saved_actions[i], nullptr);
+  }
+  delscreen(state_->term);
+  close_signal_pipe();
+  std::set_terminate(g_previous_terminate);
+  g_open = false;
+}
+
+void TerminalBackend::present(const Screen& screen) {
+  state_->draw(screen);
+}
+
+std::string TerminalBackend::read_key(bool wait) {
+  State& st = *state_;
+  for (;;) {
+    st.take_signals();
+    wint_t ch = 0;
+    int result = wget_wch(stdscr, &ch);
+    if (result != ERR) {
+      if (result == KEY_CODE_YES && ch == KEY_RESIZE) {
+        st.relayout();
+        continue;
+      }
+      if (st.too_small) continue;  // only a resize matters while the notice shows
+      std::string key = dos_key_text(result, static_cast<std::uint32_t>(ch), st.extended);
+      if (key == "\x1b" && swallow_unknown_sequence()) continue;
+      if (!key.empty()) return key;
+      continue;
+    }
+    if (!wait) {
+      st.wait_for_input(0);  // notices a hang-up
+      return "";
+    }
+    st.wait_for_input(-1);
+  }
+}
+
+void TerminalBackend::beep() {
+  ::beep();
+}
+
+int TerminalBackend::clock_seconds() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::min(local.tm_sec, 59);  // a leap second counts as 59
+}
+
+}  // namespace vrd::console

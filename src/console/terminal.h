@@ -1,0 +1,51 @@
+// The console on a real terminal, through ncursesw: the 25x80 model drawn at the top left in code
+// page 437 glyphs, keys decoded into DOS key texts.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "console/backend.h"
+
+namespace vrd::console {
+
+// Thrown by TerminalBackend::read_key after SIGINT, SIGTERM, SIGHUP or SIGQUIT, or when the
+// terminal hangs up (reported as SIGHUP). Unwinding to the backend's destructor restores the
+// terminal; the program then ends with exit_status().
+class TerminalInterrupted : public std::runtime_error {
+ public:
+  explicit TerminalInterrupted(int signal);
+  int signal() const { return signal_; }
+  int exit_status() const { return 128 + signal_; }
+
+ private:
+  int signal_;
+};
+
+class TerminalBackend : public Backend {
+ public:
+  // Takes over the terminal on stdin/stdout. Returns null and sets `error` (one line for stderr,
+  // without the program's name) when stdin or stdout is not a terminal, TERM is unset, "dumb" or
+  // unknown, or another TerminalBackend is open; the terminal is left untouched then.
+  static std::unique_ptr<TerminalBackend> open(std::string& error);
+
+  // Restores the terminal.
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  // Draws the rows that changed since the last present and places the cursor; one refresh.
+  void present(const Screen& screen) override;
+  // Blocks without using the processor while waiting. Throws TerminalInterrupted.
+  std::string read_key(bool wait) override;
+  void beep() override;
+  int clock_seconds() override;
+
+ private:
+  struct State;
+  explicit TerminalBackend(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace vrd::console
