@@ -1,0 +1,167 @@
+# Real-terminal test helpers, sourced by tests/terminal/*_test.sh (bash).
+#
+# Each test runs its program in an 80x25 pane of a private tmux server (its own socket, no config
+# file, no status line) that is killed when the script exits. CTest sets VRDVIEW, VRDTOOL and
+# DEMO_DIR. Synchronise with wait_for / wait_exit / wait_done, which poll until a limit passes
+# (WAIT_LIMIT seconds, default 10); never with a fixed sleep.
+#
+#   term_start DIR [VAR=VALUE...] CMD [ARG...]
+#                         runs CMD in DIR in a new pane with a clean environment: HOME (a scratch
+#                         folder), PATH, TERM=xterm-256color, LANG=C.UTF-8, plus the VAR=VALUE
+#                         given (which may override those). A pane started earlier is closed.
+#   term_shell DIR [VAR=VALUE...]
+#                         the same with an interactive `bash --norc --noprofile` (prompt "$ ").
+#   shell_run COMMAND     types COMMAND (shell text, expanded by that shell: quote paths with
+#                         printf %q) into that shell, wrapped so that `stty -a` is recorded before
+#                         and after it and its exit status is kept; returns at once.
+#   wait_done             waits until the COMMAND of shell_run has ended; sets EXIT_STATUS.
+#   tty_restored          succeeds when `stty -a` after the COMMAND equals the one before and the
+#                         pane has left the alternate screen; otherwise prints the difference.
+#   send KEY...           tmux key names: Enter, Escape, Up, Down, Home, End, PageUp, PageDown,
+#                         IC, DC, BSpace, Tab, F1..F12, C-Left, C-c, a, ...
+#   send_text TEXT        types TEXT literally.
+#   capture [-e]          the 25 rows of the pane, trailing blanks cut; -e keeps colour escapes.
+#   row N [-e]            row N (1..25) of the pane.
+#   wait_for TEXT [ROW]   waits until TEXT (a fixed string) shows in the pane, or in row ROW.
+#   wait_gone TEXT [ROW]  waits until TEXT no longer shows.
+#   wait_exit             waits until the CMD of term_start has ended; sets EXIT_STATUS.
+#   expect_eq ACTUAL EXPECTED WHAT
+#                         fails the test with WHAT unless the two strings are equal.
+#   fail MESSAGE          prints MESSAGE and the pane, ends the script with status 1.
+#   pass MESSAGE          prints "PASS: MESSAGE".
+#
+# Without tmux the script prints "SKIP: tmux missing" and ends with status 0.
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux missing"
+  exit 0
+fi
+
+: "${WAIT_LIMIT:=10}"
+TERM_SOCKET="vrd-test-$$"
+TERM_SESSION="vrd"
+TERM_SCRATCH="$(mktemp -d "${TMPDIR:-/tmp}/vrd-term.XXXXXX")"
+EXIT_STATUS=
+
+_tmux() { tmux -L "$TERM_SOCKET" -f /dev/null "$@"; }
+
+_term_cleanup() {
+  _tmux kill-server >/dev/null 2>&1
+  rm -rf "$TERM_SCRATCH"
+}
+trap _term_cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+# _term_open DIR [VAR=VALUE...] CMD...: a pane running CMD under a clean environment.
+_term_open() {
+  local dir=$1
+  shift
+  mkdir -p "$TERM_SCRATCH/home"
+  local command
+  command="cd $(printf %q "$dir") && exec env -i HOME=$(printf %q "$TERM_SCRATCH/home")"
+  command+=" PATH=/usr/local/bin:/usr/bin:/bin TERM=xterm-256color LANG=C.UTF-8"
+  local arg
+  for arg in "$@"; do command+=" $(printf %q "$arg")"; done
+  _tmux kill-session -t "$TERM_SESSION" >/dev/null 2>&1
+  _tmux start-server \; \
+    set-option -g remain-on-exit on \; \
+    set-option -g status off \; \
+    set-option -g default-shell /bin/sh \; \
+    new-session -d -s "$TERM_SESSION" -x 80 -y 25 "$command" ||
+    fail "tmux could not start a session"
+}
+
+term_start() { _term_open "$@"; }
+
+term_shell() {
+  local dir=$1
+  shift
+  _term_open "$dir" PS1='$ ' "$@" bash --norc --noprofile -i
+  wait_for '$'
+}
+
+shell_run() {
+  rm -f "$TERM_SCRATCH/status" "$TERM_SCRATCH/stty.before" "$TERM_SCRATCH/stty.after"
+  local s
+  s=$(printf %q "$TERM_SCRATCH")
+  send_text "stty -a >$s/stty.before; $1; echo \$? >$s/status.tmp; stty -a >$s/stty.after; mv $s/status.tmp $s/status"
+  send Enter
+}
+
+wait_done() {
+  local deadline=$((SECONDS + WAIT_LIMIT))
+  while [[ ! -f "$TERM_SCRATCH/status" ]]; do
+    ((SECONDS < deadline)) || fail "timed out waiting for the command to end"
+    sleep 0.05
+  done
+  EXIT_STATUS=$(<"$TERM_SCRATCH/status")
+}
+
+tty_restored() {
+  [[ -f "$TERM_SCRATCH/stty.after" ]] || { echo "no stty -a after the command"; return 1; }
+  diff "$TERM_SCRATCH/stty.before" "$TERM_SCRATCH/stty.after" || return 1
+  if [[ "$(_tmux display-message -p -t "$TERM_SESSION" '#{alternate_on}')" != 0 ]]; then
+    echo "the pane is still on the alternate screen"
+    return 1
+  fi
+}
+
+send() { _tmux send-keys -t "$TERM_SESSION" "$@"; }
+send_text() { _tmux send-keys -t "$TERM_SESSION" -l -- "$1"; }
+
+capture() { _tmux capture-pane -p -t "$TERM_SESSION" "$@"; }
+
+row() {
+  local n=$1
+  shift
+  capture "$@" | sed -n "${n}p"
+}
+
+_shows() {  # TEXT [ROW]
+  if [[ -n "${2:-}" ]]; then
+    row "$2" | grep -qF -- "$1"
+  else
+    capture | grep -qF -- "$1"
+  fi
+}
+
+wait_for() {
+  local deadline=$((SECONDS + WAIT_LIMIT))
+  until _shows "$@"; do
+    ((SECONDS < deadline)) || fail "timed out waiting for '$1'${2:+ in row $2}"
+    sleep 0.05
+  done
+}
+
+wait_gone() {
+  local deadline=$((SECONDS + WAIT_LIMIT))
+  while _shows "$@"; do
+    ((SECONDS < deadline)) || fail "timed out waiting for '$1' to go${2:+ from row $2}"
+    sleep 0.05
+  done
+}
+
+wait_exit() {
+  local deadline=$((SECONDS + WAIT_LIMIT))
+  until [[ "$(_tmux display-message -p -t "$TERM_SESSION" '#{pane_dead}')" == 1 ]]; do
+    ((SECONDS < deadline)) || fail "timed out waiting for the program to end"
+    sleep 0.05
+  done
+  EXIT_STATUS=$(_tmux display-message -p -t "$TERM_SESSION" '#{pane_dead_status}')
+}
+
+expect_eq() {
+  [[ "$1" == "$2" ]] || fail "$3: expected '$2', got '$1'"
+}
+
+fail() {
+  echo "FAIL: $*"
+  if _tmux has-session -t "$TERM_SESSION" >/dev/null 2>&1; then
+    echo "--- pane ---"
+    capture
+    echo "------------"
+  fi
+  exit 1
+}
+
+pass() { echo "PASS: $*"; }
