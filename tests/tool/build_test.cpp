@@ -1,0 +1,153 @@
+// vrdtool build: from a readable source to the five files, and back again with dump.
+#include <gtest/gtest.h>
+
+#include "db/raw.h"
+#include "search/soundalike.h"
+#include "tool/build.h"
+#include "tool/check.h"
+#include "tool/dump.h"
+#include "tool/failure.h"
+#include "tool_fixture.h"
+
+namespace vrd::testing {
+namespace {
+
+tool::SourceTexts sample() {
+  return {std::string(kSampleEvents), std::string(kSampleSources), std::string(kSampleNames)};
+}
+
+db::RawDatabase build(const tool::SourceTexts& t) {
+  return tool::build_database(t, tool::SourceLabels::in("src"));
+}
+
+TEST(Build, BuildThenCheckThenDumpGivesTheSourceBack) {
+  TempDir tmp;
+  write_source(tmp.path("src"));
+  ToolRun r = run_tool({"build", tmp.path("src"), tmp.path("db")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "wrote " + tmp.path("db") + ": surnames 5, names 4, records 6, sources 2\n");
+
+  tool::CheckReport report = tool::check_database(tmp.path("db"));
+  EXPECT_TRUE(report.violations.empty()) << report.violations.front();
+
+  ASSERT_EQ(run_tool({"dump", tmp.path("db"), tmp.path("back")}).status, 0);
+  EXPECT_EQ(read_file(tmp.path("back/events.tsv")), kSampleEvents);
+  EXPECT_EQ(read_file(tmp.path("back/sources.txt")), kSampleSources);
+  EXPECT_EQ(read_file(tmp.path("back/names.txt")), kSampleNames);
+}
+
+TEST(Build, SortsByCodePage437BytesAndFillsTheIndexTables) {
+  db::RawDatabase db = build(sample());
+  // ' < a < e and L < l; ü is byte 0x81, after every ASCII letter.
+  EXPECT_EQ(db.surnames,
+            (std::vector<std::string>{"D'Arcy", "Dabney", "DeLong", "Delong", "M\x81ller"}));
+  EXPECT_EQ(db.names, (std::vector<std::string>{"Ann", "John", "Xavier", "Zo\x89"}));
+  // Dabney owns no records, so its first record is DeLong's.
+  EXPECT_EQ(db.first_record, (std::vector<std::int16_t>{1, 2, 2, 3, 6}));
+  for (std::size_t k = 0; k < db.surnames.size(); ++k) {
+    EXPECT_EQ(db.soundalike[k], search::soundalike_code(db.surnames[k])) << db.surnames[k];
+  }
+  std::array<std::int16_t, 27> letter_surname{}, letter_record{};
+  letter_surname['D' - 'A' + 1] = 1, letter_record['D' - 'A' + 1] = 1;
+  letter_surname['M' - 'A' + 1] = 5, letter_record['M' - 'A' + 1] = 6;
+  EXPECT_EQ(db.letter_surname, letter_surname);
+  EXPECT_EQ(db.letter_record, letter_record);
+  // D'Arcy, Ann, 1 JAN 1700, b, John, source 1.
+  EXPECT_EQ(db.records[0], (db::EventRecord{1, 1000 + 600, 2, 1000 + 10 + 2, 0}));
+  // Delong, Zoë, 31 DEC 1899, k, Ann, extra 32767, source 2.
+  EXPECT_EQ(db.records[4], (db::EventRecord{4, 31000 + 799, 1, 12000 + 20 + 9, 32767}));
+}
+
+TEST(Build, GroupsBySurnameThenGivenNameKeepingTheSourceOrderOfTies) {
+  tool::SourceTexts t = sample();
+  t.events =
+      "\xEF\xBB\xBF# a byte order mark, comments, blank lines, CR LF and no header\r\n"
+      "\r\n"
+      "Bell\tZed\t\t\t1790\t\t\t\t\r\n"
+      "Abel\tBo\t\t\t1802\t\t\t\t\r\n"
+      "Bell\tAl\t\t\t1795\t\t\t\t\r\n"
+      "Abel\tBo\t\t\t1801\t\t\t\t\r\n"
+      "Abel\tAl\t\t\t1803\t\t\t\t\r\n";
+  db::RawDatabase db = build(t);
+  std::vector<int> years;
+  for (const db::EventRecord& r : db.records) years.push_back(1100 + r.date % 1000);
+  EXPECT_EQ(years, (std::vector<int>{1803, 1802, 1801, 1795, 1790}));
+  EXPECT_EQ(db.first_record, (std::vector<std::int16_t>{1, 4}));
+}
+
+TEST(Build, DumpOfTheBuildOfAnUnsortedSourceIsTheSortedSource) {
+  tool::SourceTexts shuffled = sample();
+  shuffled.events =
+      "Müller\tJohn\t15\t6\t1850\tl\t\t\t2\n"
+      "Delong\tZoë\t31\t12\t1899\tk\tAnn\t32767\t2\n"
+      "Dabney\n"
+      "Delong\tAnn\t\t\t1800\tm\tJohn\t\t\n"
+      "DeLong\tJohn\t29\t2\t1704\td\t\t71\t2\n"
+      "D'Arcy\tAnn\t1\t1\t1700\tb\tJohn\t\t1\n"
+      "Delong\tAnn\t5\t0\t1801\tc\t\t0\t1\n"
+      "Dabney\n";
+  tool::SourceTexts back = tool::dump_database(build(shuffled));
+  EXPECT_EQ(back.events, kSampleEvents);
+  EXPECT_EQ(back.sources, kSampleSources);
+  EXPECT_EQ(back.names, kSampleNames);
+}
+
+TEST(Build, NamesTxtIsOptionalAndDumpWritesItOnlyForUnusedNames) {
+  tool::SourceTexts t = sample();
+  t.names.clear();
+  db::RawDatabase db = build(t);
+  EXPECT_EQ(db.names, (std::vector<std::string>{"Ann", "John", "Zo\x89"}));
+  EXPECT_EQ(tool::dump_database(db).names, "");
+}
+
+TEST(Build, SourcesMayHaveEmptyLinesAndNoTrailingSeparator) {
+  tool::SourceTexts t = sample();
+  t.sources = "Title\n\n\n\n\nSecond\nb\nc\nd";  // source 1 has three empty lines
+  db::RawDatabase db = build(t);
+  ASSERT_EQ(db.sources.size(), 2u);
+  EXPECT_EQ(db.sources[0], (std::array<std::string, 4>{"Title", "", "", ""}));
+  EXPECT_EQ(db.sources[1], (std::array<std::string, 4>{"Second", "b", "c", "d"}));
+}
+
+TEST(Dump, RefusesRecordsItCannotWriteFaithfully) {
+  const std::string see = " (vrdtool check lists every fault)";
+  struct Case {
+    void (*damage)(db::RawDatabase&);
+    std::string message;
+  } cases[] = {
+      {[](db::RawDatabase& d) { d.records[2].given = 9; },
+       "TAL1A.VRD: record 3: given name 9 is not in the name list" + see},
+      {[](db::RawDatabase& d) { d.records[2].second = -2; },
+       "TAL1A.VRD: record 3: second name -2 is not in the name list" + see},
+      {[](db::RawDatabase& d) { d.records[0].extra = -1; },
+       "TAL1A.VRD: record 1: extra number -1 is negative" + see},
+      {[](db::RawDatabase& d) { d.first_record[0] = 2; },
+       "TAL1E.VRD: surname 1: the first-record table does not give every record one surname" + see},
+      {[](db::RawDatabase& d) { d.first_record[3] = 1; },  // surname 3 would end before it starts
+       "TAL1E.VRD: surname 3: the first-record table does not give every record one surname" + see},
+  };
+  for (const Case& c : cases) {
+    db::RawDatabase db = build(sample());
+    c.damage(db);
+    try {
+      tool::dump_database(db);
+      ADD_FAILURE() << "no failure, expected " << c.message;
+    } catch (const tool::Failure& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST(Dump, WritesToStandardOutputWithFileHeadings) {
+  TempDir tmp;
+  write_source(tmp.path("src"));
+  ASSERT_EQ(run_tool({"build", tmp.path("src"), tmp.path("db")}).status, 0);
+  ToolRun r = run_tool({"dump", tmp.path("db")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "==> events.tsv <==\n" + std::string(kSampleEvents) + "==> sources.txt <==\n" +
+                       std::string(kSampleSources) + "==> names.txt <==\n" +
+                       std::string(kSampleNames));
+}
+
+}  // namespace
+}  // namespace vrd::testing

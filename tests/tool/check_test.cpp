@@ -1,0 +1,202 @@
+// vrdtool check: every rule of the five files, each violation with its place, all of them.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "db/format.h"
+#include "support/test_db.h"
+#include "tool/check.h"
+#include "tool_fixture.h"
+
+namespace vrd::testing {
+namespace {
+
+using db::kIndexFile;
+
+constexpr std::int16_t date(int day, int year) {
+  return static_cast<std::int16_t>(day * 1000 + year - 1100);
+}
+constexpr std::int16_t word(int month, int source, int code) {
+  return static_cast<std::int16_t>(month * 1000 + source * 10 + code);
+}
+
+// Names 1 Ann, 2 John, 3 Zoe; two sources; surnames Abel (records 1-2), Baker (none), Bell
+// (3-4), Cole (5). `before_write` may change the raw tables first.
+void fill(TestDb& t, const std::function<void(TestDb&)>& before_write = nullptr) {
+  t.source({"Parish register", "Ashcombe", "1600-1800", ""});
+  t.source({"Census", "Kelsford", "1841", ""});
+  int ann = t.name("Ann"), john = t.name("John"), zoe = t.name("Zoe");
+  t.surname("Abel");
+  t.record({static_cast<std::int16_t>(ann), date(1, 1800), 0, word(1, 1, 2), 0});
+  t.record({static_cast<std::int16_t>(john), date(0, 1801), static_cast<std::int16_t>(ann),
+            word(0, 2, 1), 3});
+  t.surname("Baker");
+  t.surname("Bell");
+  t.record({static_cast<std::int16_t>(ann), date(31, 1850), 0, word(12, 1, 4), 0});
+  t.record({static_cast<std::int16_t>(zoe), date(29, 1704), 0, word(2, 0, 0), 0});
+  t.surname("Cole");
+  t.record({static_cast<std::int16_t>(john), date(0, 1700), 0, word(0, 0, 9), 0});
+  if (before_write) before_write(t);
+  t.write();
+}
+
+TEST(Check, ASoundDatabaseHasNoViolationsAndItsDimensionsAreShown) {
+  TestDb t;
+  fill(t);
+  tool::CheckReport r = tool::check_database(t.dir());
+  EXPECT_EQ(r.violations, std::vector<std::string>{});
+  EXPECT_EQ((std::vector<long>{r.surnames, r.names, r.records, r.sources}),
+            (std::vector<long>{4, 3, 5, 2}));
+  ToolRun run = run_tool({"check", t.dir()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "found surnames 4, names 3, records 5, sources 2\nno violations\n");
+}
+
+struct Damage {
+  std::function<void(TestDb&)> raw;     // before writing
+  std::function<void(TestDb&)> files;   // after writing
+  std::vector<std::string> violations;  // in the order reported
+};
+
+auto records(std::function<void(std::vector<db::EventRecord>&)> f) {
+  return [f](TestDb& t) { f(t.raw().records); };
+}
+
+std::vector<Damage> damages() {
+  return {
+      {nullptr,
+       [](TestDb& t) { t.truncate(db::kRecordFile, 47); },
+       {"TAL1A.VRD: 47 bytes, not a whole number of 10-byte records",
+        "TAL1E.VRD: surname 4 \"Cole\": first record 5 outside 1..4"}},
+      {nullptr,
+       [](TestDb& t) { t.truncate(kIndexFile, 122); },
+       {"TAL1E.VRD: 122 bytes; 4 surnames need 124"}},
+      {nullptr, [](TestDb& t) { t.remove(db::kNameFile); }, {"TAL1C.VRD: missing"}},
+      {[](TestDb& t) { t.raw().surnames[3] = "Able"; },
+       nullptr,
+       {"TAL1B.VRD: surname 4 \"Able\": does not sort after surname 3 \"Bell\"",
+        "TAL1B.VRD: surname 4 \"Able\": letter A comes again after other letters"}},
+      {[](TestDb& t) { t.raw().surnames[0] = ""; }, nullptr, {"TAL1B.VRD: surname 1 \"\": empty"}},
+      {[](TestDb& t) { t.raw().names[2] = "Al"; },
+       nullptr,
+       {"TAL1C.VRD:3: \"Al\" does not sort after line 2 \"John\""}},
+      {nullptr,
+       [](TestDb& t) {
+         t.write_bytes(db::kSourceFile, "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\n");
+       },
+       {"TAL1D.VRD: 9 lines, not whole sources of 4 lines"}},
+      {nullptr,
+       [](TestDb& t) {
+         std::string lines;
+         for (int i = 0; i < 26 * 4; ++i) lines += "a\r\n";
+         t.write_bytes(db::kSourceFile, lines);
+       },
+       {"TAL1D.VRD: 26 sources; at most 25 fit"}},
+      // First-record table.
+      {nullptr,
+       [](TestDb& t) { t.set_word(kIndexFile, t.first_record_offset(1), 2); },
+       {"TAL1E.VRD: surname 1 \"Abel\": first record 2, should be 1",
+        "TAL1E.VRD: letter A: first record 1, should be 2"}},
+      {nullptr,
+       [](TestDb& t) { t.set_word(kIndexFile, t.first_record_offset(3), 2); },
+       {"TAL1E.VRD: surname 3 \"Bell\": first record 2 below surname 2's 3",
+        "TAL1A.VRD: record 3: given name 1 comes after 2 within surname \"Bell\""}},
+      {[](TestDb& t) { t.surname("Dunn"); },
+       nullptr,  // a last surname owning no records
+       {"TAL1E.VRD: surname 5 \"Dunn\": first record 6 outside 1..5"}},
+      {records([](auto& r) { std::swap(r[2], r[3]); }),
+       nullptr,
+       {"TAL1A.VRD: record 4: given name 1 comes after 3 within surname \"Bell\""}},
+      // Letter tables and sound-alike codes.
+      {nullptr,
+       [](TestDb& t) { t.set_word(kIndexFile, t.letter_surname_offset(2), 3); },
+       {"TAL1E.VRD: letter B: first surname 3, should be 2"}},
+      {nullptr,
+       [](TestDb& t) { t.set_word(kIndexFile, t.letter_record_offset(3), 4); },
+       {"TAL1E.VRD: letter C: first record 4, should be 5"}},
+      {nullptr,
+       [](TestDb& t) { t.set_word(kIndexFile, t.letter_record_offset(2), 0); },
+       {"TAL1E.VRD: letter B: first record 0, should be 3"}},
+      {nullptr,
+       [](TestDb& t) { t.set_word(kIndexFile, t.letter_surname_offset(26), 4); },
+       {"TAL1E.VRD: letter Z: first surname 4, should be 0"}},
+      {nullptr,
+       [](TestDb& t) { t.set_word(kIndexFile, t.soundalike_offset(1), 1234); },
+       {"TAL1E.VRD: surname 1 \"Abel\": sound-alike code 1234, computed 1140"}},
+      // Record fields.
+      {records([](auto& r) { r[4].given = 4; }),
+       nullptr,
+       {"TAL1A.VRD: record 5: given name 4 outside 0..3"}},
+      {records([](auto& r) { r[4].second = -1; }),
+       nullptr,
+       {"TAL1A.VRD: record 5: second name -1 outside 0..3"}},
+      {records([](auto& r) { r[4].event = word(0, 3, 2); }),
+       nullptr,
+       {"TAL1A.VRD: record 5: source 3 beyond the 2 sources"}},
+      {records([](auto& r) { r[4].event = word(13, 1, 2); }),
+       nullptr,
+       {"TAL1A.VRD: record 5: month 13 outside 0..12"}},
+      {records([](auto& r) { r[4].event = -5; }),
+       nullptr,
+       {"TAL1A.VRD: record 5: event word -5 is negative"}},
+      {records([](auto& r) { r[4].date = date(32, 1800); }),
+       nullptr,
+       {"TAL1A.VRD: record 5: day 32 outside 0..31"}},
+      {records([](auto& r) { r[4].date = date(31, 1850), r[4].event = word(4, 1, 2); }),
+       nullptr,
+       {"TAL1A.VRD: record 5: day 31 does not exist in month 4 of 1850"}},
+      {records([](auto& r) { r[4].date = -1; }),
+       nullptr,
+       {"TAL1A.VRD: record 5: date -1 is negative"}},
+      {records([](auto& r) { r[4].extra = -7; }),
+       nullptr,
+       {"TAL1A.VRD: record 5: extra number -7 is negative"}},
+  };
+}
+
+TEST(Check, FindsEachKindOfDamageWithItsPlaceAndNothingElse) {
+  int n = 0;
+  for (const Damage& d : damages()) {
+    SCOPED_TRACE("damage " + std::to_string(++n) + ": " + d.violations.front());
+    TestDb t;
+    fill(t, d.raw);
+    if (d.files) d.files(t);
+    EXPECT_EQ(tool::check_database(t.dir()).violations, d.violations);
+  }
+}
+
+TEST(Check, KeepsGoingAndFailsWithTheCount) {
+  TestDb t;
+  fill(t, records([](auto& r) { r[4].given = 9, r[4].extra = -1; }));
+  t.set_word(kIndexFile, t.soundalike_offset(4), 0);
+  ToolRun run = run_tool({"check", t.dir()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "TAL1A.VRD: record 5: given name 9 outside 0..3\n"
+            "TAL1A.VRD: record 5: extra number -1 is negative\n"
+            "TAL1E.VRD: surname 4 \"Cole\": sound-alike code 0, computed 4400\n"
+            "found surnames 4, names 3, records 5, sources 2\n");
+  EXPECT_EQ(run.err, "vrdtool: error: " + t.dir() + ": 3 violations\n");
+}
+
+TEST(Check, ALetterWhoseSurnamesOwnNoRecordsMayHaveNoFirstRecord) {
+  TestDb t;
+  fill(t, [](TestDb& t) { t.raw().surnames[1] = "Bak"; });  // Bak, Bell: B keeps records
+  t.set_word(kIndexFile, t.letter_record_offset(2), 0);
+  EXPECT_EQ(tool::check_database(t.dir()).violations.size(), 1u);
+
+  TestDb lone;  // Abel, Baker (no records), Cole: B owns none
+  lone.source({"Census", "", "", ""});
+  lone.name("Ann");
+  lone.surname("Abel");
+  lone.record({1, date(0, 1800), 0, 0, 0});
+  lone.surname("Baker");
+  lone.surname("Cole");
+  lone.record({1, date(0, 1800), 0, 0, 0});
+  lone.write();
+  lone.set_word(kIndexFile, lone.letter_record_offset(2), 0);
+  EXPECT_EQ(tool::check_database(lone.dir()).violations, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace vrd::testing

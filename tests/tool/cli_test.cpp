@@ -1,0 +1,78 @@
+// vrdtool's command line: usage, help, and the exit status of each kind of error.
+#include <gtest/gtest.h>
+
+#include "tool_fixture.h"
+
+namespace vrd::testing {
+namespace {
+
+const std::string kUsage =
+    "usage: vrdtool COMMAND ARGS...\n"
+    "\n"
+    "commands:\n"
+    "  build SRC OUT [--force]               build a database from a readable source folder\n"
+    "  dump DIR [OUT [--force]]              write a database back as its readable source\n"
+    "  check DIR                             check a database against every ordering and table "
+    "rule\n"
+    "  demo OUT [--force] [--data DIR]       generate the bundled demo database\n"
+    "\n"
+    "Run \"vrdtool COMMAND --help\" for more about one command.\n";
+
+TEST(Cli, TheBinaryPrintsTheUsageAndExitsWithTheRightStatus) {
+  ToolRun r = run_binary({});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, kUsage);
+  r = run_binary({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kUsage);
+  r = run_binary({"check", "/nonexistent"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vrdtool: error: /nonexistent: no such folder\n");
+}
+
+TEST(Cli, EachCommandHasHelp) {
+  for (std::string c : {"build", "dump", "check", "demo"}) {
+    ToolRun r = run_tool({c, "--help"});
+    EXPECT_EQ(r.status, 0) << c;
+    EXPECT_EQ(r.out.rfind("usage: vrdtool " + c + " ", 0), 0u) << r.out;
+  }
+}
+
+TEST(Cli, BadUsageNamesTheFaultAndShowsTheSynopsis) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"frob"}, "vrdtool: error: unknown command \"frob\"\n" + kUsage},
+      {{"build", "src"},
+       "vrdtool: error: build: expected 2 arguments, got 1\nusage: vrdtool build SRC OUT "
+       "[--force]\n"},
+      {{"check"}, "vrdtool: error: check: expected 1 argument, got 0\nusage: vrdtool check DIR\n"},
+      {{"check", "db", "--force"},
+       "vrdtool: error: check: unknown option --force\nusage: vrdtool check DIR\n"},
+      {{"dump", "a", "b", "c"},
+       "vrdtool: error: dump: expected 1 or 2 arguments, got 3\n"
+       "usage: vrdtool dump DIR [OUT [--force]]\n"},
+      {{"dump", "db", "--force"},
+       "vrdtool: error: dump: --force needs an output folder\n"
+       "usage: vrdtool dump DIR [OUT [--force]]\n"},
+      {{"demo", "out", "--data"},
+       "vrdtool: error: demo: --data needs a folder\nusage: vrdtool demo OUT [--force] [--data "
+       "DIR]\n"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = run_tool(c.args);
+    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+TEST(Cli, AMissingDatabaseFileIsBadData) {
+  TempDir tmp;
+  ToolRun r = run_tool({"dump", tmp.path()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vrdtool: error: " + tmp.path() + "/TAL1B.VRD: File not found\n");
+}
+
+}  // namespace
+}  // namespace vrd::testing

@@ -1,0 +1,102 @@
+// Where build, dump and demo may write: a new or empty folder, or with --force one holding only
+// files of their own kind; always all at once through a temporary folder beside it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tool/failure.h"
+#include "tool/output_folder.h"
+#include "tool_fixture.h"
+
+namespace vrd::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Output : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_source(tmp.path("src"));
+    ASSERT_EQ(run_tool({"build", src(), db()}).status, 0);
+    before = read_file(db() + "/TAL1A.VRD");
+    // A second source with other records, to tell the two databases apart.
+    write_file(src() + "/events.tsv", "Bell\tAnn\t\t\t1800\tb\t\t\t1\n");
+  }
+  std::string src() const { return tmp.path("src"); }
+  std::string db() const { return tmp.path("db"); }
+  ToolRun build(const std::string& out, bool force) {
+    std::vector<std::string> args = {"build", src(), out};
+    if (force) args.push_back("--force");
+    return run_tool(args);
+  }
+
+  TempDir tmp;
+  std::string before;
+};
+
+TEST_F(Output, AnExistingDatabaseIsReplacedOnlyWithForce) {
+  ToolRun r = build(db(), false);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vrdtool: error: " + db() + " already exists; use --force to replace it\n");
+  EXPECT_EQ(read_file(db() + "/TAL1A.VRD"), before);
+
+  r = build(db() + "/", true);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(db() + "/TAL1A.VRD").size(), 10u);
+  EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"db", "src"}));  // nothing left beside
+}
+
+TEST_F(Output, ForceNeverReplacesAFolderHoldingOtherFiles) {
+  write_file(db() + "/notes.txt", "mine");
+  ToolRun r = build(db(), true);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vrdtool: error: " + db() +
+                       " holds notes.txt, which this command did not write; not replacing it\n");
+  EXPECT_EQ(read_file(db() + "/notes.txt"), "mine");
+  EXPECT_EQ(read_file(db() + "/TAL1A.VRD"), before);
+
+  // dump's folder may hold only source files, so a database folder is not one to replace.
+  r = run_tool({"dump", db(), db(), "--force"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("which this command did not write"), std::string::npos) << r.err;
+}
+
+TEST_F(Output, RefusesAFileInTheWayAndAMissingParent) {
+  write_file(tmp.path("file"), "x");
+  ToolRun r = build(tmp.path("file"), true);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vrdtool: error: " + tmp.path("file") +
+                       " exists and is not a folder; not replacing it\n");
+
+  r = build(tmp.path("no/db"), false);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vrdtool: error: folder " + tmp.path("no") + " does not exist\n");
+}
+
+TEST_F(Output, AnEmptyFolderIsFilledWithoutForce) {
+  fs::create_directory(tmp.path("empty"));
+  EXPECT_EQ(build(tmp.path("empty"), false).status, 0);
+  EXPECT_EQ(entries(tmp.path("empty")).size(), 5u);
+}
+
+TEST_F(Output, AFaultySourceLeavesTheOldDatabaseEvenWithForce) {
+  write_file(src() + "/events.tsv", "Bell\tAnn\t\t\t1800\tx\t\t\t1\n");
+  EXPECT_EQ(build(db(), true).status, 1);
+  EXPECT_EQ(read_file(db() + "/TAL1A.VRD"), before);
+  EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"db", "src"}));
+}
+
+TEST_F(Output, AFailureWhileWritingRemovesTheTemporaryFolderAndKeepsTheOld) {
+  tool::OutputFolder folder(db(), true,
+                            {"TAL1A.VRD", "TAL1B.VRD", "TAL1C.VRD", "TAL1D.VRD", "TAL1E.VRD"});
+  EXPECT_THROW(folder.publish([](const std::string& dir) {
+    write_file(dir + "/TAL1A.VRD", "half");
+    throw tool::Failure("disk full");
+  }),
+               tool::Failure);
+  EXPECT_EQ(read_file(db() + "/TAL1A.VRD"), before);
+  EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"db", "src"}));
+}
+
+}  // namespace
+}  // namespace vrd::testing
