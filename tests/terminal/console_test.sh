@@ -1,0 +1,71 @@
+# vrdview on real terminals: refusing unusable ones, giving the terminal back on every way out, and
+# the notice while the terminal is too small.
+source "$(dirname "$0")/lib.sh"
+
+[[ -x "${VRDVIEW:-}" ]] || fail "VRDVIEW is not set to the vrdview binary"
+VIEW=$(printf %q "$VRDVIEW")
+DIR="$TERM_SCRATCH/empty"
+[[ -n "${DEMO_DIR:-}" && -d "$DEMO_DIR" ]] && DIR=$DEMO_DIR
+mkdir -p "$DIR"
+
+# Without a terminal: an error on stderr, nothing on stdout, status 1.
+"$VRDVIEW" </dev/null >"$TERM_SCRATCH/out" 2>"$TERM_SCRATCH/err"
+expect_eq "$?" 1 "exit status without a terminal"
+[[ ! -s "$TERM_SCRATCH/out" ]] || fail "wrote to stdout without a terminal"
+grep -q "terminal" "$TERM_SCRATCH/err" || fail "no error text without a terminal: $(<"$TERM_SCRATCH/err")"
+pass "no terminal"
+
+# Unusable terminal types are refused before anything is sent to the terminal.
+term_shell "$DIR"
+for term in dumb nosuchterminal ""; do
+  shell_run "TERM=$term $VIEW 2>$TERM_SCRATCH/err >$TERM_SCRATCH/out"
+  wait_done
+  expect_eq "$EXIT_STATUS" 1 "exit status with TERM='$term'"
+  [[ ! -s "$TERM_SCRATCH/out" ]] || fail "TERM='$term': wrote to the terminal: $(od -c "$TERM_SCRATCH/out")"
+  [[ -s "$TERM_SCRATCH/err" ]] || fail "TERM='$term': no error text"
+  tty_restored || fail "TERM='$term': terminal settings changed"
+done
+shell_run "env -u TERM $VIEW 2>$TERM_SCRATCH/err"
+wait_done
+expect_eq "$EXIT_STATUS" 1 "exit status with TERM unset"
+grep -q "TERM" "$TERM_SCRATCH/err" || fail "TERM unset: error text does not name TERM"
+pass "unusable terminal types"
+
+# Curses has the terminal once the pane switches to the alternate screen.
+wait_full_screen() {
+  local deadline=$((SECONDS + WAIT_LIMIT))
+  until [[ "$(_tmux display-message -p -t "$TERM_SESSION" '#{alternate_on}')" == 1 ]]; do
+    ((SECONDS < deadline)) || fail "vrdview did not take over the terminal"
+    sleep 0.05
+  done
+}
+
+# Ctrl+C, SIGTERM and SIGQUIT end the program with 128 + the signal and restore the terminal.
+for case in "C-c 130" "TERM 143" "QUIT 131"; do
+  read -r how status <<<"$case"
+  shell_run "$VIEW"
+  wait_full_screen
+  if [[ "$how" == C-c ]]; then
+    send C-c
+  else
+    shell_pid=$(_tmux display-message -p -t "$TERM_SESSION" '#{pane_pid}')
+    kill -"$how" "$(pgrep -P "$shell_pid")"
+  fi
+  wait_done
+  expect_eq "$EXIT_STATUS" "$status" "exit status after $how"
+  tty_restored || fail "terminal not restored after $how"
+done
+pass "signals restore the terminal"
+
+# A terminal smaller than 80x25 shows a notice until it is large enough again.
+shell_run "$VIEW"
+wait_full_screen
+_tmux resize-window -t "$TERM_SESSION" -x 60 -y 20
+wait_for "Please enlarge the terminal to at least 80x25" 1
+_tmux resize-window -t "$TERM_SESSION" -x 80 -y 25
+wait_gone "Please enlarge"
+send C-c
+wait_done
+expect_eq "$EXIT_STATUS" 130 "exit status after resizing"
+tty_restored || fail "terminal not restored after resizing"
+pass "too small a terminal"
