@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "db/dimensions.h"
 #include "db/error.h"
 #include "db/format.h"
 #include "db/raw.h"
@@ -113,6 +114,12 @@ int check_command(const Args& a, std::ostream& out, std::ostream& err) {
   const CheckReport r = check_database(dir);
   for (const std::string& v : r.violations) out << v << '\n';
   out << "found " << dimensions(r.surnames, r.names, r.records, r.sources) << '\n';
+  // Other sizes are sound (test databases have them), but vrdview opens only its own.
+  const db::Dimensions viewer{};
+  if (r.surnames != viewer.surnames || r.names != viewer.names || r.records != viewer.records) {
+    out << "note: vrdview expects surnames " << viewer.surnames << ", names " << viewer.names
+        << ", records " << viewer.records << '\n';
+  }
   if (r.violations.empty()) {
     out << "no violations\n";
     return kExitOk;

@@ -49,7 +49,10 @@ TEST(Check, ASoundDatabaseHasNoViolationsAndItsDimensionsAreShown) {
             (std::vector<long>{4, 3, 5, 2}));
   ToolRun run = run_tool({"check", t.dir()});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "found surnames 4, names 3, records 5, sources 2\nno violations\n");
+  EXPECT_EQ(run.out,
+            "found surnames 4, names 3, records 5, sources 2\n"
+            "note: vrdview expects surnames 3545, names 1795, records 21284\n"
+            "no violations\n");
 }
 
 struct Damage {
@@ -175,7 +178,8 @@ TEST(Check, KeepsGoingAndFailsWithTheCount) {
             "TAL1A.VRD: record 5: given name 9 outside 0..3\n"
             "TAL1A.VRD: record 5: extra number -1 is negative\n"
             "TAL1E.VRD: surname 4 \"Cole\": sound-alike code 0, computed 4400\n"
-            "found surnames 4, names 3, records 5, sources 2\n");
+            "found surnames 4, names 3, records 5, sources 2\n"
+            "note: vrdview expects surnames 3545, names 1795, records 21284\n");
   EXPECT_EQ(run.err, "vrdtool: error: " + t.dir() + ": 3 violations\n");
 }
 

@@ -5,10 +5,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "db/dimensions.h"
 #include "db/format.h"
 #include "db/raw.h"
-#include "tool/check.h"
 #include "tool/demo.h"
 #include "tool_fixture.h"
 
@@ -46,11 +44,10 @@ TEST_F(Demo, IsTheSameBytesOnEveryRun) {
 }
 
 TEST_F(Demo, PassesCheckWithTheStandardDimensionsAndFileSizes) {
-  const db::Dimensions d{};
-  tool::CheckReport r = tool::check_database(dir());
-  EXPECT_EQ(r.violations, std::vector<std::string>{});
-  EXPECT_EQ((std::vector<long>{r.surnames, r.names, r.records, r.sources}),
-            (std::vector<long>{d.surnames, d.names, d.records, db::kMaxSources}));
+  // No violations, and no note that the viewer expects other dimensions.
+  ToolRun r = run_tool({"check", dir()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "found surnames 3545, names 1795, records 21284, sources 25\nno violations\n");
   EXPECT_EQ(fs::file_size(path(db::kRecordFile)), 212840u);
   EXPECT_EQ(fs::file_size(path(db::kSurnameFile)), 35450u);
   EXPECT_EQ(fs::file_size(path(db::kIndexFile)), 14288u);
