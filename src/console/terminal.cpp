@@ -77,16 +77,18 @@ int extended_key_code(const char* name) {
   return std::max(key_defined(sequence), 0);
 }
 
-// Home and End as terminals and multiplexers send them whatever TERM says (tmux and screen send
-// ESC [1~ and ESC [4~ under TERM=xterm-256color). Bound only where the terminfo entry leaves the
-// sequence free.
+// Cursor keys as terminals send them whatever TERM says: arrows in normal cursor mode (some
+// terminals ignore the keypad-transmit request), Home and End as tmux and screen send them
+// (ESC [1~ and ESC [4~ under TERM=xterm-256color), rxvt and xterm. Bound only where the terminfo
+// entry leaves the sequence free.
 struct Binding {
   const char* sequence;
   int code;
 };
 constexpr Binding kExtraBindings[] = {
-    {"\033[1~", KEY_HOME}, {"\033[7~", KEY_HOME}, {"\033[H", KEY_HOME}, {"\033OH", KEY_HOME},
-    {"\033[4~", KEY_END},  {"\033[8~", KEY_END},  {"\033[F", KEY_END},  {"\033OF", KEY_END},
+    {"\033[A", KEY_UP},    {"\033[B", KEY_DOWN},  {"\033[C", KEY_RIGHT}, {"\033[D", KEY_LEFT},
+    {"\033[1~", KEY_HOME}, {"\033[7~", KEY_HOME}, {"\033[H", KEY_HOME},  {"\033OH", KEY_HOME},
+    {"\033[4~", KEY_END},  {"\033[8~", KEY_END},  {"\033[F", KEY_END},   {"\033OF", KEY_END},
 };
 
 void bind_extra_keys() {
