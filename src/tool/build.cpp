@@ -66,6 +66,18 @@ void fill_letter_tables(db::RawDatabase& db) {
   }
 }
 
+void check_source_lines(const std::vector<SourceGroup>& sources, const SourceLabels& labels) {
+  for (const SourceGroup& g : sources) {
+    for (std::size_t k = 0; k < g.lines.size(); ++k) {
+      db::PackResult p = db::pack(g.lines[k], db::PackTarget::kLine);
+      if (!p.ok) {
+        throw Failure(at(labels.sources, g.line + static_cast<int>(k),
+                         "source line cannot be stored: " + p.error));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 db::RawDatabase build_database(const Source& source, const SourceLabels& labels) {
@@ -86,15 +98,7 @@ db::RawDatabase build_database(const Source& source, const SourceLabels& labels)
   if (record_count == 0) throw Failure(at(labels.events, 0, "no records; at least one is needed"));
   check_packs(surnames, db::PackTarget::kSurname);
   check_packs(names, db::PackTarget::kLine);
-  for (const SourceGroup& g : source.sources) {
-    for (std::size_t k = 0; k < g.lines.size(); ++k) {
-      db::PackResult p = db::pack(g.lines[k], db::PackTarget::kLine);
-      if (!p.ok) {
-        throw Failure(at(labels.sources, g.line + static_cast<int>(k),
-                         "source line cannot be stored: " + p.error));
-      }
-    }
-  }
+  check_source_lines(source.sources, labels);
 
   const auto surname_no = numbered(surnames);
   const auto name_no = numbered(names);

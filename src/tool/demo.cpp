@@ -20,6 +20,7 @@ constexpr std::uint64_t kSeed = 0x7A11A1990ULL;
 constexpr int kEmptySurnames = 6;  // surnames that own no records
 constexpr int kRareFrequency = 3;  // for wanted spellings the census lacks
 constexpr int kFirstYear = 1600, kLastYear = 1935;
+constexpr int kLatestFamilyStart = 1860;  // a family's records span 60 to 180 years from its start
 
 // Surnames the demo always holds: sound-alike groups, inner capitals, an apostrophe.
 constexpr std::string_view kWanted[] = {"Parker",   "Leyton", "Smith",    "Smyth",   "MacDonald",
@@ -287,7 +288,7 @@ std::string events_text(const std::vector<Named>& surnames, const std::vector<Na
       out += surnames[i].text + '\n';
       continue;
     }
-    const int from = rng.between(kFirstYear, 1860);
+    const int from = rng.between(kFirstYear, kLatestFamilyStart);
     const int to = std::min(kLastYear, from + rng.between(60, 180));
     for (int j = 0; j < counts[i]; ++j) {
       std::size_t g = i == parker && static_cast<std::size_t>(j) < std::size(kForcedGiven)
