@@ -29,7 +29,6 @@ namespace {
 
 constexpr char kTooSmallNotice[] = "Please enlarge the terminal to at least 80x25";
 constexpr int kEscapeDelayMs = 25;
-constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH};
 constexpr std::size_t kSignalCount = std::size(kHandledSignals);
 
@@ -145,7 +144,7 @@ struct TerminalBackend::State {
   void relayout();
   void take_signals();
   void resize();
-  bool wait_for_input(int timeout_ms);
+  void wait_for_input(int timeout_ms);
 };
 
 attr_t TerminalBackend::State::attributes(Colours c, short& pair) {
@@ -218,8 +217,7 @@ void TerminalBackend::State::relayout() {
     wrefresh(stdscr);
     return;
   }
-  draw(model);
-  wrefresh(stdscr);
+  draw(model);  // every row, then one refresh
 }
 
 void TerminalBackend::State::resize() {
@@ -249,15 +247,14 @@ void TerminalBackend::State::take_signals() {
 }
 
 // Sleeps in poll() until a key or a signal arrives (timeout -1) or only looks (timeout 0). A
-// terminal that hung up counts as SIGHUP. Returns whether the terminal has input.
-bool TerminalBackend::State::wait_for_input(int timeout_ms) {
+// terminal that hung up counts as SIGHUP.
+void TerminalBackend::State::wait_for_input(int timeout_ms) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}};
   if (poll(fds, 2, timeout_ms) < 0) {
-    if (errno == EINTR) return false;
+    if (errno == EINTR) return;
     throw std::system_error(errno, std::generic_category(), "poll");
   }
   if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw TerminalInterrupted(SIGHUP);
-  return fds[0].revents & POLLIN;
 }
 
 std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
