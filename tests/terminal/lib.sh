@@ -22,6 +22,8 @@
 #   send_text TEXT        types TEXT literally.
 #   capture [-e]          the 25 rows of the pane, trailing blanks cut; -e keeps colour escapes.
 #   row N [-e]            row N (1..25) of the pane.
+#   attr_map N            row N as one letter a column: R reverse (light grey background), B bright
+#                         white text, . anything else.
 #   wait_for TEXT [ROW]   waits until TEXT (a fixed string) shows in the pane, or in row ROW.
 #   wait_gone TEXT [ROW]  waits until TEXT no longer shows.
 #   wait_exit             waits until the CMD of term_start has ended; sets EXIT_STATUS.
@@ -116,6 +118,39 @@ row() {
   shift
   capture "$@" | sed -n "${n}p"
 }
+
+attr_map() {
+  local LC_ALL=C.UTF-8 line fg=0 bg=0 out="" i=0 c params p
+  local -a ps
+  line=$(row "$1" -e)
+  while ((i < ${#line})); do
+    c=${line:i:1}
+    if [[ $c == $'\e' && ${line:i+1:1} == '[' ]]; then
+      params=${line:i+2}
+      params=${params%%m*}
+      i=$((i + 3 + ${#params}))
+      IFS=';' read -ra ps <<<"$params"
+      ((${#ps[@]})) || ps=(0)
+      for p in "${ps[@]}"; do
+        case $p in
+          0) fg=0 bg=0 ;;
+          1 | 97) fg=1 ;;
+          22 | 3[0-9] | 9[0-6]) fg=0 ;;
+          47 | 7) bg=1 ;;
+          27 | 4[0-689]) bg=0 ;;
+        esac
+      done
+      continue
+    fi
+    if ((bg)); then out+=R; elif ((fg)); then out+=B; else out+=.; fi
+    i=$((i + 1))
+  done
+  while ((${#out} < 80)); do out+=.; done
+  echo "$out"
+}
+
+# repeat CHAR N: CHAR N times.
+repeat() { local s; printf -v s '%*s' "$2" ''; echo "${s// /$1}"; }
 
 _shows() {  # TEXT [ROW]
   if [[ -n "${2:-}" ]]; then
