@@ -9,12 +9,16 @@
 #                         runs CMD in DIR in a new pane with a clean environment: HOME (a scratch
 #                         folder), PATH, TERM=xterm-256color, LANG=C.UTF-8, plus the VAR=VALUE
 #                         given (which may override those). A pane started earlier is closed.
+#   term_run DIR [VAR=VALUE...] CMD [ARG...]
+#                         the same, with CMD's exit status kept for wait_done (tmux can lose the
+#                         status of a program that ends slowly, as under a sanitizer).
 #   term_shell DIR [VAR=VALUE...]
 #                         the same with an interactive `bash --norc --noprofile` (prompt "$ ").
 #   shell_run COMMAND     types COMMAND (shell text, expanded by that shell: quote paths with
 #                         printf %q) into that shell, wrapped so that `stty -a` is recorded before
 #                         and after it and its exit status is kept; returns at once.
-#   wait_done             waits until the COMMAND of shell_run has ended; sets EXIT_STATUS.
+#   wait_done             waits until the COMMAND of shell_run or the CMD of term_run has ended;
+#                         sets EXIT_STATUS.
 #   tty_restored          succeeds when `stty -a` after the COMMAND equals the one before and the
 #                         pane has left the alternate screen; otherwise prints the difference.
 #   send KEY...           tmux key names: Enter, Escape, Up, Down, Home, End, PageUp, PageDown,
@@ -24,6 +28,7 @@
 #   row N [-e]            row N (1..25) of the pane.
 #   attr_map N            row N as one letter a column: R reverse (light grey background), B bright
 #                         white text, . anything else.
+#   wait_attr N PATTERN   waits until attr_map N matches the glob PATTERN.
 #   wait_for TEXT [ROW]   waits until TEXT (a fixed string) shows in the pane, or in row ROW.
 #   wait_gone TEXT [ROW]  waits until TEXT no longer shows.
 #   wait_exit             waits until the CMD of term_start has ended; sets EXIT_STATUS.
@@ -74,6 +79,20 @@ _term_open() {
 }
 
 term_start() { _term_open "$@"; }
+
+term_run() {
+  local dir=$1
+  shift
+  local -a vars=()
+  while [[ $# -gt 0 && $1 == *=* ]]; do
+    vars+=("$1")
+    shift
+  done
+  rm -f "$TERM_SCRATCH/status"
+  # shellcheck disable=SC2016  # expanded by the inner shell
+  _term_open "$dir" "${vars[@]}" sh -c '"$@"; echo $? >"$0.tmp"; mv "$0.tmp" "$0"' \
+    "$TERM_SCRATCH/status" "$@"
+}
 
 term_shell() {
   local dir=$1
@@ -149,6 +168,15 @@ attr_map() {
   echo "$out"
 }
 
+wait_attr() {
+  local deadline=$((SECONDS + WAIT_LIMIT))
+  # shellcheck disable=SC2053  # PATTERN is a glob on purpose
+  until [[ "$(attr_map "$1")" == $2 ]]; do
+    ((SECONDS < deadline)) || fail "timed out waiting for row $1 to look like '$2': $(attr_map "$1")"
+    sleep 0.05
+  done
+}
+
 # repeat CHAR N: CHAR N times.
 repeat() { local s; printf -v s '%*s' "$2" ''; echo "${s// /$1}"; }
 
@@ -178,7 +206,9 @@ wait_gone() {
 
 wait_exit() {
   local deadline=$((SECONDS + WAIT_LIMIT))
-  until [[ "$(_tmux display-message -p -t "$TERM_SESSION" '#{pane_dead}')" == 1 ]]; do
+  # tmux marks the pane dead when the terminal closes, which can come before the process has been
+  # reaped and its status is known: wait for both.
+  until [[ "$(_tmux display-message -p -t "$TERM_SESSION" '#{pane_dead}:#{pane_dead_status}')" == 1:?* ]]; do
     ((SECONDS < deadline)) || fail "timed out waiting for the program to end"
     sleep 0.05
   done

@@ -36,11 +36,7 @@ pass "main menu"
 
 # Moving the highlight, then choosing item 4 by its number.
 send Down
-deadline=$((SECONDS + WAIT_LIMIT))
-until [[ "$(attr_map 15)" == "$(repeat . 19)R.$(repeat R 19)"* ]]; do
-  ((SECONDS < deadline)) || fail "Down did not move the highlight to item 2"
-  sleep 0.05
-done
+wait_attr 15 "$(repeat . 19)R.$(repeat R 17)*"
 send 4 Enter
 wait_done
 expect_eq "$EXIT_STATUS" 0 "exit status after End Program"
