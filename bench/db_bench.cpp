@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -91,6 +92,21 @@ void BM_LoadDatabase(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond);
+
+// The bundled demo database, which the build generates beside the benchmarks.
+void BM_LoadDemoDatabase(benchmark::State& state) {
+  if (!std::filesystem::exists(std::filesystem::path(VRD_DEMO_DIR) / db::kIndexFile)) {
+    state.SkipWithError("the demo database has not been generated");
+    return;
+  }
+  for (auto _ : state) {
+    db::Files files(VRD_DEMO_DIR);
+    db::Tables tables;
+    db::load_database(files, tables);
+    benchmark::DoNotOptimize(tables.names.data());
+  }
+}
+BENCHMARK(BM_LoadDemoDatabase)->Unit(benchmark::kMillisecond);
 
 void unpack_all(benchmark::State& state, const std::vector<std::string>& texts,
                 db::PackTarget target) {
