@@ -45,14 +45,6 @@ void fill_main_menu(screens::MenuTables& menu) {
   for (std::size_t i = 0; i < kMenuHelp.size(); ++i) menu.help[i + 1] = kMenuHelp[i];
 }
 
-// The highest item i whose choice flag holds i.
-int menu_choice(const screens::MenuTables& menu) {
-  int choice = 0;
-  for (int i = 1; i <= kChoiceScan; ++i)
-    if (menu.flags[i] == i) choice = i;
-  return choice;
-}
-
 void end_program(records::Session& s) {
   s.files.close_all();
   s.con.clear_window();
@@ -74,7 +66,7 @@ int main_menu_loop(records::Session& s) {
     fill_main_menu(s.menu);
     s.con.write(screens::draw_help_panel(s.con, s.menu), true);
     screens::run_choice_menu(s.con, s.menu);
-    switch (menu_choice(s.menu)) {
+    switch (screens::chosen_item(s.menu, kChoiceScan)) {
       case 1:
         letter_prompt(s);
         break;
@@ -111,8 +103,7 @@ records::BrowserPosition place_letter(std::string key, const db::Tables& tables)
 
 void letter_prompt(records::Session& s) {
   s.con.clear_window();
-  s.files.open_random(2, db::kRecordFile);
-  s.files.open_random(1, db::kSurnameFile);
+  records::open_for_browser(s.files);
   s.con.place_cursor(10, 10);
   s.con.write(kLetterPrompt, true);
   s.pos = place_letter(s.con.wait_key(), s.tables);

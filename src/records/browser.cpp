@@ -14,8 +14,6 @@
 namespace vrd::records {
 namespace {
 
-constexpr int kListTop = 5;      // screen row of list line 1
-constexpr int kListBottom = 19;  // the row under list line 14 ends the window
 constexpr char kRule = static_cast<char>(193);
 
 class Browser {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "db/packed.h"
+#include "records/session.h"
 
 namespace vrd::records {
 namespace {
@@ -35,13 +36,6 @@ std::string source_title(const db::Tables& t, int number) {
   int loaded = std::min(t.source_count, db::kMaxSources);
   if (number < 1 || number > loaded) return {};
   return db::unpack(t.source_titles[number]);
-}
-
-std::string read_surname(db::Files& files, int k) {
-  db::RecordBytes b = files.read_record(1, k);
-  std::size_t n = b.size();
-  while (n > 0 && b[n - 1] == db::kSurnamePad) --n;
-  return db::unpack(std::string_view(reinterpret_cast<const char*>(b.data()), n));
 }
 
 }  // namespace

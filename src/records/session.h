@@ -14,6 +14,13 @@
 namespace vrd::records {
 
 inline constexpr int kListLines = 14;
+inline constexpr int kListTop = 5;      // screen row of list line 1
+inline constexpr int kListBottom = 19;  // the row under list line 14 ends the list's window
+
+// File slots while the records are viewed.
+inline constexpr int kSurnameSlot = 1;
+inline constexpr int kRecordSlot = 2;
+inline constexpr int kSourceSlot = 3;
 
 struct BrowserPosition {
   std::int16_t top = 1;     // record on list line 1
@@ -39,5 +46,12 @@ struct Session {
     return static_cast<std::int16_t>(tables.dims.records - (kListLines - 1));
   }
 };
+
+// Surname record k of the surname file in slot 1, trailing blanks stripped, decoded.
+std::string read_surname(db::Files& files, int k);
+
+// Opens the record file in slot 2 and the surname file in slot 1, the way the browser expects
+// them; every slot must be free.
+void open_for_browser(db::Files& files);
 
 }  // namespace vrd::records

@@ -10,8 +10,6 @@ namespace vrd::records {
 namespace {
 
 constexpr int kAreaTop = 20;
-constexpr int kListTop = 5;
-constexpr int kListBottom = 19;
 constexpr char kSeparator = static_cast<char>(205);
 
 // The source number cited by the highlighted record; 0 for none (or no such record).
@@ -27,7 +25,7 @@ int highlighted_source(Session& s) {
 
 void show_source(Session& s) {
   console::Console& con = s.con;
-  s.files.open_text(3, db::kSourceFile);
+  s.files.open_text(kSourceSlot, db::kSourceFile);
   const int number = highlighted_source(s);
   // A record without a source shows blank rows rather than the last source shown, which belongs to
   // another record. Groups before the wanted one are read over; a number beyond the file's groups
@@ -49,7 +47,7 @@ void show_source(Session& s) {
 
   con.set_window(kListTop, kListBottom);
   con.place_cursor(s.pos.cursor + kListTop - 1, 1);
-  s.files.close(3);
+  s.files.close(kSourceSlot);
 }
 
 }  // namespace vrd::records

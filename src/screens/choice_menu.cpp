@@ -173,4 +173,11 @@ void run_choice_menu(console::Console& con, MenuTables& menu) {
   con.set_colours(console::kNormal);
 }
 
+int chosen_item(const MenuTables& menu, int highest) {
+  int choice = 0;
+  for (int i = 1; i <= highest && i < kMenuEntries; ++i)
+    if (menu.flags[i] == i) choice = i;
+  return choice;
+}
+
 }  // namespace vrd::screens

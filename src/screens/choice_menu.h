@@ -10,4 +10,7 @@ namespace vrd::screens {
 // is confirmed with Enter; the result is in menu.flags.
 void run_choice_menu(console::Console& con, MenuTables& menu);
 
+// The highest item i in 1..highest whose choice flag holds i; 0 when there is none.
+int chosen_item(const MenuTables& menu, int highest);
+
 }  // namespace vrd::screens

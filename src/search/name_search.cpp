@@ -7,7 +7,6 @@
 #include "db/format.h"
 #include "records/browser.h"
 #include "screens/help_panel.h"
-#include "search/surname_file.h"
 
 namespace vrd::search {
 namespace {
@@ -38,7 +37,7 @@ int scan_surnames(records::Session& s, const std::string& typed, std::string& fo
   // The table comes from the index file: keep its entry to a surname that exists.
   int k = std::clamp<int>(t.letter_surname[letter], 1, t.dims.surnames);
   for (;;) {
-    found = read_surname(s.files, static_cast<std::int16_t>(k));
+    found = records::read_surname(s.files, static_cast<std::int16_t>(k));
     if (!(found < typed) || k >= t.dims.surnames) return k;
     ++k;
   }
@@ -56,7 +55,8 @@ int scan_given_names(const db::Tables& t, const std::string& given) {
 int step_records(records::Session& s, int first, int end, int p) {
   int r = first;
   for (;;) {
-    const db::EventRecord rec = db::EventRecord::decode(s.files.read_record(kRecordSlot, r));
+    const db::EventRecord rec =
+        db::EventRecord::decode(s.files.read_record(records::kRecordSlot, r));
     ++r;
     if (end < r || !(rec.given < p)) break;
   }
@@ -85,7 +85,7 @@ void run_name_search(records::Session& s) {
   console::Console& con = s.con;
   const db::Tables& t = s.tables;
 
-  s.files.open_random(kSurnameSlot, db::kSurnameFile);
+  s.files.open_random(records::kSurnameSlot, db::kSurnameFile);
   con.clear_window();
   fill_help(s.menu);
   con.write(screens::draw_help_panel(con, s.menu), true);
@@ -109,7 +109,7 @@ void run_name_search(records::Session& s) {
     s.files.close_all();
     return;
   }
-  s.files.open_random(kRecordSlot, db::kRecordFile);
+  s.files.open_random(records::kRecordSlot, db::kRecordFile);
 
   std::string found_name;
   const int k = scan_surnames(s, surname, found_name);

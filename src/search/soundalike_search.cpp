@@ -11,7 +11,6 @@
 #include "screens/choice_menu.h"
 #include "screens/help_panel.h"
 #include "search/soundalike.h"
-#include "search/surname_file.h"
 
 namespace vrd::search {
 namespace {
@@ -60,17 +59,10 @@ int fill_page(records::Session& s, const std::vector<std::int16_t>& matches, int
   s.menu.items[0] =
       "Sound-Alike List" + records::decimal_text(page) + " of" + records::decimal_text(pages);
   for (int i = 0; i < count; ++i)
-    s.menu.items[i + 1] = read_surname(s.files, matches[static_cast<std::size_t>(first + i)]);
+    s.menu.items[i + 1] =
+        records::read_surname(s.files, matches[static_cast<std::size_t>(first + i)]);
   if (page < pages) s.menu.items[kNextItem] = kNextPage;
   return count;
-}
-
-// The highest item i whose choice flag holds i.
-int menu_choice(const screens::MenuTables& menu) {
-  int choice = 0;
-  for (int i = 1; i <= kBackItem; ++i)
-    if (menu.flags[i] == i) choice = i;
-  return choice;
 }
 
 }  // namespace
@@ -92,7 +84,7 @@ void run_soundalike_search(records::Session& s) {
   console::Console& con = s.con;
 
   con.clear_window();
-  s.files.open_random(kSurnameSlot, db::kSurnameFile);
+  s.files.open_random(records::kSurnameSlot, db::kSurnameFile);
   fill_help(s.menu);
   con.write(screens::draw_help_panel(con, s.menu), true);
 
@@ -120,7 +112,7 @@ void run_soundalike_search(records::Session& s) {
     const int on_page = fill_page(s, matches, page, pages);
     screens::run_choice_menu(con, s.menu);
 
-    int choice = menu_choice(s.menu);
+    int choice = screens::chosen_item(s.menu, kBackItem);
     // The last page's own "Return to Previous Menu" follows its last surname.
     if (page == pages && choice > on_page) choice = kBackItem;
 
@@ -128,7 +120,8 @@ void run_soundalike_search(records::Session& s) {
       const std::int16_t surname =
           matches[static_cast<std::size_t>((page - 1) * kPerPage + choice - 1)];
       s.pos = place_chosen_surname(s.tables.first_record[surname], s.tables.dims);
-      open_for_browser(s.files);
+      s.files.close_all();
+      records::open_for_browser(s.files);
       records::run_browser(s);
       return;
     }

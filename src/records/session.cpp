@@ -1,4 +1,4 @@
-#include "search/surname_file.h"
+#include "records/session.h"
 
 #include <cstddef>
 #include <string_view>
@@ -6,9 +6,9 @@
 #include "db/format.h"
 #include "db/packed.h"
 
-namespace vrd::search {
+namespace vrd::records {
 
-std::string read_surname(db::Files& files, std::int16_t k) {
+std::string read_surname(db::Files& files, int k) {
   const db::RecordBytes b = files.read_record(kSurnameSlot, k);
   std::size_t n = b.size();
   while (n > 0 && b[n - 1] == db::kSurnamePad) --n;
@@ -16,9 +16,8 @@ std::string read_surname(db::Files& files, std::int16_t k) {
 }
 
 void open_for_browser(db::Files& files) {
-  files.close_all();
   files.open_random(kRecordSlot, db::kRecordFile);
   files.open_random(kSurnameSlot, db::kSurnameFile);
 }
 
-}  // namespace vrd::search
+}  // namespace vrd::records
