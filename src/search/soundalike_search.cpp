@@ -27,6 +27,11 @@ constexpr const char* kWait = "ONE MOMENT PLEASE!";
 constexpr const char* kNoMatch = "No Sound-Alikes found, Press Any Key to Continue";
 constexpr const char* kNextPage = "Next List of Names";
 
+// Where the prompt, the wait message and the no-match message go (row, column).
+constexpr int kPromptRow = 8, kPromptColumn = 1;
+constexpr int kWaitRow = 9, kWaitColumn = 5;
+constexpr int kNoMatchRow = 10, kNoMatchColumn = 10;
+
 constexpr int kPerPage = 23;
 constexpr int kNextItem = 24;
 constexpr int kBackItem = 25;
@@ -88,15 +93,15 @@ void run_soundalike_search(records::Session& s) {
   fill_help(s.menu);
   con.write(screens::draw_help_panel(con, s.menu), true);
 
-  con.place_cursor(8, 1);
+  con.place_cursor(kPromptRow, kPromptColumn);
   const std::int16_t code = soundalike_code(con.prompted_entry(kPrompt));
-  con.place_cursor(9, 5);
+  con.place_cursor(kWaitRow, kWaitColumn);
   con.write(kWait, true);
   con.present();
 
   const std::vector<std::int16_t> matches = collect_matches(s.tables, code);
   if (matches.empty()) {
-    con.place_cursor(10, 10);
+    con.place_cursor(kNoMatchRow, kNoMatchColumn);
     con.write(kNoMatch, true);
     s.files.close_all();
     con.wait_key();
