@@ -23,12 +23,12 @@ bool is_gap(char c) {
 
 }  // namespace
 
-LineEditor::Outcome LineEditor::type(std::string_view chars) {
+LineEditor::Outcome LineEditor::type(std::string_view chars, bool insert) {
   // Overwrite mode replaces what lies under the cursor and lengthens the text only past its end.
   std::size_t grows = chars.size();
-  if (!insert_) grows -= std::min(chars.size(), text_.size() - pos_);
+  if (!insert) grows -= std::min(chars.size(), text_.size() - pos_);
   if (text_.size() + grows > kMaxLength) return Outcome::kRefused;
-  if (insert_) {
+  if (insert) {
     text_.insert(pos_, chars);
   } else {
     text_.replace(pos_, std::min(chars.size(), text_.size() - pos_), chars);
@@ -48,7 +48,7 @@ void LineEditor::word_right() {
 }
 
 LineEditor::Outcome LineEditor::apply(const std::string& key) {
-  if (printable(key)) return type(key);
+  if (printable(key)) return type(key, insert_);
   if (key.size() == 1) {
     switch (key[0]) {
       case key::kEnter:
@@ -57,7 +57,8 @@ LineEditor::Outcome LineEditor::apply(const std::string& key) {
         if (pos_ > 0) text_.erase(--pos_, 1);
         return Outcome::kEdited;
       case key::kTab:
-        return type(std::string(kTabWidth - pos_ % kTabWidth, ' '));
+        // Tab inserts its blanks in either mode.
+        return type(std::string(kTabWidth - pos_ % kTabWidth, ' '), true);
       case key::kEscape:
         text_.clear();
         pos_ = 0;
@@ -76,7 +77,7 @@ LineEditor::Outcome LineEditor::apply(const std::string& key) {
         ++pos_;
         return Outcome::kEdited;
       }
-      return type(" ");
+      return type(" ", insert_);
     case key::kHome:
       pos_ = 0;
       return Outcome::kEdited;

@@ -29,7 +29,9 @@ class LineEditor {
   bool insert_mode() const { return insert_; }
 
  private:
-  Outcome type(std::string_view chars);
+  // Puts `chars` at the cursor, inserted or over what lies there; refused whole when the text would
+  // grow past kMaxLength.
+  Outcome type(std::string_view chars, bool insert);
   void word_left();
   void word_right();
 

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 
 #include "console/cp437.h"
 #include "console/keymap.h"
+#include "console/keys.h"
 #include "console/palette.h"
 
 namespace vrd::console {
@@ -96,26 +98,38 @@ void bind_extra_keys() {
   }
 }
 
-// Called after curses handed out an Escape. A lone Escape key arrives by itself; an Escape followed
-// at once by '[' or 'O' starts a sequence of a key curses does not know (Shift+arrows and the
-// like), which is dropped whole instead of being read as Escape and a few characters.
-bool swallow_unknown_sequence() {
+// Called after curses handed out an Escape, which it does by itself also for Alt+key (Escape and
+// the key in one burst) and for a key sequence it does not know (Escape, '[' or 'O', more). Reads
+// only what is already waiting and returns the key text the burst stands for; an unknown sequence
+// is dropped whole and reported as one unknown key instead of Escape and a few characters.
+std::string read_after_escape() {
   wint_t ch = 0;
-  int result = wget_wch(stdscr, &ch);
-  if (result == ERR) return false;
+  const int result = wget_wch(stdscr, &ch);
+  if (result == KEY_CODE_YES && ch == KEY_RESIZE) {  // not part of the burst: a bare Escape
+    ungetch(KEY_RESIZE);
+    return key::chr(key::kEscape);
+  }
   if (result == OK && (ch == L'[' || ch == L'O')) {
     const bool csi = ch == L'[';
-    while (wget_wch(stdscr, &ch) == OK) {
-      if (!csi || (ch >= 0x40 && ch <= 0x7e)) break;  // the final byte
+    wint_t next = 0;
+    int more = wget_wch(stdscr, &next);
+    if (more == ERR) return escape_key_text(result, ch);            // Alt+[ or Alt+O by itself
+    while (more == OK && csi && !(next >= 0x40 && next <= 0x7e)) {  // up to the final byte
+      more = wget_wch(stdscr, &next);
     }
-    return true;
+    return key::ext(key::kUnknown);
   }
-  if (result == KEY_CODE_YES) {
-    ungetch(static_cast<int>(ch));
-  } else {
-    unget_wch(static_cast<wchar_t>(ch));
-  }
-  return false;
+  return escape_key_text(result, static_cast<std::uint32_t>(ch));
+}
+
+// cbreak leaves XON/XOFF flow control on, so Ctrl+S would stop all output until Ctrl+Q; without
+// it both reach the program as keys. Signals stay on, so Ctrl+C still interrupts. Recorded as
+// curses' program mode so that it survives a suspend; endwin restores the modes saved at start.
+void disable_flow_control() {
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0) def_prog_mode();
 }
 
 }  // namespace
@@ -301,13 +315,16 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   meta(stdscr, TRUE);
+  disable_flow_control();
   bind_extra_keys();
   const char* no_colour = std::getenv("NO_COLOR");
   if ((no_colour == nullptr || *no_colour == '\0') && has_colors() && start_color() == OK) {
     state->colour_count = COLORS;
   }
   state->extended = {extended_key_code("kLFT5"), extended_key_code("kRIT5"),
-                     extended_key_code("kEND5")};
+                     extended_key_code("kEND5"), extended_key_code("kUP5"),
+                     extended_key_code("kDN5"),  extended_key_code("kHOM5"),
+                     extended_key_code("kPRV5"), extended_key_code("kNXT5")};
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   for (int b = 0; b < 256; ++b) {
     auto byte = static_cast<std::uint8_t>(b);
@@ -359,7 +376,7 @@ std::string TerminalBackend::read_key(bool wait) {
       }
       if (st.too_small) continue;  // only a resize matters while the notice shows
       std::string key = dos_key_text(result, static_cast<std::uint32_t>(ch), st.extended);
-      if (key == "\x1b" && swallow_unknown_sequence()) continue;
+      if (key == key::chr(key::kEscape)) return read_after_escape();
       if (!key.empty()) return key;
       continue;
     }

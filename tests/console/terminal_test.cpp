@@ -1,0 +1,214 @@
+// The terminal backend on a pseudo-terminal: real byte sequences decoded through curses into key
+// texts, and the terminal modes it sets while open and gives back when closed.
+#include "console/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "console/keys.h"
+
+namespace vrd::console {
+namespace {
+
+// Messages from the child: a length byte, then a type letter and its text.
+void tell(int fd, const std::string& message) {
+  std::string framed = static_cast<char>(message.size()) + message;
+  [[maybe_unused]] auto n = write(fd, framed.data(), framed.size());
+}
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// Runs a TerminalBackend on the pseudo-terminal `slave_name` as its controlling terminal and
+// reports: "M" and three flags (IXON before opening, IXON while open, ISIG while open); "K" and
+// each key text read; "I" and the signal that interrupted reading; "R" and whether the modes after
+// closing equal those before; "E" and a reason when something failed.
+[[noreturn]] void run_child(const char* slave_name, int out) {
+  setsid();
+  int slave = open(slave_name, O_RDWR);
+  if (slave < 0) {
+    tell(out, "Ecannot open the pseudo-terminal");
+    _exit(1);
+  }
+  dup2(slave, STDIN_FILENO);
+  dup2(slave, STDOUT_FILENO);
+  if (slave > STDOUT_FILENO) close(slave);
+  setenv("TERM", "xterm-256color", 1);
+  for (const char* name : {"ESCDELAY", "LINES", "COLUMNS"}) unsetenv(name);
+  termios before{};
+  tcgetattr(STDIN_FILENO, &before);
+  {
+    std::string error;
+    auto backend = TerminalBackend::open(error);
+    if (!backend) {
+      tell(out, "E" + error);
+      _exit(1);
+    }
+    termios during{};
+    tcgetattr(STDIN_FILENO, &during);
+    auto flag = [](tcflag_t bits) { return bits != 0 ? '1' : '0'; };
+    tell(out, std::string("M") + flag(before.c_iflag & IXON) + flag(during.c_iflag & IXON) +
+                  flag(during.c_lflag & ISIG));
+    try {
+      for (;;) tell(out, "K" + backend->read_key(true));
+    } catch (const TerminalInterrupted& e) {
+      tell(out, "I" + std::to_string(e.signal()));
+    } catch (const std::exception& e) {
+      tell(out, std::string("E") + e.what());
+    }
+  }
+  termios after{};
+  tcgetattr(STDIN_FILENO, &after);
+  tell(out, same_modes(before, after) ? "R1" : "R0");
+  _exit(0);
+}
+
+// The parent's side: types into the pseudo-terminal, throws away what the program draws, and
+// reads the child's messages.
+class PtyChild {
+ public:
+  PtyChild() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    const char* slave_name = ptsname(master_);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    int fds[2];
+    if (slave_name == nullptr || ioctl(master_, TIOCSWINSZ, &size) != 0 || pipe(fds) != 0) return;
+    std::fflush(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(master_);
+      close(fds[0]);
+      run_child(slave_name, fds[1]);
+    }
+    close(fds[1]);
+    messages_ = fds[0];
+  }
+
+  ~PtyChild() {
+    if (pid_ > 0) {
+      if (waitpid(pid_, nullptr, WNOHANG) == 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+      }
+    }
+    for (int fd : {master_, messages_}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  PtyChild(const PtyChild&) = delete;
+  PtyChild& operator=(const PtyChild&) = delete;
+
+  bool started() const { return pid_ > 0 && messages_ >= 0; }
+
+  // Types `bytes` in one burst, as a terminal sends one key.
+  void type(std::string_view bytes) {
+    [[maybe_unused]] auto n = write(master_, bytes.data(), bytes.size());
+  }
+
+  // The next message, or "" when none came: the child hangs or has ended. The limit only keeps a
+  // broken program from hanging the test.
+  std::string message() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      if (!buffer_.empty() && buffer_.size() > static_cast<unsigned char>(buffer_[0])) {
+        std::size_t length = static_cast<unsigned char>(buffer_[0]);
+        std::string m = buffer_.substr(1, length);
+        buffer_.erase(0, length + 1);
+        return m;
+      }
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          limit - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return "";
+      pollfd fds[2] = {{messages_, POLLIN, 0}, {master_open_ ? master_ : -1, POLLIN, 0}};
+      if (poll(fds, 2, static_cast<int>(left.count())) < 0) return "";
+      char bytes[4096];
+      if (fds[1].revents != 0 && read(master_, bytes, sizeof bytes) <= 0) master_open_ = false;
+      if (fds[0].revents != 0) {
+        ssize_t n = read(messages_, bytes, sizeof bytes);
+        if (n <= 0) return "";
+        buffer_.append(bytes, static_cast<std::size_t>(n));
+      }
+    }
+  }
+
+ private:
+  int master_ = -1;
+  bool master_open_ = true;
+  int messages_ = -1;
+  pid_t pid_ = -1;
+  std::string buffer_;
+};
+
+TEST(TerminalBackend, DecodesKeysAndRestoresTheTerminal) {
+  PtyChild child;
+  ASSERT_TRUE(child.started());
+  // Flow control is off while the program runs, so Ctrl+S cannot freeze it; signals stay on.
+  ASSERT_EQ(child.message(), "M101");
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"Enter", "\r", "\r"},
+      {"Down", "\x1b[B", key::ext(80)},
+      {"Ctrl+S reaches the program", "\x13", "\x13"},
+      {"Ctrl+Q reaches the program", "\x11", "\x11"},
+      {"bare Escape", "\x1b", "\x1b"},
+      {"Alt+x", "\x1bx", key::ext(45)},
+      {"Alt+M", "\x1bM", key::ext(50)},
+      {"Alt+O, the start of other keys' sequences", "\x1bO", key::ext(24)},
+      {"Alt+1",
+       "\x1b"
+       "1",
+       key::ext(120)},
+      {"Alt+comma", "\x1b,", key::ext(0)},
+      {"Shift+F1", "\x1b[1;2P", key::ext(84)},
+      {"Alt+F12", "\x1b[24;3~", key::ext(140)},
+      {"Shift+Tab", "\x1b[Z", key::ext(15)},
+      {"keypad 5", "\x1bOu", key::ext(76)},
+      {"Ctrl+Left", "\x1b[1;5D", key::ext(115)},
+      {"Ctrl+Up", "\x1b[1;5A", key::ext(141)},
+      {"Ctrl+Down", "\x1b[1;5B", key::ext(145)},
+      {"Ctrl+Home", "\x1b[1;5H", key::ext(119)},
+      {"Ctrl+PgUp", "\x1b[5;5~", key::ext(132)},
+      {"Ctrl+PgDn", "\x1b[6;5~", key::ext(118)},
+      {"Shift+Left, decoded but not a DOS key", "\x1b[1;2D", key::ext(0)},
+      {"unknown sequence dropped whole", "\x1b[99~", key::ext(0)},
+      {"after the dropped sequence", "a", "a"},
+  };
+  for (const Case& c : cases) {
+    child.type(c.bytes);
+    std::string m = child.message();
+    ASSERT_FALSE(m.empty()) << c.name << ": no key arrived";
+    EXPECT_EQ(m, "K" + c.key) << c.name;
+  }
+
+  child.type("\x03");  // Ctrl+C
+  EXPECT_EQ(child.message(), "I" + std::to_string(SIGINT));
+  EXPECT_EQ(child.message(), "R1");
+}
+
+}  // namespace
+}  // namespace vrd::console
