@@ -57,12 +57,19 @@ std::map<std::string, std::int16_t> numbered(const Index& index) {
   return n;
 }
 
+// Per initial "A".."Z": its first surname and that surname's first record, or 0 for the record
+// when the letter's surnames own none (0 for both when it has no surnames).
 void fill_letter_tables(db::RawDatabase& db) {
-  for (std::size_t k = db.surnames.size(); k-- > 0;) {  // backwards: the first of a letter wins
+  const std::size_t n = db.surnames.size();
+  for (std::size_t k = 0; k < n; ++k) {
     const char c = db.surnames[k][0];
     if (c < 'A' || c > 'Z') continue;
-    db.letter_surname[c - 'A' + 1] = static_cast<std::int16_t>(k + 1);
-    db.letter_record[c - 'A' + 1] = db.first_record[k];
+    const int l = c - 'A' + 1;
+    if (db.letter_surname[l] == 0) db.letter_surname[l] = static_cast<std::int16_t>(k + 1);
+    const long end = k + 1 < n ? db.first_record[k + 1] : static_cast<long>(db.records.size()) + 1;
+    if (db.letter_record[l] == 0 && end > db.first_record[k]) {
+      db.letter_record[l] = db.first_record[db.letter_surname[l] - 1];
+    }
   }
 }
 

@@ -30,8 +30,10 @@ using db::kSurnameFile;
 constexpr int kSlot = 1;
 
 std::string in_quotes(const std::string& cp437) {
-  return "\"" + cp437_to_utf8(cp437) + "\"";
+  return quoted_cp437(cp437);
 }
+
+constexpr std::string_view kUnwritable = "no source can hold it: ";
 
 std::optional<std::string> read_bytes(const fs::path& path) {
   std::error_code ec;
@@ -56,11 +58,13 @@ class Checker {
     check_surnames();
     check_names();
     check_records();
-    if (index_ && have_records_) {
+    if (index_) {
       check_first_records();
-      check_given_order();
-      check_letters();
-      check_soundalike();
+      if (have_records_) check_given_order();
+      if (have_surnames_) {
+        check_letters();
+        check_soundalike();
+      }
     }
     return std::move(report_);
   }
@@ -69,8 +73,13 @@ class Checker {
   void flag(const std::string& where, const std::string& what) {
     report_.violations.push_back(where + ": " + what);
   }
+  // Surname k in quotes, or its number when the surname file is missing.
+  std::string surname_name(std::size_t k) const {
+    return have_surnames_ ? in_quotes(surnames_[k - 1]) : std::to_string(k);
+  }
   std::string surname_at(std::string_view file, std::size_t k) const {
-    return std::string(file) + ": surname " + std::to_string(k) + " " + in_quotes(surnames_[k - 1]);
+    const std::string at = std::string(file) + ": surname " + std::to_string(k);
+    return have_surnames_ ? at + " " + surname_name(k) : at;
   }
   std::string record_at(std::size_t r) const {
     return std::string(kRecordFile) + ": record " + std::to_string(r);
@@ -78,7 +87,7 @@ class Checker {
   std::int16_t first(std::size_t k) const { return first_[k - 1]; }
   // One past the last record surname k owns.
   long end_of(std::size_t k) const {
-    return k < surnames_.size() ? first(k + 1) : static_cast<long>(records_.size()) + 1;
+    return k < count_ ? first(k + 1) : static_cast<long>(records_.size()) + 1;
   }
 
   // The whole 10-byte records of a random-access file.
@@ -125,13 +134,15 @@ class Checker {
   void load_surnames() {
     auto recs = load_random(kSurnameFile);
     if (!recs) return;
+    have_surnames_ = true;
     for (const db::RecordBytes& b : *recs) {
       std::string s(b.begin(), b.end());
       while (!s.empty() && static_cast<std::uint8_t>(s.back()) == db::kSurnamePad) s.pop_back();
       surnames_.push_back(db::unpack(s));
     }
     if (surnames_.empty()) flag(std::string(kSurnameFile), "no surnames");
-    report_.surnames = static_cast<long>(surnames_.size());
+    count_ = surnames_.size();
+    report_.surnames = static_cast<long>(count_);
   }
 
   void load_names() {
@@ -146,6 +157,11 @@ class Checker {
     auto lines = load_lines(kSourceFile);
     if (!lines) return;
     const std::size_t n = lines->size();
+    for (std::size_t i = 1; i <= n; ++i) {
+      const std::string why = why_unwritable((*lines)[i - 1], db::PackTarget::kLine);
+      if (!why.empty())
+        flag(std::string(kSourceFile) + ":" + std::to_string(i), std::string(kUnwritable) + why);
+    }
     if (n % db::kLinesPerSource != 0) {
       flag(std::string(kSourceFile), std::to_string(n) + " lines, not whole sources of " +
                                          std::to_string(db::kLinesPerSource) + " lines");
@@ -166,7 +182,19 @@ class Checker {
       flag(std::string(kIndexFile), "missing");
       return;
     }
-    const std::size_t s = surnames_.size();
+    // Without the surname file the index's size gives the surname count.
+    const auto base = static_cast<std::size_t>(db::index_file_size(0));
+    const auto per_surname = static_cast<std::size_t>(db::index_file_size(1)) - base;
+    if (!have_surnames_) {
+      if (bytes->size() < base || (bytes->size() - base) % per_surname != 0) {
+        flag(std::string(kIndexFile), std::to_string(bytes->size()) + " bytes, not " +
+                                          std::to_string(base) + " plus " +
+                                          std::to_string(per_surname) + " for each surname");
+        return;
+      }
+      count_ = (bytes->size() - base) / per_surname;
+    }
+    const std::size_t s = count_;
     const auto expected = static_cast<std::size_t>(db::index_file_size(static_cast<int>(s)));
     if (bytes->size() != expected) {
       flag(std::string(kIndexFile), std::to_string(bytes->size()) + " bytes; " + std::to_string(s) +
@@ -191,6 +219,9 @@ class Checker {
     for (std::size_t k = 1; k <= surnames_.size(); ++k) {
       const std::string& s = surnames_[k - 1];
       if (s.empty()) flag(surname_at(kSurnameFile, k), "empty");
+      if (std::string why = why_unwritable(s, db::PackTarget::kSurname); !why.empty()) {
+        flag(surname_at(kSurnameFile, k), std::string(kUnwritable) + why);
+      }
       if (k > 1 && !(surnames_[k - 2] < s)) {
         flag(surname_at(kSurnameFile, k), "does not sort after surname " + std::to_string(k - 1) +
                                               " " + in_quotes(surnames_[k - 2]));
@@ -206,6 +237,13 @@ class Checker {
   }
 
   void check_names() {
+    for (std::size_t i = 1; i <= names_.size(); ++i) {
+      const std::string why = why_unwritable(names_[i - 1], db::PackTarget::kLine);
+      if (!why.empty()) {
+        flag(std::string(kNameFile) + ":" + std::to_string(i),
+             in_quotes(names_[i - 1]) + ": " + std::string(kUnwritable) + why);
+      }
+    }
     for (std::size_t i = 2; i <= names_.size(); ++i) {
       if (!(names_[i - 2] < names_[i - 1])) {
         flag(std::string(kNameFile) + ":" + std::to_string(i),
@@ -253,9 +291,10 @@ class Checker {
     }
   }
 
+  // The order of the table needs the index alone; its range needs the record count too.
   void check_first_records() {
     const long records = static_cast<long>(records_.size());
-    for (std::size_t k = 1; k <= surnames_.size(); ++k) {
+    for (std::size_t k = 1; k <= count_; ++k) {
       const std::int16_t f = first(k);
       if (k == 1 && f != 1) {
         flag(surname_at(kIndexFile, k), "first record " + std::to_string(f) + ", should be 1");
@@ -264,7 +303,7 @@ class Checker {
                                             std::to_string(k - 1) + "'s " +
                                             std::to_string(first(k - 1)));
       }
-      if (f < 1 || f > records) {
+      if (have_records_ && (f < 1 || f > records)) {
         flag(surname_at(kIndexFile, k),
              "first record " + std::to_string(f) + " outside 1.." + std::to_string(records));
       }
@@ -273,15 +312,14 @@ class Checker {
 
   void check_given_order() {
     const long records = static_cast<long>(records_.size());
-    for (std::size_t k = 1; k <= surnames_.size(); ++k) {
+    for (std::size_t k = 1; k <= count_; ++k) {
       const long begin = std::clamp<long>(first(k), 1, records + 1);
       const long end = std::clamp<long>(end_of(k), 1, records + 1);
       for (long r = begin + 1; r < end; ++r) {
         const std::int16_t g = records_[r - 1].given, before = records_[r - 2].given;
         if (g < before) {
           flag(record_at(r), "given name " + std::to_string(g) + " comes after " +
-                                 std::to_string(before) + " within surname " +
-                                 in_quotes(surnames_[k - 1]));
+                                 std::to_string(before) + " within surname " + surname_name(k));
         }
       }
     }
@@ -302,10 +340,12 @@ class Checker {
         flag(where, "first surname " + std::to_string(letter_surname_[l]) + ", should be " +
                         std::to_string(first_k));
       }
-      const long expected = first_k == 0 ? 0 : first(first_k);
-      // A letter whose surnames own no records may also say so with 0.
-      const bool none_owned = first_k != 0 && end_of(last_k) == first(first_k);
-      if (letter_record_[l] != expected && !(letter_record_[l] == 0 && none_owned)) {
+      // The letter's first record, 0 when its surnames own none. Whether the letter of the last
+      // surname owns any depends on the record count.
+      if (first_k != 0 && last_k == count_ && !have_records_) continue;
+      const bool owns = first_k != 0 && end_of(last_k) > first(first_k);
+      const long expected = owns ? first(first_k) : 0;
+      if (letter_record_[l] != expected) {
         flag(where, "first record " + std::to_string(letter_record_[l]) + ", should be " +
                         std::to_string(expected));
       }
@@ -328,7 +368,8 @@ class Checker {
   std::vector<std::string> surnames_;  // decoded
   std::vector<std::string> names_;     // decoded
   long sources_ = 0;
-  bool have_records_ = false, have_names_ = false, have_sources_ = false;
+  std::size_t count_ = 0;  // surnames: the surname file's, else as the index file's size gives
+  bool have_records_ = false, have_surnames_ = false, have_names_ = false, have_sources_ = false;
   bool index_ = false;
   std::vector<std::int16_t> first_, sound_;
   std::array<std::int16_t, db::kLetters + 1> letter_record_{}, letter_surname_{};

@@ -1,5 +1,7 @@
 // Checks a database folder against every rule the viewer relies on, reading the files the way the
-// viewer does, and reports each violation found without stopping at the first.
+// viewer does, and reports each violation found without stopping at the first. It also reports
+// texts that no database source can hold, so that dump takes every database it accepts. A missing
+// file stops only the checks that need it.
 #pragma once
 
 #include <string>

@@ -93,6 +93,14 @@ std::string cp437_to_utf8(std::string_view cp437) {
   return out;
 }
 
+std::string quoted_cp437(std::string_view cp437) {
+  std::string out = "\"";
+  for (char c : cp437) {
+    append_utf8(out, c == '\0' ? U'\u2400' : glyph_of(static_cast<std::uint8_t>(c)));
+  }
+  return out + "\"";
+}
+
 std::optional<std::string> utf8_to_cp437(std::string_view utf8, std::string& why) {
   std::string out;
   out.reserve(utf8.size());

@@ -12,6 +12,9 @@ namespace vrd::tool {
 // ☺ and ⌂, so no control character ever comes out); byte 0 becomes U+0000.
 std::string cp437_to_utf8(std::string_view cp437);
 
+// The text in double quotes for a message: as cp437_to_utf8, but byte 0 shows as "␀" (U+2400).
+std::string quoted_cp437(std::string_view cp437);
+
 // The code page 437 bytes of a UTF-8 text, or nullopt with the reason in `why`: malformed UTF-8,
 // or a character with no code page 437 byte (control characters included).
 std::optional<std::string> utf8_to_cp437(std::string_view utf8, std::string& why);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/format.h"
+#include "db/packed.h"
 
 namespace vrd::tool {
 
@@ -68,6 +69,16 @@ struct Source {
 // Parses and checks every line on its own (syntax, code page 437, ranges, dates, event letters,
 // source numbers against the sources given). Throws Failure naming the file and line.
 Source parse_source(const SourceTexts& texts, const SourceLabels& labels);
+
+// A surname field or a names.txt line starting with "#" would read as a comment, so such a text,
+// and one starting with a backslash, is written with a backslash before it; reading drops one
+// leading backslash.
+std::string escape_leading(std::string_view text);
+std::string_view unescape_leading(std::string_view text);
+
+// Why the code page 437 text cannot pass through a source into a database stored as `target`,
+// or "" when it can: a byte 0 has no form in the UTF-8 files, and some characters cannot be packed.
+std::string why_unwritable(std::string_view text, db::PackTarget target);
 
 // Days in `month` (1..12) of `year`. February has 29 in every year divisible by 4: old registers
 // follow the Julian calendar, so 1700 and 1800 may hold a 29 February.

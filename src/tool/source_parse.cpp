@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <utility>
@@ -54,8 +55,8 @@ class LineReader {
     return *text;
   }
 
-  // A decimal field; empty reads as 0 unless required. Values too long to matter read as a
-  // number past every limit, so the range check names them.
+  // A decimal field; empty reads as 0 unless required. Leading zeros do not count; values too
+  // long to matter read as a number past every limit, so the range check names them.
   int number(std::string_view text, std::string_view what, bool required = false) const {
     if (text.empty()) {
       if (required) fail(std::string(what) + " missing");
@@ -65,6 +66,7 @@ class LineReader {
       if (c < '0' || c > '9')
         fail(std::string(what) + " \"" + std::string(text) + "\" is not a number");
     }
+    text.remove_prefix(std::min(text.find_first_not_of('0'), text.size() - 1));
     if (text.size() > 9) return kMaxNumber + 1;
     int v = 0;
     std::from_chars(text.data(), text.data() + text.size(), v);
@@ -94,7 +96,7 @@ EventRow parse_event(const std::vector<std::string_view>& f, int line, int sourc
                      const LineReader& in) {
   EventRow row;
   row.line = line;
-  row.surname = in.cp437(f[0]);
+  row.surname = in.cp437(unescape_leading(f[0]));
   if (row.surname.empty()) in.fail("empty surname");
   if (f.size() == 1) return row;
   row.has_event = true;
@@ -185,7 +187,7 @@ std::vector<NameRow> parse_names(std::string_view text, const std::string& label
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty() || lines[i].front() == '#') continue;
     const int line = static_cast<int>(i) + 1;
-    names.push_back({line, LineReader(label, line).cp437(lines[i])});
+    names.push_back({line, LineReader(label, line).cp437(unescape_leading(lines[i]))});
   }
   return names;
 }
@@ -195,6 +197,21 @@ std::vector<NameRow> parse_names(std::string_view text, const std::string& label
 SourceLabels SourceLabels::in(const std::string& dir) {
   auto join = [&](std::string_view file) { return dir + "/" + std::string(file); };
   return {join(kEventsFile), join(kSourcesFile), join(kNamesFile)};
+}
+
+std::string escape_leading(std::string_view text) {
+  const bool escape = text.starts_with('#') || text.starts_with('\\');
+  return (escape ? "\\" : "") + std::string(text);
+}
+
+std::string_view unescape_leading(std::string_view text) {
+  if (text.starts_with('\\')) text.remove_prefix(1);
+  return text;
+}
+
+std::string why_unwritable(std::string_view text, db::PackTarget target) {
+  if (text.find('\0') != std::string_view::npos) return "character 0 has no form in a source";
+  return db::pack(text, target).error;
 }
 
 int days_in_month(int month, int year) {

@@ -84,12 +84,47 @@ TEST(Build, DumpOfTheBuildOfAnUnsortedSourceIsTheSortedSource) {
       "Delong\tAnn\t\t\t1800\tm\tJohn\t\t\n"
       "DeLong\tJohn\t29\t2\t1704\td\t\t71\t2\n"
       "D'Arcy\tAnn\t1\t1\t1700\tb\tJohn\t\t1\n"
-      "Delong\tAnn\t5\t0\t1801\tc\t\t0\t1\n"
+      "Delong\tAnn\t00000000005\t0000000000\t1801\tc\t\t0\t00000000001\n"
       "Dabney\n";
   tool::SourceTexts back = tool::dump_database(build(shuffled));
   EXPECT_EQ(back.events, kSampleEvents);
   EXPECT_EQ(back.sources, kSampleSources);
   EXPECT_EQ(back.names, kSampleNames);
+}
+
+TEST(Build, ALetterWhoseSurnamesOwnNoRecordsGetsFirstRecordZero) {
+  TempDir tmp;
+  write_source(tmp.path("src"),
+               "Abel\tAnn\t\t\t1800\t\t\t\t\nBaker\nBond\nCole\tAnn\t\t\t1801\t\t\t\t\n");
+  ASSERT_EQ(run_tool({"build", tmp.path("src"), tmp.path("db")}).status, 0);
+  db::RawDatabase db = db::read_database(tmp.path("db"));
+  std::array<std::int16_t, 27> letter_surname{}, letter_record{};
+  letter_surname[1] = 1, letter_record[1] = 1;  // Abel
+  letter_surname[2] = 2, letter_record[2] = 0;  // Baker and Bond own none
+  letter_surname[3] = 4, letter_record[3] = 2;  // Cole
+  EXPECT_EQ(db.letter_surname, letter_surname);
+  EXPECT_EQ(db.letter_record, letter_record);
+  EXPECT_EQ(tool::check_database(tmp.path("db")).violations, std::vector<std::string>{});
+}
+
+TEST(Build, TextsThatWouldReadAsCommentsAreEscapedByDumpAndTakenBackByBuild) {
+  tool::SourceTexts t = sample();
+  t.events = std::string(tool::kEventsHeader) +
+             "\n"
+             "\\#Abc\n"
+             "Bell\t#Hash\t\t\t1800\t\t#Too\t\t\n"
+             "\\\\Cole\tAnn\t\t\t1801\t\t\t\t\n";
+  t.names = "\\#Unused\n\\\\Back\n";
+  db::RawDatabase db = build(t);
+  EXPECT_EQ(db.surnames, (std::vector<std::string>{"#Abc", "Bell", "\\Cole"}));
+  EXPECT_EQ(db.names, (std::vector<std::string>{"#Hash", "#Too", "#Unused", "Ann", "\\Back"}));
+  tool::SourceTexts back = tool::dump_database(db);
+  EXPECT_EQ(back.events, t.events);
+  EXPECT_EQ(back.names, t.names);
+  db::RawDatabase again = build(back);
+  EXPECT_EQ(again.surnames, db.surnames);
+  EXPECT_EQ(again.names, db.names);
+  EXPECT_EQ(again.records, db.records);
 }
 
 TEST(Build, NamesTxtIsOptionalAndDumpWritesItOnlyForUnusedNames) {
@@ -125,6 +160,24 @@ TEST(Dump, RefusesRecordsItCannotWriteFaithfully) {
        "TAL1E.VRD: surname 1: the first-record table does not give every record one surname" + see},
       {[](db::RawDatabase& d) { d.first_record[3] = 1; },  // surname 3 would end before it starts
        "TAL1E.VRD: surname 3: the first-record table does not give every record one surname" + see},
+      // Texts no source can hold.
+      {[](db::RawDatabase& d) { d.surnames[1] = ""; }, "TAL1B.VRD: surname 2 is empty" + see},
+      {[](db::RawDatabase& d) { d.surnames[1] = std::string("Dab\0ey", 6); },
+       "TAL1B.VRD: surname 2 \"Dab␀ey\": no source can hold it: character 0 has no form in a "
+       "source" +
+           see},
+      {[](db::RawDatabase& d) { d.surnames[2] = "De\rLong"; },
+       "TAL1B.VRD: surname 3 \"De♪Long\": no source can hold it: character 13 (carriage return) "
+       "can only be stored followed by a line feed" +
+           see},
+      {[](db::RawDatabase& d) { d.names[2] = "Xa\x1Avier"; },
+       "TAL1C.VRD: name 3 \"Xa→vier\": no source can hold it: character 26 (end of file mark) "
+       "cannot be stored" +
+           see},
+      {[](db::RawDatabase& d) { d.sources[1][3] = "x\x1A"; },
+       "TAL1D.VRD: source 2 line 4 \"x→\": no source can hold it: character 26 (end of file mark) "
+       "cannot be stored" +
+           see},
   };
   for (const Case& c : cases) {
     db::RawDatabase db = build(sample());

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "db/format.h"
+#include "db/packed.h"
 #include "support/test_db.h"
 #include "tool/check.h"
 #include "tool_fixture.h"
@@ -65,21 +66,79 @@ auto records(std::function<void(std::vector<db::EventRecord>&)> f) {
   return [f](TestDb& t) { f(t.raw().records); };
 }
 
+// Replaces surname record k of the written file with `packed`, padded with blanks.
+auto surname_record(int k, std::string packed) {
+  return [k, packed](TestDb& t) mutable {
+    std::string file = read_file(t.path(db::kSurnameFile));
+    packed.resize(db::kRecordSize, ' ');
+    file.replace(static_cast<std::size_t>(k - 1) * db::kRecordSize, db::kRecordSize, packed);
+    t.write_bytes(db::kSurnameFile, file);
+  };
+}
+
+std::string packed(std::string_view text) {
+  return db::pack(text, db::PackTarget::kLine).bytes;
+}
+
 std::vector<Damage> damages() {
   return {
       {nullptr,
        [](TestDb& t) { t.truncate(db::kRecordFile, 47); },
        {"TAL1A.VRD: 47 bytes, not a whole number of 10-byte records",
-        "TAL1E.VRD: surname 4 \"Cole\": first record 5 outside 1..4"}},
+        "TAL1E.VRD: surname 4 \"Cole\": first record 5 outside 1..4",
+        "TAL1E.VRD: letter C: first record 5, should be 0"}},
       {nullptr,
        [](TestDb& t) { t.truncate(kIndexFile, 122); },
        {"TAL1E.VRD: 122 bytes; 4 surnames need 124"}},
       {nullptr, [](TestDb& t) { t.remove(db::kNameFile); }, {"TAL1C.VRD: missing"}},
+      // A missing file stops only the checks that need it.
+      {nullptr, [](TestDb& t) { t.remove(db::kRecordFile); }, {"TAL1A.VRD: missing"}},
+      {nullptr,
+       [](TestDb& t) {
+         t.remove(db::kRecordFile);
+         t.set_word(kIndexFile, t.first_record_offset(1), 2);
+         t.set_word(kIndexFile, t.letter_surname_offset(2), 3);
+         t.set_word(kIndexFile, t.soundalike_offset(1), 1234);
+       },
+       {"TAL1A.VRD: missing", "TAL1E.VRD: surname 1 \"Abel\": first record 2, should be 1",
+        "TAL1E.VRD: letter A: first record 1, should be 2",
+        "TAL1E.VRD: letter B: first surname 3, should be 2",
+        "TAL1E.VRD: surname 1 \"Abel\": sound-alike code 1234, computed 1140"}},
+      {nullptr, [](TestDb& t) { t.remove(db::kSurnameFile); }, {"TAL1B.VRD: missing"}},
+      {nullptr,
+       [](TestDb& t) {
+         t.remove(db::kSurnameFile);
+         t.set_word(kIndexFile, t.first_record_offset(3), 2);
+       },
+       {"TAL1B.VRD: missing", "TAL1E.VRD: surname 3: first record 2 below surname 2's 3",
+        "TAL1A.VRD: record 3: given name 1 comes after 2 within surname 3"}},
+      {nullptr,
+       [](TestDb& t) {
+         t.remove(db::kSurnameFile);
+         t.truncate(kIndexFile, 122);
+       },
+       {"TAL1B.VRD: missing", "TAL1E.VRD: 122 bytes, not 108 plus 4 for each surname"}},
       {[](TestDb& t) { t.raw().surnames[3] = "Able"; },
        nullptr,
        {"TAL1B.VRD: surname 4 \"Able\": does not sort after surname 3 \"Bell\"",
         "TAL1B.VRD: surname 4 \"Able\": letter A comes again after other letters"}},
       {[](TestDb& t) { t.raw().surnames[0] = ""; }, nullptr, {"TAL1B.VRD: surname 1 \"\": empty"}},
+      // Texts that no database source can hold, so dump would refuse them.
+      {[](TestDb& t) { t.raw().surnames[1] = std::string("Ba\0ker", 6); },
+       nullptr,
+       {"TAL1B.VRD: surname 2 \"Ba␀ker\": no source can hold it: character 0 has no form in a "
+        "source"}},
+      {nullptr,
+       surname_record(2, db::pack("Baker", db::PackTarget::kSurname).bytes + "\x01\x0D"),
+       {"TAL1B.VRD: surname 2 \"Baker♪\": no source can hold it: character 13 (carriage return) "
+        "can only be stored followed by a line feed"}},
+      {nullptr,
+       [](TestDb& t) {  // the last line ends in an escaped line feed and the file
+         t.write_bytes(db::kNameFile,
+                       packed("Ann") + "\r\n" + packed("John") + "\r\n" + packed("Zoe") + "\x01\n");
+       },
+       {"TAL1C.VRD:3: \"Zoe◙\": no source can hold it: character 10 (line feed) cannot end a text "
+        "line"}},
       {[](TestDb& t) { t.raw().names[2] = "Al"; },
        nullptr,
        {"TAL1C.VRD:3: \"Al\" does not sort after line 2 \"John\""}},
@@ -106,7 +165,8 @@ std::vector<Damage> damages() {
         "TAL1A.VRD: record 3: given name 1 comes after 2 within surname \"Bell\""}},
       {[](TestDb& t) { t.surname("Dunn"); },
        nullptr,  // a last surname owning no records
-       {"TAL1E.VRD: surname 5 \"Dunn\": first record 6 outside 1..5"}},
+       {"TAL1E.VRD: surname 5 \"Dunn\": first record 6 outside 1..5",
+        "TAL1E.VRD: letter D: first record 6, should be 0"}},
       {records([](auto& r) { std::swap(r[2], r[3]); }),
        nullptr,
        {"TAL1A.VRD: record 4: given name 1 comes after 3 within surname \"Bell\""}},
@@ -183,11 +243,12 @@ TEST(Check, KeepsGoingAndFailsWithTheCount) {
   EXPECT_EQ(run.err, "vrdtool: error: " + t.dir() + ": 3 violations\n");
 }
 
-TEST(Check, ALetterWhoseSurnamesOwnNoRecordsMayHaveNoFirstRecord) {
+TEST(Check, ALetterWhoseSurnamesOwnNoRecordsHasFirstRecordZeroAndNoOtherDoes) {
   TestDb t;
   fill(t, [](TestDb& t) { t.raw().surnames[1] = "Bak"; });  // Bak, Bell: B keeps records
   t.set_word(kIndexFile, t.letter_record_offset(2), 0);
-  EXPECT_EQ(tool::check_database(t.dir()).violations.size(), 1u);
+  EXPECT_EQ(tool::check_database(t.dir()).violations,
+            std::vector<std::string>{"TAL1E.VRD: letter B: first record 0, should be 3"});
 
   TestDb lone;  // Abel, Baker (no records), Cole: B owns none
   lone.source({"Census", "", "", ""});
@@ -197,7 +258,9 @@ TEST(Check, ALetterWhoseSurnamesOwnNoRecordsMayHaveNoFirstRecord) {
   lone.surname("Baker");
   lone.surname("Cole");
   lone.record({1, date(0, 1800), 0, 0, 0});
-  lone.write();
+  lone.write();  // gives B the next record, Cole's
+  EXPECT_EQ(tool::check_database(lone.dir()).violations,
+            std::vector<std::string>{"TAL1E.VRD: letter B: first record 2, should be 0"});
   lone.set_word(kIndexFile, lone.letter_record_offset(2), 0);
   EXPECT_EQ(tool::check_database(lone.dir()).violations, std::vector<std::string>{});
 }
