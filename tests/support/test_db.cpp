@@ -67,12 +67,17 @@ const std::string& TestDb::write() {
   }
   raw_.letter_record.fill(0);
   raw_.letter_surname.fill(0);
-  for (std::size_t k = n; k-- > 0;) {  // backwards, so the first surname of a letter wins
+  // Per letter: its first surname, and that surname's first record unless none of the letter's
+  // surnames owns a record (0 then).
+  for (std::size_t k = 0; k < n; ++k) {
     const std::string& s = raw_.surnames[k];
     if (s.empty() || s[0] < 'A' || s[0] > 'Z') continue;
-    int l = s[0] - 'A' + 1;
-    raw_.letter_surname[l] = static_cast<std::int16_t>(k + 1);
-    raw_.letter_record[l] = raw_.first_record[k];
+    const int l = s[0] - 'A' + 1;
+    if (raw_.letter_surname[l] == 0) raw_.letter_surname[l] = static_cast<std::int16_t>(k + 1);
+    const int end =
+        k + 1 < n ? raw_.first_record[k + 1] : static_cast<int>(raw_.records.size()) + 1;
+    if (raw_.letter_record[l] == 0 && end > raw_.first_record[k])
+      raw_.letter_record[l] = raw_.first_record[raw_.letter_surname[l] - 1];
   }
   db::write_database(raw_, dir_);
   return dir_;

@@ -165,8 +165,7 @@ std::vector<Damage> damages() {
         "TAL1A.VRD: record 3: given name 1 comes after 2 within surname \"Bell\""}},
       {[](TestDb& t) { t.surname("Dunn"); },
        nullptr,  // a last surname owning no records
-       {"TAL1E.VRD: surname 5 \"Dunn\": first record 6 outside 1..5",
-        "TAL1E.VRD: letter D: first record 6, should be 0"}},
+       {"TAL1E.VRD: surname 5 \"Dunn\": first record 6 outside 1..5"}},
       {records([](auto& r) { std::swap(r[2], r[3]); }),
        nullptr,
        {"TAL1A.VRD: record 4: given name 1 comes after 3 within surname \"Bell\""}},
@@ -258,11 +257,11 @@ TEST(Check, ALetterWhoseSurnamesOwnNoRecordsHasFirstRecordZeroAndNoOtherDoes) {
   lone.surname("Baker");
   lone.surname("Cole");
   lone.record({1, date(0, 1800), 0, 0, 0});
-  lone.write();  // gives B the next record, Cole's
+  lone.write();
+  EXPECT_EQ(tool::check_database(lone.dir()).violations, std::vector<std::string>{});
+  lone.set_word(kIndexFile, lone.letter_record_offset(2), 2);  // the next letter's first record
   EXPECT_EQ(tool::check_database(lone.dir()).violations,
             std::vector<std::string>{"TAL1E.VRD: letter B: first record 2, should be 0"});
-  lone.set_word(kIndexFile, lone.letter_record_offset(2), 0);
-  EXPECT_EQ(tool::check_database(lone.dir()).violations, std::vector<std::string>{});
 }
 
 }  // namespace
