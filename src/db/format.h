@@ -46,8 +46,7 @@ inline void write_le16(std::uint8_t* p, std::int16_t v) {
 }
 
 inline EventRecord EventRecord::decode(const RecordBytes& b) {
-  return {read_le16(&b[0]), read_le16(&b[2]), read_le16(&b[4]), read_le16(&b[6]),
-          read_le16(&b[8])};
+  return {read_le16(&b[0]), read_le16(&b[2]), read_le16(&b[4]), read_le16(&b[6]), read_le16(&b[8])};
 }
 inline RecordBytes EventRecord::encode() const {
   RecordBytes b{};

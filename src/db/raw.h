@@ -15,9 +15,9 @@ struct RawDatabase {
   std::vector<std::string> surnames;  // plain code page 437 text; surname k = surnames[k - 1]
   std::vector<std::string> names;     // plain; name list entry i = names[i - 1] ("" = empty line)
   std::vector<std::array<std::string, kLinesPerSource>> sources;  // plain; source s = sources[s-1]
-  std::vector<EventRecord> records;   // record n = records[n - 1]
-  std::vector<std::int16_t> first_record;  // per surname, same size as surnames
-  std::vector<std::int16_t> soundalike;    // per surname, same size as surnames
+  std::vector<EventRecord> records;                               // record n = records[n - 1]
+  std::vector<std::int16_t> first_record;                   // per surname, same size as surnames
+  std::vector<std::int16_t> soundalike;                     // per surname, same size as surnames
   std::array<std::int16_t, kLetters + 1> letter_record{};   // entries 0..26
   std::array<std::int16_t, kLetters + 1> letter_surname{};  // entries 0..26
 };

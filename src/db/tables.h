@@ -17,12 +17,12 @@ struct Tables {
       : dims(d), names(d.names + 1), first_record(d.surnames + 1), soundalike(d.surnames + 1) {}
 
   Dimensions dims;
-  std::vector<std::string> names;                     // 0..names, decoded; entry 0 empty
+  std::vector<std::string> names;                          // 0..names, decoded; entry 0 empty
   std::array<std::string, kMaxSources + 1> source_titles;  // 0..25, still packed
-  int source_count = 0;                               // source groups read from the file
-  std::vector<std::int16_t> first_record;             // 0..surnames
-  std::vector<std::int16_t> soundalike;               // 0..surnames
-  std::array<std::int16_t, kLetters + 1> letter_record{};   // 1 = 'A' .. 26 = 'Z'
+  int source_count = 0;                                    // source groups read from the file
+  std::vector<std::int16_t> first_record;                  // 0..surnames
+  std::vector<std::int16_t> soundalike;                    // 0..surnames
+  std::array<std::int16_t, kLetters + 1> letter_record{};  // 1 = 'A' .. 26 = 'Z'
   std::array<std::int16_t, kLetters + 1> letter_surname{};
 };
 
