@@ -14,20 +14,13 @@
 #include "records/record_line.h"
 #include "records/session.h"
 #include "screens/menu.h"
+#include "support/names.h"
 #include "support/test_db.h"
 
 namespace {
 
 using namespace vrd;
-
-// `prefix` then k written in base 26 with the digits "a".."z": distinct, short texts.
-std::string coded(std::string prefix, int k, int width) {
-  std::string s = std::move(prefix);
-  const std::size_t at = s.size();
-  s.append(width, 'a');
-  for (int i = width - 1; i >= 0; --i, k /= 26) s[at + i] = static_cast<char>('a' + k % 26);
-  return s;
-}
+using testing::coded;
 
 // The fixed dimensions: 3545 surnames owning 6 records each (the last one the rest), 1795 names,
 // 25 sources.

@@ -19,25 +19,18 @@
 #include "screens/menu.h"
 #include "search/name_search.h"
 #include "search/soundalike_search.h"
+#include "support/names.h"
 #include "support/test_db.h"
 
 namespace {
 
 using namespace vrd;
+using testing::coded;
 
 // Surnames per initial "A".."Z", in the proportions of common English surnames; 3545 in all.
 constexpr std::array<int, db::kLetters> kPerLetter = {126, 351, 295, 176, 80,  138, 178, 259, 17,
                                                       51,  121, 196, 334, 70,  54,  175, 10,  182,
                                                       345, 129, 10,  57,  160, 0,   18,  13};
-
-// `prefix` then k written in base 26 with the digits "a".."z": distinct, ascending, short texts.
-std::string coded(std::string prefix, int k, int width) {
-  std::string s = std::move(prefix);
-  const std::size_t at = s.size();
-  s.append(width, 'a');
-  for (int i = width - 1; i >= 0; --i, k /= 26) s[at + i] = static_cast<char>('a' + k % 26);
-  return s;
-}
 
 // The fixed dimensions: surnames by initial as above, six records each (the last one the rest)
 // in ascending given name order, 1795 names, one source.

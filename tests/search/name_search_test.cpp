@@ -11,13 +11,9 @@ namespace vrd::search {
 namespace {
 
 using records::BrowserPosition;
+using testing::at;
 using testing::kEsc;
 using testing::keys_of;
-
-BrowserPosition at(int top, int cursor) {
-  const auto t = static_cast<std::int16_t>(top);
-  return {t, t, static_cast<std::int16_t>(cursor)};
-}
 
 TEST(PlaceFoundRecord, KeepsTheFoundRecordHighlightedWithinTheFile) {
   const db::Dimensions dims;  // 21284 records

@@ -36,6 +36,12 @@ inline Shown shown(const records::BrowserPosition& p) {
   return {p.top, p.cursor};
 }
 
+// A browser position as the callers set it: next record equal to the top record.
+inline records::BrowserPosition at(int top, int cursor) {
+  const auto t = static_cast<std::int16_t>(top);
+  return {t, t, static_cast<std::int16_t>(cursor)};
+}
+
 inline constexpr std::string_view kEsc = "\x1b";
 
 // The key texts of `text`, one character each.

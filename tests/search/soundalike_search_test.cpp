@@ -14,13 +14,9 @@ namespace vrd::search {
 namespace {
 
 using records::BrowserPosition;
+using testing::at;
 using testing::kEsc;
 using testing::keys_of;
-
-BrowserPosition at(int top, int cursor) {
-  const auto t = static_cast<std::int16_t>(top);
-  return {t, t, static_cast<std::int16_t>(cursor)};
-}
 
 TEST(PlaceChosenSurname, HighlightsTheSurnamesFirstRecord) {
   const db::Dimensions dims;  // 21284 records: the last full page starts at 21271
