@@ -69,7 +69,8 @@ class Browser {
     con_.place_cursor(kListTop, 1);
     shown_ = 0;
     for (int i = 1; i <= kListLines; ++i) {
-      const db::EventRecord record = db::EventRecord::decode(s_.files.read_record(2, pos_.next));
+      const db::EventRecord record =
+          db::EventRecord::decode(s_.files.read_record(kRecordSlot, pos_.next));
       s_.formatter.format(pos_.next, record, pieces_, s_.files, s_.tables);
       con_.write(pieces_[0], true);
       lines_[i] = pieces_[0];

@@ -16,7 +16,7 @@ constexpr char kSeparator = static_cast<char>(205);
 int highlighted_source(Session& s) {
   const int n = s.pos.top + s.pos.cursor - 1;
   if (n < 1 || n > s.tables.dims.records) return 0;
-  const db::EventRecord record = db::EventRecord::decode(s.files.read_record(2, n));
+  const db::EventRecord record = db::EventRecord::decode(s.files.read_record(kRecordSlot, n));
   const int number = (record.event % 1000) / 10;
   return number > 0 ? number : 0;
 }
