@@ -120,10 +120,7 @@ TEST_F(NameSearch, DrawsItsPanelAndPrompts) {
                         "not exist in the database, you will see the area",
                         "closest (alphabetically) to the name entered."};
   for (int row = 1; row <= 5; ++row) {
-    const std::string text = run.row_at(0, row);
-    const auto from = text.find_first_not_of(' ');
-    const auto to = text.find_last_not_of(' ');
-    EXPECT_EQ(text.substr(from, to - from + 1), help[row - 1]) << "row " << row;
+    EXPECT_EQ(testing::trimmed(run.row_at(0, row)), help[row - 1]) << "row " << row;
   }
   EXPECT_EQ(run.row_at(0, 6), std::string(80, '\xF7'));
   EXPECT_EQ(run.row_at(0, 10).substr(9, 10), "Surname?  ");

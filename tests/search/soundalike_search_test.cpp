@@ -218,10 +218,7 @@ TEST(SoundalikeSearch, ScreenAndOneMatchHandOff) {
                         "of the names listed, to see the records for that name.",
                         "Or select PREVIOUS MENU to return to the main menu."};
   for (int row = 2; row <= 5; ++row) {
-    const std::string text = run.row_at(0, row);
-    const auto from = text.find_first_not_of(' ');
-    const auto to = text.find_last_not_of(' ');
-    EXPECT_EQ(text.substr(from, to - from + 1), help[row - 2]) << "row " << row;
+    EXPECT_EQ(testing::trimmed(run.row_at(0, row)), help[row - 2]) << "row " << row;
   }
   EXPECT_EQ(run.row_at(0, 6), std::string(80, '\xD8'));
   EXPECT_EQ(run.row_at(0, 8).substr(0, 28), "Name you are searching for? ");
