@@ -32,13 +32,8 @@ grep -q "TERM" "$TERM_SCRATCH/err" || fail "TERM unset: error text does not name
 pass "unusable terminal types"
 
 # Curses has the terminal once the pane switches to the alternate screen.
-wait_full_screen() {
-  local deadline=$((SECONDS + WAIT_LIMIT))
-  until [[ "$(_tmux display-message -p -t "$TERM_SESSION" '#{alternate_on}')" == 1 ]]; do
-    ((SECONDS < deadline)) || fail "vrdview did not take over the terminal"
-    sleep 0.05
-  done
-}
+_full_screen() { [[ "$(_tmux display-message -p -t "$TERM_SESSION" '#{alternate_on}')" == 1 ]]; }
+wait_full_screen() { poll _full_screen || fail "vrdview did not take over the terminal"; }
 
 # Ctrl+C, SIGTERM and SIGQUIT end the program with 128 + the signal and restore the terminal.
 for case in "C-c 130" "TERM 143" "QUIT 131"; do

@@ -28,6 +28,7 @@
 #   row N [-e]            row N (1..25) of the pane.
 #   attr_map N            row N as one letter a column: R reverse (light grey background), B bright
 #                         white text, . anything else.
+#   poll CMD [ARG...]     runs CMD until it succeeds; status 1 once WAIT_LIMIT has passed.
 #   wait_attr N PATTERN   waits until attr_map N matches the glob PATTERN.
 #   wait_for TEXT [ROW]   waits until TEXT (a fixed string) shows in the pane, or in row ROW.
 #   wait_gone TEXT [ROW]  waits until TEXT no longer shows.
@@ -109,12 +110,17 @@ shell_run() {
   send Enter
 }
 
-wait_done() {
+# poll CMD [ARG...]: runs CMD every 0.05 s until it succeeds; fails (status 1) after WAIT_LIMIT s.
+poll() {
   local deadline=$((SECONDS + WAIT_LIMIT))
-  while [[ ! -f "$TERM_SCRATCH/status" ]]; do
-    ((SECONDS < deadline)) || fail "timed out waiting for the command to end"
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
     sleep 0.05
   done
+}
+
+wait_done() {
+  poll test -f "$TERM_SCRATCH/status" || fail "timed out waiting for the command to end"
   EXIT_STATUS=$(<"$TERM_SCRATCH/status")
 }
 
@@ -168,13 +174,14 @@ attr_map() {
   echo "$out"
 }
 
-wait_attr() {
-  local deadline=$((SECONDS + WAIT_LIMIT))
+_attr_matches() {  # N PATTERN
   # shellcheck disable=SC2053  # PATTERN is a glob on purpose
-  until [[ "$(attr_map "$1")" == $2 ]]; do
-    ((SECONDS < deadline)) || fail "timed out waiting for row $1 to look like '$2': $(attr_map "$1")"
-    sleep 0.05
-  done
+  [[ "$(attr_map "$1")" == $2 ]]
+}
+
+wait_attr() {
+  poll _attr_matches "$1" "$2" ||
+    fail "timed out waiting for row $1 to look like '$2': $(attr_map "$1")"
 }
 
 # repeat CHAR N: CHAR N times.
@@ -188,30 +195,20 @@ _shows() {  # TEXT [ROW]
   fi
 }
 
-wait_for() {
-  local deadline=$((SECONDS + WAIT_LIMIT))
-  until _shows "$@"; do
-    ((SECONDS < deadline)) || fail "timed out waiting for '$1'${2:+ in row $2}"
-    sleep 0.05
-  done
-}
+_gone() { ! _shows "$@"; }
 
-wait_gone() {
-  local deadline=$((SECONDS + WAIT_LIMIT))
-  while _shows "$@"; do
-    ((SECONDS < deadline)) || fail "timed out waiting for '$1' to go${2:+ from row $2}"
-    sleep 0.05
-  done
+wait_for() { poll _shows "$@" || fail "timed out waiting for '$1'${2:+ in row $2}"; }
+
+wait_gone() { poll _gone "$@" || fail "timed out waiting for '$1' to go${2:+ from row $2}"; }
+
+_pane_ended() {
+  [[ "$(_tmux display-message -p -t "$TERM_SESSION" '#{pane_dead}:#{pane_dead_status}')" == 1:?* ]]
 }
 
 wait_exit() {
-  local deadline=$((SECONDS + WAIT_LIMIT))
   # tmux marks the pane dead when the terminal closes, which can come before the process has been
   # reaped and its status is known: wait for both.
-  until [[ "$(_tmux display-message -p -t "$TERM_SESSION" '#{pane_dead}:#{pane_dead_status}')" == 1:?* ]]; do
-    ((SECONDS < deadline)) || fail "timed out waiting for the program to end"
-    sleep 0.05
-  done
+  poll _pane_ended || fail "timed out waiting for the program to end"
   EXIT_STATUS=$(_tmux display-message -p -t "$TERM_SESSION" '#{pane_dead_status}')
 }
 
