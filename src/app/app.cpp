@@ -123,13 +123,12 @@ void show_fatal_report(console::Console& con, const db::FatalFileError& e) {
   con.wait_key();
 }
 
-int run(console::Console& con, db::Files& files, db::Dimensions dims) {
-  db::Tables tables(dims);
+int run(console::Console& con, db::Files& files) {
   screens::MenuTables menu;
   try {
     screens::show_title_screen(con);
     show_loading_screen(con);
-    db::load_database(files, tables);
+    const db::Tables tables = db::load_database(files);
     records::Session session(con, files, tables, menu);
     return main_menu_loop(session);
   } catch (const db::FatalFileError& e) {

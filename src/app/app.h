@@ -4,7 +4,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "db/dimensions.h"
 #include "db/error.h"
 #include "db/files.h"
 #include "db/tables.h"
@@ -14,7 +13,8 @@ namespace vrd::app {
 
 // Runs the whole program: title screen, loading, main menu until "End Program". Returns the
 // process exit status: 0 after "End Program", 1 after a fatal file error (reported on screen).
-int run(console::Console& con, db::Files& files, db::Dimensions dims = {});
+// The database dimensions are measured from the files.
+int run(console::Console& con, db::Files& files);
 
 // The loading screen shown while the database is read.
 void show_loading_screen(console::Console& con);

@@ -1,4 +1,5 @@
-// The database dimensions. The viewer uses the fixed defaults; tests and vrdtool may use others.
+// The database dimensions. The viewer measures them from the files (measure_database); the
+// defaults are those of the stated database.
 #pragma once
 
 #include <cstdint>

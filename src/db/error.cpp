@@ -12,6 +12,8 @@ std::string_view message_of(FileErrorKind kind) {
       return "Bad record number";
     case FileErrorKind::kPastEnd:
       return "Input past end of file";
+    case FileErrorKind::kBadLength:
+      return "Bad file length";
   }
   return "File error";
 }

@@ -7,9 +7,9 @@
 
 namespace vrd::db {
 
-enum class FileErrorKind { kNotFound, kBadRecordNumber, kPastEnd };
+enum class FileErrorKind { kNotFound, kBadRecordNumber, kPastEnd, kBadLength };
 
-// "File not found", "Bad record number", "Input past end of file".
+// "File not found", "Bad record number", "Input past end of file", "Bad file length".
 std::string_view message_of(FileErrorKind kind);
 
 class FatalFileError : public std::runtime_error {

@@ -165,6 +165,17 @@ std::int16_t Files::read_i16(int slot) {
   return read_le16(b);
 }
 
+std::uintmax_t Files::size(int slot) {
+  Open& f = slot_ref(slot);
+  struct stat st {};
+  if (::fstat(f.fd, &st) != 0) f.fail(FileErrorKind::kPastEnd);
+  return static_cast<std::uintmax_t>(st.st_size);
+}
+
+void Files::fail(int slot, FileErrorKind kind) {
+  slot_ref(slot).fail(kind);
+}
+
 void Files::close(int slot) {
   check_slot(slot);
   slots_[slot].reset();

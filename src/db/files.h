@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "db/error.h"
 #include "db/format.h"
 
 namespace vrd::db {
@@ -40,6 +41,11 @@ class Files {
   // The next 16-bit little-endian integer of the binary file in `slot`; bytes past the end read
   // as 0, and from then on at_end() is true.
   std::int16_t read_i16(int slot);
+
+  // The size in bytes of the file in `slot`.
+  std::uintmax_t size(int slot);
+  // Throws FatalFileError(kind) naming the file in `slot`.
+  [[noreturn]] void fail(int slot, FileErrorKind kind);
 
   void close(int slot);
   void close_all();

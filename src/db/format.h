@@ -13,8 +13,9 @@ inline constexpr std::string_view kNameFile = "TAL1C.VRD";     // text: one pack
 inline constexpr std::string_view kSourceFile = "TAL1D.VRD";   // text: four packed lines a source
 inline constexpr std::string_view kIndexFile = "TAL1E.VRD";    // 16-bit little-endian integers
 
-inline constexpr int kRecordSize = 10;
-inline constexpr int kMaxSources = 25;
+inline constexpr int kRecordSize = 10;   // event and surname records alike
+inline constexpr int kMaxCount = 32767;  // records, surnames, name list lines: 16-bit numbers
+inline constexpr int kMaxSources = 25;   // source titles the record line can show
 inline constexpr int kLetters = 26;  // letter tables hold entries 0..26, 1 = 'A'
 inline constexpr int kLinesPerSource = 4;
 inline constexpr std::uint8_t kLineEnd = 13;     // CR; a following LF belongs to the line end
@@ -58,10 +59,56 @@ inline RecordBytes EventRecord::encode() const {
   return b;
 }
 
+// The packed date and event word: date = day * 1000 + (year - 1100), event word = month * 1000 +
+// source * 10 + event code. Any value 0..32767 splits into day or month 0..32, year 1100..2099,
+// source 0..99 and code 0..9.
+inline constexpr int kDayWeight = 1000;
+inline constexpr int kYearBase = 1100;
+inline constexpr int kMonthWeight = 1000;
+inline constexpr int kSourceWeight = 10;
+inline constexpr int kEventCodes = 10;
+inline constexpr int kMaxCitedSource = kMonthWeight / kSourceWeight - 1;  // 99
+inline constexpr int kMinYear = kYearBase;
+inline constexpr int kMaxYear = kYearBase + kDayWeight - 1;  // 2099
+
+struct DateFields {
+  int day, year;
+};
+struct EventFields {
+  int month, source, code;
+};
+// Only meaningful for values of 0 and above.
+inline constexpr DateFields split_date(std::int16_t v) {
+  return {v / kDayWeight, kYearBase + v % kDayWeight};
+}
+inline constexpr EventFields split_event(std::int16_t v) {
+  return {v / kMonthWeight, v % kMonthWeight / kSourceWeight, v % kSourceWeight};
+}
+// The packed values as wide integers, so a caller can see that one does not fit 16 bits.
+inline constexpr long packed_date(int day, int year) {
+  return static_cast<long>(day) * kDayWeight + (year - kYearBase);
+}
+inline constexpr long event_word(int month, int source, int code) {
+  return static_cast<long>(month) * kMonthWeight + source * kSourceWeight + code;
+}
+
 // Index file: first-record table (surnames), sound-alike codes (surnames), letter record table
-// (27), letter surname table (27); all 16-bit little-endian. 14288 bytes for the fixed dimensions.
-inline constexpr long index_file_size(int surnames) {
+// (27), letter surname table (27); all 16-bit little-endian: 4 * surnames + 108 bytes, 14288 for
+// 3545 surnames. Offsets are in bytes; k is a surname number, l a letter number 0..26.
+inline constexpr long index_file_size(long surnames) {
   return 2L * (2L * surnames + 2L * (kLetters + 1));
+}
+inline constexpr long first_record_offset(long k) {
+  return 2L * (k - 1);
+}
+inline constexpr long soundalike_offset(long surnames, long k) {
+  return 2L * surnames + 2L * (k - 1);
+}
+inline constexpr long letter_record_offset(long surnames, int l) {
+  return 4L * surnames + 2L * l;
+}
+inline constexpr long letter_surname_offset(long surnames, int l) {
+  return letter_record_offset(surnames, l) + 2L * (kLetters + 1);
 }
 
 }  // namespace vrd::db

@@ -1,3 +1,4 @@
+#include "db/error.h"
 #include "db/packed.h"
 #include "db/tables.h"
 
@@ -7,6 +8,28 @@ namespace {
 constexpr int kSourceSlot = 1;
 constexpr int kIndexSlot = 2;
 constexpr int kNameSlot = 2;
+constexpr int kMeasureSlot = 2;
+
+std::int16_t whole_records(Files& files, std::string_view name) {
+  files.open_random(kMeasureSlot, name);
+  const std::uintmax_t size = files.size(kMeasureSlot);
+  if (size == 0 || size % kRecordSize != 0 || size / kRecordSize > kMaxCount) {
+    files.fail(kMeasureSlot, FileErrorKind::kBadLength);
+  }
+  files.close(kMeasureSlot);
+  return static_cast<std::int16_t>(size / kRecordSize);
+}
+
+std::int16_t name_lines(Files& files) {
+  files.open_text(kMeasureSlot, kNameFile);
+  int lines = 0;
+  while (!files.at_end(kMeasureSlot)) {
+    files.read_line(kMeasureSlot);
+    if (++lines > kMaxCount) files.fail(kMeasureSlot, FileErrorKind::kBadLength);
+  }
+  files.close(kMeasureSlot);
+  return static_cast<std::int16_t>(lines);
+}
 
 // Groups of four lines, the end tested only after each group. Titles past the table's room are
 // read and dropped.
@@ -61,6 +84,20 @@ void load_names(Files& files, Tables& t) {
 }
 
 }  // namespace
+
+Dimensions measure_database(Files& files) {
+  Dimensions d;
+  d.records = whole_records(files, kRecordFile);
+  d.surnames = whole_records(files, kSurnameFile);
+  d.names = name_lines(files);
+  return d;
+}
+
+Tables load_database(Files& files) {
+  Tables t(measure_database(files));
+  load_database(files, t);
+  return t;
+}
 
 void load_database(Files& files, Tables& t) {
   // Start from empty tables of the right sizes, so every entry not read stays empty or 0.

@@ -127,6 +127,12 @@ std::string unpack(std::string_view packed) {
   return out;
 }
 
+std::string unpack_surname(const RecordBytes& record) {
+  std::size_t n = record.size();
+  while (n > 0 && record[n - 1] == kSurnamePad) --n;
+  return unpack(std::string_view(reinterpret_cast<const char*>(record.data()), n));
+}
+
 PackResult pack(std::string_view text, PackTarget target) {
   PackResult result;
   if (std::string why = refusal(text, target); !why.empty()) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "db/format.h"
+
 namespace vrd::db {
 
 // The 32-character first dictionary (eight 3-character entries behind "~").
@@ -13,6 +15,9 @@ std::string_view second_dictionary();
 
 // Decodes packed text. Pure, total: every byte string gives some text.
 std::string unpack(std::string_view packed);
+
+// A surname record decoded: its trailing blanks removed, then unpacked.
+std::string unpack_surname(const RecordBytes& record);
 
 // Where packed text is to be stored decides which bytes it may not hold.
 enum class PackTarget {

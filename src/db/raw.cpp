@@ -1,5 +1,6 @@
 #include "db/raw.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -13,6 +14,7 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::size_t kSurnameBytes = kRecordSize;
+constexpr int kSlot = 1;
 
 std::string packed_or_throw(const std::string& text, PackTarget target, const std::string& what) {
   PackResult r = pack(text, target);
@@ -38,21 +40,41 @@ std::string label(std::string_view kind, std::size_t i) {
   return std::string(kind) + " " + std::to_string(i + 1);
 }
 
-// The number of whole records in a random-access file; a partial record is an error.
-std::size_t record_count(const std::string& dir, std::string_view name) {
-  auto size = std::filesystem::file_size(std::filesystem::path(dir) / std::string(name));
-  if (size % kRecordSize != 0) {
-    throw std::runtime_error(std::string(name) + " is " + std::to_string(size) +
-                             " bytes, not a whole number of " + std::to_string(kRecordSize) +
-                             "-byte records");
+// Opens `name` into slot 1; false (and `found` not present) when it is missing or no regular file.
+bool open_found(Files& files, std::string_view name, void (Files::*open)(int, std::string_view),
+                FileFound& found) {
+  try {
+    (files.*open)(kSlot, name);
+  } catch (const FatalFileError&) {
+    return false;
   }
-  return size / kRecordSize;
+  found.present = true;
+  found.size = files.size(kSlot);
+  return true;
 }
 
-std::string strip_padding(const RecordBytes& rec) {
-  std::string s(rec.begin(), rec.end());
-  while (!s.empty() && static_cast<std::uint8_t>(s.back()) == kSurnamePad) s.pop_back();
-  return s;
+// The whole 10-byte records of a random-access file, none when it is too large for the format.
+std::vector<RecordBytes> read_records(Files& files, std::string_view name, FileFound& found) {
+  std::vector<RecordBytes> out;
+  if (!open_found(files, name, &Files::open_random, found)) return out;
+  const std::uintmax_t n = found.size / kRecordSize;
+  if (n <= static_cast<std::uintmax_t>(kMaxCount)) {
+    out.reserve(n);
+    for (std::uintmax_t i = 1; i <= n; ++i) {
+      out.push_back(files.read_record(kSlot, static_cast<std::int32_t>(i)));
+    }
+  }
+  files.close_all();
+  return out;
+}
+
+// Every line of a text file, decoded.
+std::vector<std::string> read_lines(Files& files, std::string_view name, FileFound& found) {
+  std::vector<std::string> lines;
+  if (!open_found(files, name, &Files::open_text, found)) return lines;
+  while (!files.at_end(kSlot)) lines.push_back(unpack(files.read_line(kSlot)));
+  files.close_all();
+  return lines;
 }
 
 }  // namespace
@@ -96,58 +118,137 @@ void write_database(const RawDatabase& db, const std::string& dir) {
   write_file(dir, kIndexFile, index);
 }
 
-RawDatabase read_database(const std::string& dir) {
-  RawDatabase db;
+DatabaseRead read_files(const std::string& dir) {
+  DatabaseRead r;
+  RawDatabase& db = r.db;
   Files files(dir);
-  constexpr int kSlot = 1;
-
-  files.open_random(kSlot, kSurnameFile);
-  std::size_t surnames = record_count(dir, kSurnameFile);
-  for (std::size_t k = 1; k <= surnames; ++k) {
-    db.surnames.push_back(unpack(strip_padding(files.read_record(kSlot, static_cast<int>(k)))));
+  for (const RecordBytes& b : read_records(files, kRecordFile, r.records)) {
+    db.records.push_back(EventRecord::decode(b));
   }
-  files.close_all();
-
-  files.open_random(kSlot, kRecordFile);
-  std::size_t records = record_count(dir, kRecordFile);
-  for (std::size_t n = 1; n <= records; ++n) {
-    db.records.push_back(EventRecord::decode(files.read_record(kSlot, static_cast<int>(n))));
+  for (const RecordBytes& b : read_records(files, kSurnameFile, r.surnames)) {
+    db.surnames.push_back(unpack_surname(b));
   }
-  files.close_all();
-
-  files.open_text(kSlot, kNameFile);
-  while (!files.at_end(kSlot)) db.names.push_back(unpack(files.read_line(kSlot)));
-  files.close_all();
-
-  files.open_text(kSlot, kSourceFile);
-  while (!files.at_end(kSlot)) {
-    std::array<std::string, kLinesPerSource> lines;
-    for (int i = 0; i < kLinesPerSource; ++i) {
-      if (files.at_end(kSlot)) {
-        throw std::runtime_error(std::string(kSourceFile) + " ends inside source " +
-                                 std::to_string(db.sources.size() + 1) +
-                                 ", which needs four lines");
-      }
-      lines[i] = unpack(files.read_line(kSlot));
+  db.names = read_lines(files, kNameFile, r.names);
+  const std::vector<std::string> lines = read_lines(files, kSourceFile, r.sources);
+  r.source_lines = lines.size();
+  for (std::size_t i = 0; i + kLinesPerSource <= lines.size(); i += kLinesPerSource) {
+    std::array<std::string, kLinesPerSource> group;
+    std::copy_n(lines.begin() + static_cast<long>(i), kLinesPerSource, group.begin());
+    db.sources.push_back(std::move(group));
+  }
+  if (open_found(files, kIndexFile, &Files::open_binary, r.index)) {
+    r.index_values = r.index.size / 2;
+    const auto base = static_cast<std::uintmax_t>(index_file_size(0));
+    std::size_t surnames = db.surnames.size();
+    if (!r.surnames.present) {
+      const bool whole = r.index.size >= base && (r.index.size - base) % 4 == 0;
+      surnames = whole ? std::min<std::size_t>((r.index.size - base) / 4, kMaxCount) : 0;
     }
-    db.sources.push_back(std::move(lines));
+    for (std::size_t k = 0; k < surnames; ++k) db.first_record.push_back(files.read_i16(kSlot));
+    for (std::size_t k = 0; k < surnames; ++k) db.soundalike.push_back(files.read_i16(kSlot));
+    for (auto& v : db.letter_record) v = files.read_i16(kSlot);
+    for (auto& v : db.letter_surname) v = files.read_i16(kSlot);
+    files.close_all();
   }
-  files.close_all();
+  return r;
+}
 
-  files.open_binary(kSlot, kIndexFile);
-  auto size = std::filesystem::file_size(std::filesystem::path(dir) / std::string(kIndexFile));
-  auto expected = static_cast<std::uintmax_t>(index_file_size(static_cast<int>(surnames)));
-  if (size != expected) {
-    throw std::runtime_error(std::string(kIndexFile) + " is " + std::to_string(size) + " bytes; " +
-                             std::to_string(surnames) + " surnames need " +
-                             std::to_string(expected));
+DatabaseRead as_read(RawDatabase db) {
+  DatabaseRead r;
+  const auto whole = [](std::size_t size) { return FileFound{true, size}; };
+  r.records = whole(db.records.size() * kRecordSize);
+  r.surnames = whole(db.surnames.size() * kRecordSize);
+  r.names = whole(0);
+  r.sources = whole(0);
+  r.source_lines = db.sources.size() * kLinesPerSource;
+  r.index = whole(static_cast<std::size_t>(index_file_size(static_cast<long>(db.surnames.size()))));
+  r.index_values = r.index.size / 2;
+  r.db = std::move(db);
+  return r;
+}
+
+RawDatabase read_database(const std::string& dir) {
+  DatabaseRead r = read_files(dir);
+  const std::pair<std::string_view, const FileFound*> files[] = {
+      {kRecordFile, &r.records}, {kSurnameFile, &r.surnames}, {kNameFile, &r.names},
+      {kSourceFile, &r.sources}, {kIndexFile, &r.index}};
+  for (const auto& [name, found] : files) {
+    if (!found->present) throw FatalFileError(FileErrorKind::kNotFound, std::string(name), dir);
   }
-  for (std::size_t k = 0; k < surnames; ++k) db.first_record.push_back(files.read_i16(kSlot));
-  for (std::size_t k = 0; k < surnames; ++k) db.soundalike.push_back(files.read_i16(kSlot));
-  for (auto& v : db.letter_record) v = files.read_i16(kSlot);
-  for (auto& v : db.letter_surname) v = files.read_i16(kSlot);
-  files.close_all();
-  return db;
+  for (const auto& [name, found] : {files[0], files[1]}) {
+    if (found->size % kRecordSize != 0 || found->size / kRecordSize > kMaxCount) {
+      throw std::runtime_error(std::string(name) + " is " + std::to_string(found->size) +
+                               " bytes, not up to " + std::to_string(kMaxCount) + " whole " +
+                               std::to_string(kRecordSize) + "-byte records");
+    }
+  }
+  if (r.source_lines % kLinesPerSource != 0) {
+    throw std::runtime_error(std::string(kSourceFile) + " ends inside source " +
+                             std::to_string(r.db.sources.size() + 1) + ", which needs four lines");
+  }
+  const auto expected = static_cast<std::uintmax_t>(index_file_size(
+      static_cast<long>(r.db.surnames.size())));
+  if (r.index.size != expected) {
+    throw std::runtime_error(std::string(kIndexFile) + " is " + std::to_string(r.index.size) +
+                             " bytes; " + std::to_string(r.db.surnames.size()) +
+                             " surnames need " + std::to_string(expected));
+  }
+  return std::move(r.db);
+}
+
+std::size_t owner_of(const RawDatabase& db, long n) {
+  const auto& f = db.first_record;
+  // The first surname whose first record lies past n; the one before it owns n.
+  auto it = std::upper_bound(f.begin(), f.end(), n,
+                             [](long v, std::int16_t first) { return v < first; });
+  return static_cast<std::size_t>(it - f.begin());
+}
+
+DecodedRecord decode_record(const RawDatabase& db, long n) {
+  DecodedRecord d;
+  d.number = n;
+  const EventRecord& r = db.records.at(static_cast<std::size_t>(n - 1));
+  d.surname_number = owner_of(db, n);
+  if (d.surname_number >= 1 && d.surname_number <= db.surnames.size()) {
+    d.surname = db.surnames[d.surname_number - 1];
+  }
+  auto name = [&](std::int16_t i) {
+    return i >= 1 && static_cast<std::size_t>(i) <= db.names.size()
+               ? db.names[static_cast<std::size_t>(i) - 1]
+               : std::string();
+  };
+  d.given_number = r.given;
+  d.second_number = r.second;
+  d.given = name(r.given);
+  d.second = name(r.second);
+  const DateFields date = split_date(r.date);
+  const EventFields event = split_event(r.event);
+  d.day = date.day;
+  d.year = date.year;
+  d.month = event.month;
+  d.source = event.source;
+  d.code = event.code;
+  d.extra = r.extra;
+  return d;
+}
+
+LetterTables letter_tables(const std::vector<std::string>& surnames,
+                           const std::vector<std::int16_t>& first_record, long records) {
+  LetterTables t;
+  const std::size_t n = surnames.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::string& s = surnames[k];
+    if (s.empty() || s[0] < 'A' || s[0] > 'Z') continue;
+    const int l = s[0] - 'A' + 1;
+    if (t.surname[l] == 0) t.surname[l] = static_cast<std::int16_t>(k + 1);
+    const long first = k < first_record.size() ? first_record[k] : 0;
+    const long end = k + 1 < n && k + 1 < first_record.size() ? first_record[k + 1] : records + 1;
+    if (t.record[l] == 0 && end > first) {
+      const std::size_t f = static_cast<std::size_t>(t.surname[l] - 1);
+      t.record[l] = f < first_record.size() ? first_record[f] : 0;
+    }
+  }
+  return t;
 }
 
 }  // namespace vrd::db

@@ -1,5 +1,6 @@
-// A whole database as plain values, for building and checking databases (vrdtool, test fixtures).
-// The viewer itself never writes; it reads through Files and Tables.
+// A whole database as plain values, read whole from its five files or written to them: the one
+// reader of every file format for vrdtool (check, dump, export) and the test fixtures. The viewer
+// itself never writes; it reads through Files and Tables, by the same layouts.
 #pragma once
 
 #include <array>
@@ -11,24 +12,74 @@
 
 namespace vrd::db {
 
+using LetterTable = std::array<std::int16_t, kLetters + 1>;  // entries 0..26, 1 = 'A'
+
 struct RawDatabase {
   std::vector<std::string> surnames;  // plain code page 437 text; surname k = surnames[k - 1]
   std::vector<std::string> names;     // plain; name list entry i = names[i - 1] ("" = empty line)
   std::vector<std::array<std::string, kLinesPerSource>> sources;  // plain; source s = sources[s-1]
   std::vector<EventRecord> records;                               // record n = records[n - 1]
-  std::vector<std::int16_t> first_record;                   // per surname, same size as surnames
-  std::vector<std::int16_t> soundalike;                     // per surname, same size as surnames
-  std::array<std::int16_t, kLetters + 1> letter_record{};   // entries 0..26
-  std::array<std::int16_t, kLetters + 1> letter_surname{};  // entries 0..26
+  std::vector<std::int16_t> first_record;  // per surname, same size as surnames
+  std::vector<std::int16_t> soundalike;    // per surname, same size as surnames
+  LetterTable letter_record{};
+  LetterTable letter_surname{};
+  friend bool operator==(const RawDatabase&, const RawDatabase&) = default;
 };
+
+// What reading found of one file.
+struct FileFound {
+  bool present = false;     // exists and opens as a regular file
+  std::uintmax_t size = 0;  // bytes
+};
+
+// The five files read as stored. Nothing in them stops the reading: a missing file leaves its part
+// empty; a record or surname file gives its whole records, and is not read at all when it is larger
+// than 32767 records; the source file gives its whole groups of four lines; the index file is read
+// for as many surnames as the surname file holds (without one, as many as the index's size gives),
+// bytes past its end reading as 0.
+struct DatabaseRead {
+  RawDatabase db;
+  FileFound records, surnames, names, sources, index;
+  std::size_t source_lines = 0;  // lines the source file holds
+  std::size_t index_values = 0;  // 16-bit values the index file holds whole
+};
+DatabaseRead read_files(const std::string& dir);
+
+// What reading the files that write_database(db) writes would find, without the files.
+DatabaseRead as_read(RawDatabase db);
+
+// Reads all five files of `dir`, whatever their sizes. Throws FatalFileError on a missing file,
+// std::runtime_error naming the file on a record or surname file that is not whole records, a
+// source file that is not whole groups, or an index file of the wrong size.
+RawDatabase read_database(const std::string& dir);
 
 // Packs and writes the five files into `dir` (which must exist), replacing files of the same
 // names. Throws std::runtime_error naming the text when a text cannot be packed.
 void write_database(const RawDatabase& db, const std::string& dir);
 
-// Reads all five files of `dir` back, whatever their sizes: the surname and record counts come
-// from the file sizes, the name list is every line of its file. Throws FatalFileError on a missing
-// file, std::runtime_error on a file whose size is not whole records.
-RawDatabase read_database(const std::string& dir);
+// The surname that owns record n: the last surname whose first record is at most n (of two
+// surnames with the same first record, the earlier owns none); 0 when there is none.
+std::size_t owner_of(const RawDatabase& db, long n);
+
+// One event record with its fields split and its texts looked up. A name number outside the name
+// list gives an empty text.
+struct DecodedRecord {
+  long number = 0;
+  std::size_t surname_number = 0;  // 0: no surname owns it
+  std::string surname, given, second;
+  int given_number = 0, second_number = 0;
+  int day = 0, month = 0, year = 0;
+  int code = 0, source = 0, extra = 0;
+};
+DecodedRecord decode_record(const RawDatabase& db, long n);
+
+// The letter tables that the surnames and first-record table imply: per initial "A".."Z" its
+// first surname, and that surname's first record when the letter's surnames own any of the
+// `records` records, else 0; 0 for both when no surname starts with the letter; entry 0 is 0.
+struct LetterTables {
+  LetterTable record{}, surname{};
+};
+LetterTables letter_tables(const std::vector<std::string>& surnames,
+                           const std::vector<std::int16_t>& first_record, long records);
 
 }  // namespace vrd::db

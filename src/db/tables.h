@@ -26,8 +26,18 @@ struct Tables {
   std::array<std::int16_t, kLetters + 1> letter_surname{};
 };
 
-// Reads the source file, the index file and the name list file, in that order, into `t`; every
-// file is closed afterwards. More than 25 sources: the first 25 titles are kept.
+// The dimensions the files give: records = size of the record file / 10, surnames = size of the
+// surname file / 10, names = the lines the text-line reader reads from the name list file. A
+// record or surname file that is empty, not whole records or over 32767 records, and a name list
+// of more than 32767 lines, throw FatalFileError(kBadLength). Every file is closed afterwards.
+Dimensions measure_database(Files& files);
+
+// Reads the source file, the index file and the name list file, in that order, into `t`, whose
+// dimensions are kept; every file is closed afterwards. More than 25 sources: the first 25 titles
+// are kept.
 void load_database(Files& files, Tables& t);
+
+// The viewer's start-up load: measures the database, then loads it.
+Tables load_database(Files& files);
 
 }  // namespace vrd::db

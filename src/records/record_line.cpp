@@ -49,8 +49,8 @@ std::string decimal_text(int value) {
 
 std::string date_text(std::int16_t& value) {
   int v = value;
-  value = static_cast<std::int16_t>(v / 1000);
-  return decimal_text(v % 1000 + 1100);
+  value = static_cast<std::int16_t>(v / db::kDayWeight);
+  return decimal_text(v % db::kDayWeight + db::kYearBase);
 }
 
 std::string trim(std::string& text) {
@@ -96,11 +96,11 @@ void RecordFormatter::format(std::int16_t number, const db::EventRecord& record,
   std::string year = date_text(day);
   std::string day_text = day == 0 ? std::string() : decimal_text(day);
   const int event = record.event;
-  std::string month(month_text(event / 1000));
+  std::string month(month_text(event / db::kMonthWeight));
   pieces[4] = trim(day_text) + " " + trim(month) + " " + trim(year);
 
-  const int rest = event % 1000;
-  pieces[3] = event_letter(rest % 10);
+  const int rest = event % db::kMonthWeight;
+  pieces[3] = event_letter(rest % db::kSourceWeight);
 
   std::string& line = pieces[0];
   line.reserve(2 * kLineWidth);
@@ -116,7 +116,7 @@ void RecordFormatter::format(std::int16_t number, const db::EventRecord& record,
   line += "; ";
   line += pieces[6];
   line += " - ";
-  line += source_title(tables, rest / 10);
+  line += source_title(tables, rest / db::kSourceWeight);
   line.resize(kLineWidth, ' ');
 }
 

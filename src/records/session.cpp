@@ -9,10 +9,7 @@
 namespace vrd::records {
 
 std::string read_surname(db::Files& files, int k) {
-  const db::RecordBytes b = files.read_record(kSurnameSlot, k);
-  std::size_t n = b.size();
-  while (n > 0 && b[n - 1] == db::kSurnamePad) --n;
-  return db::unpack(std::string_view(reinterpret_cast<const char*>(b.data()), n));
+  return db::unpack_surname(files.read_record(kSurnameSlot, k));
 }
 
 void open_for_browser(db::Files& files) {

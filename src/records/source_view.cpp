@@ -17,7 +17,7 @@ int highlighted_source(Session& s) {
   const int n = s.pos.top + s.pos.cursor - 1;
   if (n < 1 || n > s.tables.dims.records) return 0;
   const db::EventRecord record = db::EventRecord::decode(s.files.read_record(kRecordSlot, n));
-  const int number = (record.event % 1000) / 10;
+  const int number = db::split_event(record.event).source;
   return number > 0 ? number : 0;
 }
 

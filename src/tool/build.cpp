@@ -2,48 +2,45 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <map>
 
+#include "db/format.h"
 #include "db/packed.h"
 #include "search/soundalike.h"
 #include "tool/cp437.h"
 #include "tool/failure.h"
-#include "tool/record_fields.h"
+#include "tool/rules.h"
 
 namespace vrd::tool {
 namespace {
 
-constexpr std::size_t kMaxCount = std::numeric_limits<std::int16_t>::max();
-
-// The largest packed date and event word must fit their 16-bit fields.
-static_assert(kMaxDay * kDayWeight + (kMaxYear - kYearBase) <= kMaxCount);
-static_assert(kMaxMonth * kMonthWeight + db::kMaxSources * kSourceWeight + 9 <= kMaxCount);
+constexpr std::size_t kMaxCount = db::kMaxCount;
 
 // Where a text was first met, for its messages.
 struct Origin {
-  const std::string* file;
-  int line;
+  Place place;
   const char* what;  // "surname", "given name", ...
 };
 
 using Index = std::map<std::string, Origin>;  // ordered by code page 437 bytes
 
-void add(Index& index, const std::string& text, Origin origin, const char* plural) {
-  if (text.empty()) return;
-  if (index.try_emplace(text, origin).second && index.size() > kMaxCount) {
-    throw Failure(at(*origin.file, origin.line,
-                     std::string("more than ") + std::to_string(kMaxCount) + " " + plural));
+// Adds a text; false once the index holds more than 32767 texts (reported once).
+bool add(Index& index, const std::string& text, const Origin& origin, const char* plural,
+         Findings& findings) {
+  if (index.try_emplace(text, origin).second && index.size() == kMaxCount + 1) {
+    findings.error(origin.place, "too many",
+                   std::string("more than ") + std::to_string(kMaxCount) + " " + plural);
+    return false;
   }
+  return index.size() <= kMaxCount;
 }
 
-void check_packs(const Index& index, db::PackTarget target) {
+void check_packs(const Index& index, db::PackTarget target, Findings& findings) {
   for (const auto& [text, o] : index) {
     db::PackResult p = db::pack(text, target);
     if (!p.ok) {
-      throw Failure(at(
-          *o.file, o.line,
-          std::string(o.what) + " \"" + cp437_to_utf8(text) + "\" cannot be stored: " + p.error));
+      findings.error(o.place, "unwritable text",
+                     std::string(o.what) + " " + quoted_cp437(text) + " cannot be stored: " + p.error);
     }
   }
 }
@@ -57,29 +54,14 @@ std::map<std::string, std::int16_t> numbered(const Index& index) {
   return n;
 }
 
-// Per initial "A".."Z": its first surname and that surname's first record, or 0 for the record
-// when the letter's surnames own none (0 for both when it has no surnames).
-void fill_letter_tables(db::RawDatabase& db) {
-  const std::size_t n = db.surnames.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    const char c = db.surnames[k][0];
-    if (c < 'A' || c > 'Z') continue;
-    const int l = c - 'A' + 1;
-    if (db.letter_surname[l] == 0) db.letter_surname[l] = static_cast<std::int16_t>(k + 1);
-    const long end = k + 1 < n ? db.first_record[k + 1] : static_cast<long>(db.records.size()) + 1;
-    if (db.letter_record[l] == 0 && end > db.first_record[k]) {
-      db.letter_record[l] = db.first_record[db.letter_surname[l] - 1];
-    }
-  }
-}
-
-void check_source_lines(const std::vector<SourceGroup>& sources, const SourceLabels& labels) {
+void check_source_lines(const std::vector<SourceGroup>& sources, const SourceLabels& labels,
+                        Findings& findings) {
   for (const SourceGroup& g : sources) {
     for (std::size_t k = 0; k < g.lines.size(); ++k) {
       db::PackResult p = db::pack(g.lines[k], db::PackTarget::kLine);
       if (!p.ok) {
-        throw Failure(at(labels.sources, g.line + static_cast<int>(k),
-                         "source line cannot be stored: " + p.error));
+        findings.error(source_place(kSourcesRank, labels.sources, g.line + static_cast<int>(k)),
+                       "unwritable text", "source line cannot be stored: " + p.error);
       }
     }
   }
@@ -87,40 +69,67 @@ void check_source_lines(const std::vector<SourceGroup>& sources, const SourceLab
 
 }  // namespace
 
-db::RawDatabase build_database(const Source& source, const SourceLabels& labels) {
+std::optional<db::RawDatabase> build_database(const Source& source, const SourceLabels& labels,
+                                              Findings& findings) {
+  // Lines left out for their errors would make follow-on findings of the counts and the order.
+  const bool parsed = findings.errors() == 0;
   Index surnames, names;
   std::size_t record_count = 0;
   for (const EventRow& r : source.rows) {
-    add(surnames, r.surname, {&labels.events, r.line, "surname"}, "surnames");
+    const Place at = source_place(kEventsRank, labels.events, r.line);
+    add(surnames, r.surname, {at, "surname"}, "surnames", findings);
     if (!r.has_event) continue;
-    if (++record_count > kMaxCount) {
-      throw Failure(
-          at(labels.events, r.line, "more than " + std::to_string(kMaxCount) + " records"));
+    if (++record_count == kMaxCount + 1) {
+      findings.error(at, "too many", "more than " + std::to_string(kMaxCount) + " records");
     }
-    add(names, r.given, {&labels.events, r.line, "given name"}, "names");
-    add(names, r.second, {&labels.events, r.line, "second name"}, "names");
+    if (r.given.present) add(names, r.given.text, {at, "given name"}, "names", findings);
+    if (r.second.present) add(names, r.second.text, {at, "second name"}, "names", findings);
   }
-  for (const NameRow& n : source.names)
-    add(names, n.text, {&labels.names, n.line, "name"}, "names");
-  if (record_count == 0) throw Failure(at(labels.events, 0, "no records; at least one is needed"));
-  check_packs(surnames, db::PackTarget::kSurname);
-  check_packs(names, db::PackTarget::kLine);
-  check_source_lines(source.sources, labels);
+  for (const NameRow& n : source.names) {
+    add(names, n.text, {source_place(kNamesRank, labels.names, n.line), "name"}, "names",
+        findings);
+  }
+  if (record_count == 0 && parsed) {
+    findings.error(source_place(kEventsRank, labels.events, 0), "no records",
+                   "no records; at least one is needed");
+  }
+  check_packs(surnames, db::PackTarget::kSurname, findings);
+  check_packs(names, db::PackTarget::kLine, findings);
+  check_source_lines(source.sources, labels, findings);
+  if (findings.errors() > 0) return std::nullopt;
 
   const auto surname_no = numbered(surnames);
   const auto name_no = numbered(names);
-  auto number_of = [&](const std::string& name) -> std::int16_t {
-    return name.empty() ? 0 : name_no.at(name);
+  const long name_count = static_cast<long>(names.size());
+  // A name number written #N must lie past the name list, or it would show a name it never named.
+  auto number_of = [&](const NameField& n, const Place& at, const char* what) -> std::int16_t {
+    if (n.present) return name_no.at(n.text);
+    if (n.number == 0) return 0;
+    if (n.number <= name_count) {
+      const auto it = std::next(names.begin(), n.number - 1);
+      findings.error(at, "name number in the list",
+                     std::string(what) + " #" + std::to_string(n.number) + " is entry " +
+                         std::to_string(n.number) + " " + quoted_cp437(it->first) + " of the " +
+                         std::to_string(name_count) +
+                         " names; write the name, or leave the field empty");
+    } else {
+      judge_name_number(n.number, name_count, what, at, findings);
+    }
+    return static_cast<std::int16_t>(n.number);
   };
   struct Keyed {
     std::int16_t surname;
     std::int16_t given;
+    std::int16_t second;
     const EventRow* row;
   };
   std::vector<Keyed> keyed;
   keyed.reserve(record_count);
   for (const EventRow& r : source.rows) {
-    if (r.has_event) keyed.push_back({surname_no.at(r.surname), number_of(r.given), &r});
+    if (!r.has_event) continue;
+    const Place at = source_place(kEventsRank, labels.events, r.line);
+    keyed.push_back({surname_no.at(r.surname), number_of(r.given, at, "given name"),
+                     number_of(r.second, at, "second name"), &r});
   }
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     return a.surname != b.surname ? a.surname < b.surname : a.given < b.given;
@@ -128,11 +137,11 @@ db::RawDatabase build_database(const Source& source, const SourceLabels& labels)
 
   const auto& [last, last_origin] = *surnames.rbegin();
   if (keyed.back().surname != static_cast<std::int16_t>(surnames.size())) {
-    throw Failure(at(*last_origin.file, last_origin.line,
-                     "surname \"" + cp437_to_utf8(last) +
-                         "\" sorts last but owns no records; the last surname must own at least "
-                         "one"));
+    findings.error(last_origin.place, "last surname without records",
+                   "surname " + quoted_cp437(last) +
+                       " sorts last but owns no records; the last surname must own at least one");
   }
+  if (findings.errors() > 0) return std::nullopt;
 
   db::RawDatabase db;
   for (const auto& entry : surnames) db.surnames.push_back(entry.first);
@@ -149,18 +158,29 @@ db::RawDatabase build_database(const Source& source, const SourceLabels& labels)
     const EventRow& r = *k.row;
     db::EventRecord rec;
     rec.given = k.given;
-    rec.date = packed_date(r.day, r.year);
-    rec.second = number_of(r.second);
-    rec.event = event_word(r.month, r.source, r.event);
+    rec.date = static_cast<std::int16_t>(db::packed_date(r.day, r.year));
+    rec.second = k.second;
+    rec.event = static_cast<std::int16_t>(db::event_word(r.month, r.source, r.event));
     rec.extra = static_cast<std::int16_t>(r.extra);
     db.records.push_back(rec);
   }
-  fill_letter_tables(db);
+  const db::LetterTables letters =
+      db::letter_tables(db.surnames, db.first_record, static_cast<long>(db.records.size()));
+  db.letter_record = letters.record;
+  db.letter_surname = letters.surname;
   return db;
 }
 
+std::optional<db::RawDatabase> build_database(const SourceTexts& texts, const SourceLabels& labels,
+                                              Findings& findings) {
+  return build_database(parse_source(texts, labels, findings), labels, findings);
+}
+
 db::RawDatabase build_database(const SourceTexts& texts, const SourceLabels& labels) {
-  return build_database(parse_source(texts, labels), labels);
+  Findings findings;
+  std::optional<db::RawDatabase> db = build_database(texts, labels, findings);
+  if (!db) throw Failure(findings.first_error().line());
+  return std::move(*db);
 }
 
 }  // namespace vrd::tool

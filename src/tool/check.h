@@ -1,21 +1,24 @@
-// Checks a database folder against every rule the viewer relies on, reading the files the way the
-// viewer does, and reports each violation found without stopping at the first. It also reports
-// texts that no database source can hold, so that dump takes every database it accepts. A missing
-// file stops only the checks that need it.
+// Checks a database against every rule the viewer relies on and reports each finding without
+// stopping at the first. Errors are what breaks the ordering rules, makes the viewer read outside
+// a file or table, or ends it with a fatal report, and what no readable source can hold (so dump
+// refuses it); warnings are what the viewer shows fine but a genealogist should look at. A missing
+// file stops only the checks that need it; a file shorter than its size is reported once.
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "db/raw.h"
+#include "tool/findings.h"
 
 namespace vrd::tool {
 
 struct CheckReport {
-  // Each "FILE: where: what", e.g. "TAL1A.VRD: record 17: month 13 outside 0..12".
-  std::vector<std::string> violations;
+  Findings findings;
   // What the files hold (whole records, lines, four-line groups); 0 for a missing file.
   long surnames = 0, names = 0, records = 0, sources = 0;
 };
 
 CheckReport check_database(const std::string& dir);
+CheckReport check_read(const db::DatabaseRead& read);
 
 }  // namespace vrd::tool

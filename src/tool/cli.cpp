@@ -16,33 +16,37 @@ struct Command {
   std::string_view summary;
   std::string_view details;  // for --help
   std::size_t min_args, max_args;
-  bool takes_force, takes_data;
+  bool takes_force, takes_data, takes_strict;
   int (*handler)(const Args&, std::ostream&, std::ostream&);
 };
 
 constexpr Command kCommands[] = {
-    {"build", "SRC OUT [--force]", "build a database from a readable source folder",
+    {"build", "SRC OUT [--force] [--strict]", "build a database from a readable source folder",
      "Reads SRC/events.tsv, SRC/sources.txt and, if present, SRC/names.txt (see\n"
      "docs/source-format.md) and writes the five database files into the folder OUT.\n"
-     "Nothing is written when the source has a fault. OUT must not exist or be empty;\n"
-     "--force replaces a folder that holds nothing but database files.\n",
-     2, 2, true, false, build_command},
+     "Every error and warning is printed as FILE:LINE: on standard error; nothing is\n"
+     "written when there is an error (or, with --strict, a warning). OUT must not exist\n"
+     "or be empty; --force replaces a folder that holds nothing but database files.\n",
+     2, 2, true, false, true, build_command},
     {"dump", "DIR [OUT [--force]]", "write a database back as its readable source",
      "Writes the database in DIR as events.tsv, sources.txt and (for name list entries\n"
      "no record uses) names.txt: into the folder OUT, or to standard output, each file\n"
      "after a line \"==> NAME <==\". --force replaces a folder that holds nothing but\n"
-     "those files.\n",
-     1, 2, true, false, dump_command},
-    {"check", "DIR", "check a database against every ordering and table rule",
-     "Prints each violation found in the database in DIR with the file and the record,\n"
-     "surname or line concerned, then the dimensions found. Exits with 1 on any\n"
-     "violation.\n",
-     1, 1, false, false, check_command},
+     "those files. A database that check finds an error in is refused with the reason.\n",
+     1, 2, true, false, false, dump_command},
+    {"check", "DIR [--strict]", "check a database against every ordering and table rule",
+     "Prints each finding in the database in DIR, sorted by place (FILE: record N: or\n"
+     "FILE: entry N:): errors break the ordering rules or make the viewer read outside\n"
+     "a file or table; warnings are shown fine but worth a look (a month above 12, a\n"
+     "day its month lacks, a name number past the name list, more than 25 sources).\n"
+     "Then the dimensions found and the counts by kind. Exits with 1 on any error, or\n"
+     "with --strict on any warning.\n",
+     1, 1, false, false, true, check_command},
     {"demo", "OUT [--force] [--data DIR]", "generate the bundled demo database",
      "Writes the demo database (the same bytes on every run) into the folder OUT, made\n"
      "from the census name lists in DIR (default: the data folder of the source tree).\n"
      "--force replaces a folder that holds nothing but database files.\n",
-     1, 1, true, true, demo_command},
+     1, 1, true, true, false, demo_command},
 };
 
 void usage(std::ostream& o) {
@@ -70,6 +74,8 @@ std::optional<Args> parse(const Command& c, const std::vector<std::string>& args
     if (s == "--help" || s == "-h") return std::nullopt;
     if (s == "--force" && c.takes_force) {
       a.force = true;
+    } else if (s == "--strict" && c.takes_strict) {
+      a.strict = true;
     } else if (s == "--data" && c.takes_data) {
       if (++i == args.size()) throw UsageError{"--data needs a folder"};
       a.data = args[i];

@@ -5,7 +5,6 @@
 #include <optional>
 #include <sstream>
 
-#include "db/dimensions.h"
 #include "db/error.h"
 #include "db/format.h"
 #include "db/raw.h"
@@ -31,7 +30,9 @@ std::vector<std::string_view> source_files() {
 // The file's bytes; "" for a missing optional file.
 std::string read_text(const std::string& path, bool required) {
   std::error_code ec;
-  if (!required && !fs::exists(path, ec)) return "";
+  const bool exists = fs::exists(path, ec);
+  if (!required && !exists) return "";
+  if (!exists) throw Failure(path + ": no such file or folder");
   std::ifstream in(path, std::ios::binary);
   if (!in || !fs::is_regular_file(path, ec)) throw Failure(path + ": cannot read");
   std::ostringstream s;
@@ -61,47 +62,62 @@ void publish_database(const db::RawDatabase& d, const std::string& out_dir, Outp
   out << "wrote " << out_dir << ": " << dimensions(d) << '\n';
 }
 
-// read_database with its errors naming the folder.
-db::RawDatabase read_database_in(const std::string& dir) {
+void need_folder(const std::string& dir) {
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) throw Failure(dir + ": no such folder");
-  try {
-    return db::read_database(dir);
-  } catch (const db::FatalFileError& e) {
-    throw Failure(dir + "/" + e.file() + ": " + std::string(db::message_of(e.kind())));
-  } catch (const std::runtime_error& e) {
-    throw Failure(dir + "/" + e.what());
-  }
+  if (!fs::is_directory(dir, ec)) throw Failure(dir + ": no such file or folder");
+}
+
+// "DIR: 2 errors, 1 warning" on standard error, for a command that fails on its findings.
+void report_failure(const std::string& dir, const Findings& f, std::ostream& err) {
+  err << "vrdtool: error: " << dir << ": " << f.errors() << (f.errors() == 1 ? " error, " : " errors, ")
+      << f.warnings() << (f.warnings() == 1 ? " warning" : " warnings")
+      << (f.errors() == 0 ? " (--strict)" : "") << '\n';
 }
 
 }  // namespace
 
-int build_command(const Args& a, std::ostream& out, std::ostream&) {
+int build_command(const Args& a, std::ostream& out, std::ostream& err) {
   const std::string& src = a.positional[0];
+  need_folder(src);
   OutputFolder folder(a.positional[1], a.force, database_files());
   const SourceLabels labels = SourceLabels::in(src);
   SourceTexts texts{read_text(labels.events, true), read_text(labels.sources, true),
                     read_text(labels.names, false)};
-  publish_database(build_database(texts, labels), a.positional[1], folder, out);
+  Findings findings;
+  std::optional<db::RawDatabase> d = build_database(texts, labels, findings);
+  findings.print(err);
+  if (!findings.empty()) err << findings.summary() << '\n';
+  if (!d || findings.fail(a.strict)) {
+    report_failure(src, findings, err);
+    return kExitBadData;
+  }
+  publish_database(*d, a.positional[1], folder, out);
   return kExitOk;
 }
 
 int dump_command(const Args& a, std::ostream& out, std::ostream&) {
   const bool to_folder = a.positional.size() > 1;
   if (a.force && !to_folder) throw Failure("dump: --force needs an output folder", kExitUsage);
+  const std::string& dir = a.positional[0];
+  need_folder(dir);
   std::optional<OutputFolder> folder;
   if (to_folder) folder.emplace(a.positional[1], a.force, source_files());
-  const SourceTexts t = dump_database(read_database_in(a.positional[0]));
+  SourceTexts t;
+  try {
+    t = dump_database(db::read_files(dir));
+  } catch (const Failure& e) {
+    throw Failure(dir + "/" + e.what());
+  }
   if (!to_folder) {
     out << "==> " << kEventsFile << " <==\n" << t.events;
     out << "==> " << kSourcesFile << " <==\n" << t.sources;
     if (!t.names.empty()) out << "==> " << kNamesFile << " <==\n" << t.names;
     return kExitOk;
   }
-  folder->publish([&](const std::string& dir) {
-    write_text(fs::path(dir) / kEventsFile, t.events);
-    write_text(fs::path(dir) / kSourcesFile, t.sources);
-    if (!t.names.empty()) write_text(fs::path(dir) / kNamesFile, t.names);
+  folder->publish([&](const std::string& out_dir) {
+    write_text(fs::path(out_dir) / kEventsFile, t.events);
+    write_text(fs::path(out_dir) / kSourcesFile, t.sources);
+    if (!t.names.empty()) write_text(fs::path(out_dir) / kNamesFile, t.names);
   });
   out << "wrote " << a.positional[1] << '\n';
   return kExitOk;
@@ -109,23 +125,13 @@ int dump_command(const Args& a, std::ostream& out, std::ostream&) {
 
 int check_command(const Args& a, std::ostream& out, std::ostream& err) {
   const std::string& dir = a.positional[0];
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) throw Failure(dir + ": no such folder");
+  need_folder(dir);
   const CheckReport r = check_database(dir);
-  for (const std::string& v : r.violations) out << v << '\n';
+  r.findings.print(out);
   out << "found " << dimensions(r.surnames, r.names, r.records, r.sources) << '\n';
-  // Other sizes are sound (test databases have them), but vrdview opens only its own.
-  const db::Dimensions viewer{};
-  if (r.surnames != viewer.surnames || r.names != viewer.names || r.records != viewer.records) {
-    out << "note: vrdview expects surnames " << viewer.surnames << ", names " << viewer.names
-        << ", records " << viewer.records << '\n';
-  }
-  if (r.violations.empty()) {
-    out << "no violations\n";
-    return kExitOk;
-  }
-  err << "vrdtool: error: " << dir << ": " << r.violations.size()
-      << (r.violations.size() == 1 ? " violation\n" : " violations\n");
+  out << r.findings.summary() << '\n';
+  if (!r.findings.fail(a.strict)) return kExitOk;
+  report_failure(dir, r.findings, err);
   return kExitBadData;
 }
 

@@ -10,6 +10,7 @@ namespace vrd::tool {
 struct Args {
   std::vector<std::string> positional;
   bool force = false;
+  bool strict = false;  // warnings fail too
   std::string data;  // --data DIR, "" when not given
 };
 

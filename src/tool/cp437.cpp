@@ -101,6 +101,29 @@ std::string quoted_cp437(std::string_view cp437) {
   return out + "\"";
 }
 
+std::string quoted_utf8(std::string_view utf8, std::size_t limit) {
+  std::string out = "\"";
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    if (shown++ == limit) return out + "\"...";
+    const std::size_t at = i;
+    std::optional<char32_t> cp = next_code_point(utf8, i);
+    if (!cp) {  // a byte that is no UTF-8 shows as its value
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(static_cast<std::uint8_t>(utf8[at])));
+      out += hex;
+      i = at + 1;
+    } else if (*cp < 0x20 || (*cp >= 0x7F && *cp < 0xA0)) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(*cp));
+      out += hex;
+    } else {
+      append_utf8(out, *cp);
+    }
+  }
+  return out + "\"";
+}
+
 std::optional<std::string> utf8_to_cp437(std::string_view utf8, std::string& why) {
   std::string out;
   out.reserve(utf8.size());

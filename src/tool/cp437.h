@@ -15,6 +15,10 @@ std::string cp437_to_utf8(std::string_view cp437);
 // The text in double quotes for a message: as cp437_to_utf8, but byte 0 shows as "␀" (U+2400).
 std::string quoted_cp437(std::string_view cp437);
 
+// Text taken from input (UTF-8, perhaps malformed), in double quotes for a message: control
+// characters as U+XXXX, bytes that are no UTF-8 as \xHH, cut after `limit` characters ("...").
+std::string quoted_utf8(std::string_view utf8, std::size_t limit = 80);
+
 // The code page 437 bytes of a UTF-8 text, or nullopt with the reason in `why`: malformed UTF-8,
 // or a character with no code page 437 byte (control characters included).
 std::optional<std::string> utf8_to_cp437(std::string_view utf8, std::string& why);

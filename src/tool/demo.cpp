@@ -10,7 +10,7 @@
 #include "tool/census.h"
 #include "tool/failure.h"
 #include "tool/prng.h"
-#include "tool/record_fields.h"
+#include "tool/rules.h"
 
 namespace vrd::tool {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "db/format.h"
 #include "db/packed.h"
+#include "tool/findings.h"
 
 namespace vrd::tool {
 
@@ -37,13 +38,21 @@ struct SourceLabels {
   static SourceLabels in(const std::string& dir);
 };
 
+// A given or second name field: none (empty), a text of the name list (code page 437; "" is the
+// list's empty entry, written as a lone backslash), or a name number written as "#N".
+struct NameField {
+  bool present = false;
+  std::string text;
+  int number = 0;  // > 0 when written as #N
+};
+
 // One line of events.tsv, text in code page 437. A line holding only a surname declares it
 // without an event.
 struct EventRow {
   int line = 0;
   std::string surname;
   bool has_event = false;
-  std::string given, second;  // "" = none
+  NameField given, second;
   int day = 0, month = 0, year = 0;
   int event = 0;  // event code 0..9
   int extra = 0;
@@ -57,7 +66,7 @@ struct SourceGroup {
 
 struct NameRow {
   int line = 0;
-  std::string text;
+  std::string text;  // "" for the empty entry, written as a lone backslash
 };
 
 struct Source {
@@ -67,21 +76,22 @@ struct Source {
 };
 
 // Parses and checks every line on its own (syntax, code page 437, ranges, dates, event letters,
-// source numbers against the sources given). Throws Failure naming the file and line.
-Source parse_source(const SourceTexts& texts, const SourceLabels& labels);
+// source numbers against the sources given), recording each error and warning in `findings`
+// under its file and line. A line with an error is left out.
+Source parse_source(const SourceTexts& texts, const SourceLabels& labels, Findings& findings);
 
-// A surname field or a names.txt line starting with "#" would read as a comment, so such a text,
-// and one starting with a backslash, is written with a backslash before it; reading drops one
-// leading backslash.
+// Where a finding in a source file is: events.tsv, sources.txt, names.txt in that order.
+enum SourceFile { kEventsRank, kSourcesRank, kNamesRank };
+Place source_place(SourceFile file, const std::string& label, int line);
+
+// A text field starting with "#" would read as a comment or a name number, so such a text, and
+// one starting with a backslash, is written with a backslash before it; reading drops one leading
+// backslash. The empty name list entry is a lone backslash.
 std::string escape_leading(std::string_view text);
 std::string_view unescape_leading(std::string_view text);
 
 // Why the code page 437 text cannot pass through a source into a database stored as `target`,
 // or "" when it can: a byte 0 has no form in the UTF-8 files, and some characters cannot be packed.
 std::string why_unwritable(std::string_view text, db::PackTarget target);
-
-// Days in `month` (1..12) of `year`. February has 29 in every year divisible by 4: old registers
-// follow the Julian calendar, so 1700 and 1800 may hold a 29 February.
-int days_in_month(int month, int year);
 
 }  // namespace vrd::tool

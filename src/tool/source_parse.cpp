@@ -5,15 +5,17 @@
 
 #include "db/format.h"
 #include "tool/cp437.h"
-#include "tool/failure.h"
-#include "tool/record_fields.h"
+#include "tool/rules.h"
 #include "tool/source.h"
 
 namespace vrd::tool {
 namespace {
 
 constexpr int kFields = 9;
-constexpr int kMaxNumber = 32767;
+constexpr int kMaxNumber = db::kMaxCount;
+// What a day or month field can hold: value div 1000 of a 16-bit word.
+constexpr int kMaxPackedDay = kMaxNumber / db::kDayWeight;
+constexpr int kMaxPackedMonth = kMaxNumber / db::kMonthWeight;
 
 // The lines of a text: "\n" ends a line, a "\r" before it is dropped, a UTF-8 byte order mark is
 // skipped, and a last line without "\n" still counts.
@@ -41,17 +43,28 @@ std::vector<std::string_view> split_fields(std::string_view line) {
   }
 }
 
-// Reads one file's lines, raising every problem as "FILE:LINE: message".
+// Why a line is left out; the parse loops record it as an error at the line.
+struct LineError {
+  std::string kind;
+  std::string message;
+};
+
+// A field's text for a message: at most 80 characters, control characters as U+XXXX.
+std::string shown(std::string_view text) {
+  return quoted_utf8(text);
+}
+
+// Reads the fields of one line; every problem ends the line with a LineError.
 class LineReader {
  public:
-  LineReader(const std::string& label, int line) : label_(label), line_(line) {}
-
-  [[noreturn]] void fail(const std::string& what) const { throw Failure(at(label_, line_, what)); }
+  [[noreturn]] void fail(const std::string& kind, const std::string& what) const {
+    throw LineError{kind, what};
+  }
 
   std::string cp437(std::string_view utf8) const {
     std::string why;
     std::optional<std::string> text = utf8_to_cp437(utf8, why);
-    if (!text) fail(why);
+    if (!text) fail("bad text", why);
     return *text;
   }
 
@@ -59,12 +72,11 @@ class LineReader {
   // long to matter read as a number past every limit, so the range check names them.
   int number(std::string_view text, std::string_view what, bool required = false) const {
     if (text.empty()) {
-      if (required) fail(std::string(what) + " missing");
+      if (required) fail("missing field", std::string(what) + " missing");
       return 0;
     }
     for (char c : text) {
-      if (c < '0' || c > '9')
-        fail(std::string(what) + " \"" + std::string(text) + "\" is not a number");
+      if (c < '0' || c > '9') fail("bad number", std::string(what) + " " + shown(text) + " is not a number");
     }
     text.remove_prefix(std::min(text.find_first_not_of('0'), text.size() - 1));
     if (text.size() > 9) return kMaxNumber + 1;
@@ -75,124 +87,174 @@ class LineReader {
 
   void in_range(int v, std::string_view text, std::string_view what, int lo, int hi) const {
     if (v < lo || v > hi) {
-      fail(std::string(what) + " " + std::string(text) + " outside " + std::to_string(lo) + ".." +
-           std::to_string(hi));
+      fail("out of range", std::string(what) + " " + std::string(text) + " is outside " +
+                               std::to_string(lo) + ".." + std::to_string(hi));
     }
   }
 
- private:
-  const std::string& label_;
-  int line_;
+  // A name field: empty, "#N" (a name number), or a text with one leading backslash dropped.
+  NameField name(std::string_view text, std::string_view what) const {
+    NameField n;
+    if (text.empty()) return n;
+    const std::string_view digits = text.substr(1);
+    if (text.front() == '#' && !digits.empty() &&
+        digits.find_first_not_of("0123456789") == std::string_view::npos) {
+      n.number = number(digits, what);
+      in_range(n.number, digits, std::string(what) + " number", 1, kMaxNumber);
+      return n;
+    }
+    n.present = true;
+    n.text = cp437(unescape_leading(text));
+    return n;
+  }
 };
 
 int event_code(std::string_view letter, const LineReader& in) {
   for (std::size_t code = 0; code < kEventLetters.size(); ++code) {
     if (letter == kEventLetters[code]) return static_cast<int>(code);
   }
-  in.fail("unknown event letter \"" + std::string(letter) + "\"");
+  in.fail("unknown event letter", "unknown event letter " + shown(letter));
 }
 
-EventRow parse_event(const std::vector<std::string_view>& f, int line, int sources,
-                     const LineReader& in) {
+EventRow parse_event(const std::vector<std::string_view>& f, const Place& at, int sources,
+                     Findings& findings) {
+  const LineReader in;
   EventRow row;
-  row.line = line;
+  row.line = static_cast<int>(at.number);
   row.surname = in.cp437(unescape_leading(f[0]));
-  if (row.surname.empty()) in.fail("empty surname");
-  if (f.size() == 1) return row;
+  if (row.surname.empty()) in.fail("empty surname", "empty surname");
+  if (f.size() == 1) {
+    const db::PackResult p = db::pack(row.surname, db::PackTarget::kSurname);
+    if (!p.ok) {
+      in.fail("field count",
+              "a line without tabs declares a surname, but " + shown(f[0]) +
+                  " cannot be one: " + p.error + " (fields are separated by tabs)");
+    }
+    return row;
+  }
   row.has_event = true;
-  row.given = in.cp437(f[1]);
+  row.given = in.name(f[1], "given name");
   row.day = in.number(f[2], "day");
   row.month = in.number(f[3], "month");
   row.year = in.number(f[4], "year", true);
   row.event = event_code(f[5], in);
-  row.second = in.cp437(f[6]);
+  row.second = in.name(f[6], "second name");
   row.extra = in.number(f[7], "extra number");
   row.source = in.number(f[8], "source");
-  in.in_range(row.day, f[2], "day", 0, kMaxDay);
-  in.in_range(row.month, f[3], "month", 0, kMaxMonth);
-  in.in_range(row.year, f[4], "year", kMinYear, kMaxYear);
-  if (row.month > 0 && row.day > days_in_month(row.month, row.year)) {
-    in.fail("day " + std::to_string(row.day) + " does not exist in month " +
-            std::to_string(row.month) + " of " + std::to_string(row.year));
-  }
+  in.in_range(row.day, f[2], "day", 0, kMaxPackedDay);
+  in.in_range(row.month, f[3], "month", 0, kMaxPackedMonth);
+  in.in_range(row.year, f[4], "year", db::kMinYear, db::kMaxYear);
   in.in_range(row.extra, f[7], "extra number", 0, kMaxNumber);
-  if (row.source > sources) {
-    in.fail("source " + std::string(f[8]) + " beyond the " + std::to_string(sources) +
-            " sources given");
+  in.in_range(row.source, f[8], "source", 0, db::kMaxCitedSource);
+  if (db::packed_date(row.day, row.year) > kMaxNumber) {
+    in.fail("word overflow", "day " + std::to_string(row.day) + " with year " +
+                                 std::to_string(row.year) +
+                                 " does not fit the packed date (day * 1000 + year - 1100 must "
+                                 "be at most 32767)");
   }
+  if (db::event_word(row.month, row.source, row.event) > kMaxNumber) {
+    in.fail("word overflow", "month " + std::to_string(row.month) + " with source " +
+                                 std::to_string(row.source) +
+                                 " does not fit the event word (month * 1000 + source * 10 + "
+                                 "code must be at most 32767)");
+  }
+  judge_source(row.source, sources, at, findings);
+  judge_date(row.day, row.month, row.year, at, findings);
   return row;
 }
 
-std::vector<EventRow> parse_events(std::string_view text, const std::string& label, int sources) {
+std::vector<EventRow> parse_events(std::string_view text, const std::string& label, int sources,
+                                   Findings& findings) {
   std::vector<EventRow> rows;
   bool first = true;
   std::vector<std::string_view> lines = split_lines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const int line = static_cast<int>(i) + 1;
+    const Place at = source_place(kEventsRank, label, static_cast<int>(i) + 1);
     std::string_view l = lines[i];
     if (l.empty() || l.front() == '#') continue;
-    LineReader in(label, line);
     std::vector<std::string_view> f = split_fields(l);
-    if (std::exchange(first, false) && f[0] == "surname") {
-      if (l != kEventsHeader) {
-        in.fail(
-            "the header line must name the columns surname, given, day, month, year, event, "
-            "second, extra, source, in that order");
+    try {
+      if (std::exchange(first, false) && f[0] == "surname") {
+        if (l != kEventsHeader) {
+          LineReader().fail("header",
+                            "the header line must name the columns surname, given, day, month, "
+                            "year, event, second, extra, source, in that order");
+        }
+        continue;
       }
-      continue;
+      if (f.size() != 1 && f.size() != kFields) {
+        LineReader().fail("field count", "expected 9 tab-separated fields or a surname alone, found " +
+                                             std::to_string(f.size()));
+      }
+      rows.push_back(parse_event(f, at, sources, findings));
+    } catch (const LineError& e) {
+      findings.error(at, e.kind, e.message);
     }
-    if (f.size() != 1 && f.size() != kFields) {
-      in.fail("expected 9 tab-separated fields or a surname alone, found " +
-              std::to_string(f.size()));
-    }
-    rows.push_back(parse_event(f, line, sources, in));
   }
   return rows;
 }
 
 // Groups of four lines, one blank line between groups (and optionally after the last).
-std::vector<SourceGroup> parse_sources(std::string_view text, const std::string& label) {
+std::vector<SourceGroup> parse_sources(std::string_view text, const std::string& label,
+                                       Findings& findings) {
   std::vector<SourceGroup> groups;
   std::vector<std::string_view> lines = split_lines(text);
   constexpr std::size_t kGroup = db::kLinesPerSource;
   for (std::size_t i = 0; i < lines.size(); i += kGroup + 1) {
     const int first = static_cast<int>(i) + 1;
     const std::string number = std::to_string(groups.size() + 1);
-    if (groups.size() == db::kMaxSources) {
-      LineReader(label, first).fail("more than " + std::to_string(db::kMaxSources) + " sources");
-    }
-    if (lines.size() - i < kGroup) {
-      LineReader(label, first)
-          .fail("source " + number + " has " + std::to_string(lines.size() - i) +
-                " of its four lines");
+    // An incomplete group still counts, so that the records citing it are not reported too.
+    const std::size_t have = std::min(lines.size() - i, kGroup);
+    if (have < kGroup) {
+      findings.error(source_place(kSourcesRank, label, first), "source lines",
+                     "source " + number + " has " + std::to_string(have) + " of its four lines");
     }
     SourceGroup g;
     g.line = first;
-    for (std::size_t k = 0; k < kGroup; ++k) {
-      g.lines[k] = LineReader(label, first + static_cast<int>(k)).cp437(lines[i + k]);
+    for (std::size_t k = 0; k < have; ++k) {
+      const int line = first + static_cast<int>(k);
+      try {
+        g.lines[k] = LineReader().cp437(lines[i + k]);
+      } catch (const LineError& e) {
+        findings.error(source_place(kSourcesRank, label, line), e.kind, e.message);
+      }
     }
     if (i + kGroup < lines.size() && !lines[i + kGroup].empty()) {
-      LineReader(label, first + static_cast<int>(kGroup))
-          .fail("expected a blank line after the four lines of source " + number);
+      findings.error(source_place(kSourcesRank, label, first + static_cast<int>(kGroup)),
+                     "source lines",
+                     "expected a blank line after the four lines of source " + number);
     }
     groups.push_back(std::move(g));
   }
-  if (groups.empty()) throw Failure(at(label, 0, "no sources; at least one is needed"));
+  // The count is judged where the group it is about starts.
+  const std::size_t n = groups.size();
+  const std::size_t judged = n > db::kMaxCitedSource ? db::kMaxCitedSource : db::kMaxSources;
+  const int line = n == 0 ? 0 : n > judged ? groups[judged].line : groups.back().line;
+  judge_source_count(static_cast<long>(n), source_place(kSourcesRank, label, line), findings);
   return groups;
 }
 
-std::vector<NameRow> parse_names(std::string_view text, const std::string& label) {
+std::vector<NameRow> parse_names(std::string_view text, const std::string& label,
+                                 Findings& findings) {
   std::vector<NameRow> names;
   std::vector<std::string_view> lines = split_lines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty() || lines[i].front() == '#') continue;
     const int line = static_cast<int>(i) + 1;
-    names.push_back({line, LineReader(label, line).cp437(unescape_leading(lines[i]))});
+    try {
+      names.push_back({line, LineReader().cp437(unescape_leading(lines[i]))});
+    } catch (const LineError& e) {
+      findings.error(source_place(kNamesRank, label, line), e.kind, e.message);
+    }
   }
   return names;
 }
 
 }  // namespace
+
+Place source_place(SourceFile file, const std::string& label, int line) {
+  return {file, 0, line, line > 0 ? label + ":" + std::to_string(line) : label};
+}
 
 SourceLabels SourceLabels::in(const std::string& dir) {
   auto join = [&](std::string_view file) { return dir + "/" + std::string(file); };
@@ -214,17 +276,11 @@ std::string why_unwritable(std::string_view text, db::PackTarget target) {
   return db::pack(text, target).error;
 }
 
-int days_in_month(int month, int year) {
-  constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2 && year % 4 != 0) return 28;
-  return kDays[month - 1];
-}
-
-Source parse_source(const SourceTexts& texts, const SourceLabels& labels) {
+Source parse_source(const SourceTexts& texts, const SourceLabels& labels, Findings& findings) {
   Source s;
-  s.sources = parse_sources(texts.sources, labels.sources);
-  s.rows = parse_events(texts.events, labels.events, static_cast<int>(s.sources.size()));
-  s.names = parse_names(texts.names, labels.names);
+  s.sources = parse_sources(texts.sources, labels.sources, findings);
+  s.rows = parse_events(texts.events, labels.events, static_cast<int>(s.sources.size()), findings);
+  s.names = parse_names(texts.names, labels.names, findings);
   return s;
 }
 

@@ -33,7 +33,7 @@ class AppRun : public ::testing::Test {
     backend = console::ScriptedBackend(std::move(keys));
     console::Console con(backend);
     db::Files files(fixture.dir());
-    const int status = run(con, files, fixture.dims());
+    const int status = run(con, files);
     open_after = files.open_count();
     final_screen = con.screen().dump();
     return status;

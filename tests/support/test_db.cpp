@@ -65,20 +65,10 @@ const std::string& TestDb::write() {
     raw_.first_record[k] = static_cast<std::int16_t>(records_before_[k] + 1);
     raw_.soundalike[k] = search::soundalike_code(raw_.surnames[k]);
   }
-  raw_.letter_record.fill(0);
-  raw_.letter_surname.fill(0);
-  // Per letter: its first surname, and that surname's first record unless none of the letter's
-  // surnames owns a record (0 then).
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::string& s = raw_.surnames[k];
-    if (s.empty() || s[0] < 'A' || s[0] > 'Z') continue;
-    const int l = s[0] - 'A' + 1;
-    if (raw_.letter_surname[l] == 0) raw_.letter_surname[l] = static_cast<std::int16_t>(k + 1);
-    const int end =
-        k + 1 < n ? raw_.first_record[k + 1] : static_cast<int>(raw_.records.size()) + 1;
-    if (raw_.letter_record[l] == 0 && end > raw_.first_record[k])
-      raw_.letter_record[l] = raw_.first_record[raw_.letter_surname[l] - 1];
-  }
+  const db::LetterTables letters =
+      db::letter_tables(raw_.surnames, raw_.first_record, static_cast<long>(raw_.records.size()));
+  raw_.letter_record = letters.record;
+  raw_.letter_surname = letters.surname;
   db::write_database(raw_, dir_);
   return dir_;
 }
@@ -94,16 +84,16 @@ std::string TestDb::path(std::string_view file) const {
 }
 
 long TestDb::first_record_offset(int k) const {
-  return 2L * (k - 1);
+  return db::first_record_offset(k);
 }
 long TestDb::soundalike_offset(int k) const {
-  return 2L * static_cast<long>(raw_.surnames.size()) + 2L * (k - 1);
+  return db::soundalike_offset(static_cast<long>(raw_.surnames.size()), k);
 }
 long TestDb::letter_record_offset(int l) const {
-  return 4L * static_cast<long>(raw_.surnames.size()) + 2L * l;
+  return db::letter_record_offset(static_cast<long>(raw_.surnames.size()), l);
 }
 long TestDb::letter_surname_offset(int l) const {
-  return letter_record_offset(l) + 2L * (db::kLetters + 1);
+  return db::letter_surname_offset(static_cast<long>(raw_.surnames.size()), l);
 }
 
 void TestDb::set_word(std::string_view file, long offset, std::int16_t v) {

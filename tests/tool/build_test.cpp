@@ -28,7 +28,7 @@ TEST(Build, BuildThenCheckThenDumpGivesTheSourceBack) {
   EXPECT_EQ(r.out, "wrote " + tmp.path("db") + ": surnames 5, names 4, records 6, sources 2\n");
 
   tool::CheckReport report = tool::check_database(tmp.path("db"));
-  EXPECT_TRUE(report.violations.empty()) << report.violations.front();
+  EXPECT_TRUE(report.findings.empty()) << report.findings.summary();
 
   ASSERT_EQ(run_tool({"dump", tmp.path("db"), tmp.path("back")}).status, 0);
   EXPECT_EQ(read_file(tmp.path("back/events.tsv")), kSampleEvents);
@@ -104,7 +104,7 @@ TEST(Build, ALetterWhoseSurnamesOwnNoRecordsGetsFirstRecordZero) {
   letter_surname[3] = 4, letter_record[3] = 2;  // Cole
   EXPECT_EQ(db.letter_surname, letter_surname);
   EXPECT_EQ(db.letter_record, letter_record);
-  EXPECT_EQ(tool::check_database(tmp.path("db")).violations, std::vector<std::string>{});
+  EXPECT_TRUE(tool::check_database(tmp.path("db")).findings.empty());
 }
 
 TEST(Build, TextsThatWouldReadAsCommentsAreEscapedByDumpAndTakenBackByBuild) {
@@ -112,7 +112,7 @@ TEST(Build, TextsThatWouldReadAsCommentsAreEscapedByDumpAndTakenBackByBuild) {
   t.events = std::string(tool::kEventsHeader) +
              "\n"
              "\\#Abc\n"
-             "Bell\t#Hash\t\t\t1800\t\t#Too\t\t\n"
+             "Bell\t\\#Hash\t\t\t1800\t\t\\#Too\t\t\n"
              "\\\\Cole\tAnn\t\t\t1801\t\t\t\t\n";
   t.names = "\\#Unused\n\\\\Back\n";
   db::RawDatabase db = build(t);
@@ -150,33 +150,36 @@ TEST(Dump, RefusesRecordsItCannotWriteFaithfully) {
     void (*damage)(db::RawDatabase&);
     std::string message;
   } cases[] = {
-      {[](db::RawDatabase& d) { d.records[2].given = 9; },
-       "TAL1A.VRD: record 3: given name 9 is not in the name list" + see},
+      {[](db::RawDatabase& d) { d.records[2].given = -3; },
+       "TAL1A.VRD: record 3: given name -3 is negative" + see},
       {[](db::RawDatabase& d) { d.records[2].second = -2; },
-       "TAL1A.VRD: record 3: second name -2 is not in the name list" + see},
+       "TAL1A.VRD: record 3: second name -2 is negative" + see},
       {[](db::RawDatabase& d) { d.records[0].extra = -1; },
        "TAL1A.VRD: record 1: extra number -1 is negative" + see},
+      // A name number past the list is a warning, but build would put the record last.
+      {[](db::RawDatabase& d) { d.records[2].given = 9; },
+       "TAL1A.VRD: record 4: given name 1 comes after 9 within surname \"Delong\"" + see},
       {[](db::RawDatabase& d) { d.first_record[0] = 2; },
-       "TAL1E.VRD: surname 1: the first-record table does not give every record one surname" + see},
-      {[](db::RawDatabase& d) { d.first_record[3] = 1; },  // surname 3 would end before it starts
-       "TAL1E.VRD: surname 3: the first-record table does not give every record one surname" + see},
+       "TAL1E.VRD: entry 1: first record 2 of surname \"D'Arcy\", should be 1" + see},
+      {[](db::RawDatabase& d) { d.first_record[3] = 1; },  // Delong would own records 1 to 5
+       "TAL1A.VRD: record 3: given name 1 comes after 2 within surname \"Delong\"" + see},
       // Texts no source can hold.
-      {[](db::RawDatabase& d) { d.surnames[1] = ""; }, "TAL1B.VRD: surname 2 is empty" + see},
+      {[](db::RawDatabase& d) { d.surnames[1] = ""; }, "TAL1B.VRD: record 2: empty surname" + see},
       {[](db::RawDatabase& d) { d.surnames[1] = std::string("Dab\0ey", 6); },
-       "TAL1B.VRD: surname 2 \"Dab␀ey\": no source can hold it: character 0 has no form in a "
-       "source" +
+       "TAL1B.VRD: record 2: \"Dab␀ey\": no readable source can hold it: character 0 has no form "
+       "in a source" +
            see},
       {[](db::RawDatabase& d) { d.surnames[2] = "De\rLong"; },
-       "TAL1B.VRD: surname 3 \"De♪Long\": no source can hold it: character 13 (carriage return) "
-       "can only be stored followed by a line feed" +
+       "TAL1B.VRD: record 3: \"De♪Long\": no readable source can hold it: character 13 (carriage "
+       "return) can only be stored followed by a line feed" +
            see},
       {[](db::RawDatabase& d) { d.names[2] = "Xa\x1Avier"; },
-       "TAL1C.VRD: name 3 \"Xa→vier\": no source can hold it: character 26 (end of file mark) "
-       "cannot be stored" +
+       "TAL1C.VRD: entry 3: \"Xa→vier\": no readable source can hold it: character 26 (end of "
+       "file mark) cannot be stored" +
            see},
       {[](db::RawDatabase& d) { d.sources[1][3] = "x\x1A"; },
-       "TAL1D.VRD: source 2 line 4 \"x→\": no source can hold it: character 26 (end of file mark) "
-       "cannot be stored" +
+       "TAL1D.VRD: entry 2: line 4 \"x→\": no readable source can hold it: character 26 (end of "
+       "file mark) cannot be stored" +
            see},
   };
   for (const Case& c : cases) {

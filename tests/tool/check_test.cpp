@@ -45,21 +45,20 @@ TEST(Check, ASoundDatabaseHasNoViolationsAndItsDimensionsAreShown) {
   TestDb t;
   fill(t);
   tool::CheckReport r = tool::check_database(t.dir());
-  EXPECT_EQ(r.violations, std::vector<std::string>{});
+  EXPECT_TRUE(r.findings.empty()) << r.findings.summary();
   EXPECT_EQ((std::vector<long>{r.surnames, r.names, r.records, r.sources}),
             (std::vector<long>{4, 3, 5, 2}));
   ToolRun run = run_tool({"check", t.dir()});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "found surnames 4, names 3, records 5, sources 2\n"
-            "note: vrdview expects surnames 3545, names 1795, records 21284\n"
-            "no violations\n");
+            "no errors, no warnings\n");
 }
 
 struct Damage {
   std::function<void(TestDb&)> raw;     // before writing
   std::function<void(TestDb&)> files;   // after writing
-  std::vector<std::string> violations;  // in the order reported
+  std::vector<std::string> findings;  // sorted by place
 };
 
 auto records(std::function<void(std::vector<db::EventRecord>&)> f) {
@@ -84,15 +83,16 @@ std::vector<Damage> damages() {
   return {
       {nullptr,
        [](TestDb& t) { t.truncate(db::kRecordFile, 47); },
-       {"TAL1A.VRD: 47 bytes, not a whole number of 10-byte records",
-        "TAL1E.VRD: surname 4 \"Cole\": first record 5 outside 1..4",
-        "TAL1E.VRD: letter C: first record 5, should be 0"}},
+       {"TAL1A.VRD: error: 47 bytes, not a whole number of 10-byte records",
+        "TAL1E.VRD: entry 4: error: first record 5 of surname \"Cole\" is outside 1..4",
+        "TAL1E.VRD: letter C: error: first record 5, should be 0"}},
       {nullptr,
        [](TestDb& t) { t.truncate(kIndexFile, 122); },
-       {"TAL1E.VRD: 122 bytes; 4 surnames need 124"}},
-      {nullptr, [](TestDb& t) { t.remove(db::kNameFile); }, {"TAL1C.VRD: missing"}},
+       {"TAL1E.VRD: error: 122 bytes; 4 surnames need 124 (the values past its end are not "
+        "checked)"}},
+      {nullptr, [](TestDb& t) { t.remove(db::kNameFile); }, {"TAL1C.VRD: error: no such file"}},
       // A missing file stops only the checks that need it.
-      {nullptr, [](TestDb& t) { t.remove(db::kRecordFile); }, {"TAL1A.VRD: missing"}},
+      {nullptr, [](TestDb& t) { t.remove(db::kRecordFile); }, {"TAL1A.VRD: error: no such file"}},
       {nullptr,
        [](TestDb& t) {
          t.remove(db::kRecordFile);
@@ -100,130 +100,138 @@ std::vector<Damage> damages() {
          t.set_word(kIndexFile, t.letter_surname_offset(2), 3);
          t.set_word(kIndexFile, t.soundalike_offset(1), 1234);
        },
-       {"TAL1A.VRD: missing", "TAL1E.VRD: surname 1 \"Abel\": first record 2, should be 1",
-        "TAL1E.VRD: letter A: first record 1, should be 2",
-        "TAL1E.VRD: letter B: first surname 3, should be 2",
-        "TAL1E.VRD: surname 1 \"Abel\": sound-alike code 1234, computed 1140"}},
-      {nullptr, [](TestDb& t) { t.remove(db::kSurnameFile); }, {"TAL1B.VRD: missing"}},
+       {"TAL1A.VRD: error: no such file",
+        "TAL1E.VRD: entry 1: error: first record 2 of surname \"Abel\", should be 1",
+        "TAL1E.VRD: entry 1: error: sound-alike code 1234 of surname \"Abel\", computed 1140",
+        "TAL1E.VRD: letter A: error: first record 1, should be 2",
+        "TAL1E.VRD: letter B: error: first surname 3, should be 2"}},
+      {nullptr, [](TestDb& t) { t.remove(db::kSurnameFile); }, {"TAL1B.VRD: error: no such file"}},
       {nullptr,
        [](TestDb& t) {
          t.remove(db::kSurnameFile);
          t.set_word(kIndexFile, t.first_record_offset(3), 2);
        },
-       {"TAL1B.VRD: missing", "TAL1E.VRD: surname 3: first record 2 below surname 2's 3",
-        "TAL1A.VRD: record 3: given name 1 comes after 2 within surname 3"}},
+       {"TAL1A.VRD: record 3: error: given name 1 comes after 2 within surname 3",
+        "TAL1B.VRD: error: no such file",
+        "TAL1E.VRD: entry 3: error: first record 2 is below entry 2's 3"}},
       {nullptr,
        [](TestDb& t) {
          t.remove(db::kSurnameFile);
          t.truncate(kIndexFile, 122);
        },
-       {"TAL1B.VRD: missing", "TAL1E.VRD: 122 bytes, not 108 plus 4 for each surname"}},
+       {"TAL1B.VRD: error: no such file",
+        "TAL1E.VRD: error: 122 bytes, not 108 plus 4 for each surname"}},
       {[](TestDb& t) { t.raw().surnames[3] = "Able"; },
        nullptr,
-       {"TAL1B.VRD: surname 4 \"Able\": does not sort after surname 3 \"Bell\"",
-        "TAL1B.VRD: surname 4 \"Able\": letter A comes again after other letters"}},
-      {[](TestDb& t) { t.raw().surnames[0] = ""; }, nullptr, {"TAL1B.VRD: surname 1 \"\": empty"}},
+       {"TAL1B.VRD: record 4: error: \"Able\" does not sort after record 3 \"Bell\"",
+        "TAL1B.VRD: record 4: error: \"Able\": letter A comes again after other letters"}},
+      {[](TestDb& t) { t.raw().surnames[0] = ""; }, nullptr, {"TAL1B.VRD: record 1: error: empty surname"}},
       // Texts that no database source can hold, so dump would refuse them.
       {[](TestDb& t) { t.raw().surnames[1] = std::string("Ba\0ker", 6); },
        nullptr,
-       {"TAL1B.VRD: surname 2 \"Ba␀ker\": no source can hold it: character 0 has no form in a "
-        "source"}},
+       {"TAL1B.VRD: record 2: error: \"Ba␀ker\": no readable source can hold it: character 0 "
+        "has no form in a source"}},
       {nullptr,
        surname_record(2, db::pack("Baker", db::PackTarget::kSurname).bytes + "\x01\x0D"),
-       {"TAL1B.VRD: surname 2 \"Baker♪\": no source can hold it: character 13 (carriage return) "
-        "can only be stored followed by a line feed"}},
+       {"TAL1B.VRD: record 2: error: \"Baker♪\": no readable source can hold it: character 13 "
+        "(carriage return) can only be stored followed by a line feed"}},
       {nullptr,
        [](TestDb& t) {  // the last line ends in an escaped line feed and the file
          t.write_bytes(db::kNameFile,
                        packed("Ann") + "\r\n" + packed("John") + "\r\n" + packed("Zoe") + "\x01\n");
        },
-       {"TAL1C.VRD:3: \"Zoe◙\": no source can hold it: character 10 (line feed) cannot end a text "
-        "line"}},
+       {"TAL1C.VRD: entry 3: error: \"Zoe◙\": no readable source can hold it: character 10 "
+        "(line feed) cannot end a text line"}},
       {[](TestDb& t) { t.raw().names[2] = "Al"; },
        nullptr,
-       {"TAL1C.VRD:3: \"Al\" does not sort after line 2 \"John\""}},
+       {"TAL1C.VRD: entry 3: error: \"Al\" does not sort after entry 2 \"John\""}},
       {nullptr,
        [](TestDb& t) {
          t.write_bytes(db::kSourceFile, "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\n");
        },
-       {"TAL1D.VRD: 9 lines, not whole sources of 4 lines"}},
+       {"TAL1D.VRD: error: 9 lines, not whole sources of 4 lines"}},
       {nullptr,
        [](TestDb& t) {
          std::string lines;
          for (int i = 0; i < 26 * 4; ++i) lines += "a\r\n";
          t.write_bytes(db::kSourceFile, lines);
        },
-       {"TAL1D.VRD: 26 sources; at most 25 fit"}},
+       {"TAL1D.VRD: warning: 26 sources; the record line shows the titles of the first 25 only"}},
       // First-record table.
       {nullptr,
        [](TestDb& t) { t.set_word(kIndexFile, t.first_record_offset(1), 2); },
-       {"TAL1E.VRD: surname 1 \"Abel\": first record 2, should be 1",
-        "TAL1E.VRD: letter A: first record 1, should be 2"}},
+       {"TAL1E.VRD: entry 1: error: first record 2 of surname \"Abel\", should be 1",
+        "TAL1E.VRD: letter A: error: first record 1, should be 2"}},
       {nullptr,
        [](TestDb& t) { t.set_word(kIndexFile, t.first_record_offset(3), 2); },
-       {"TAL1E.VRD: surname 3 \"Bell\": first record 2 below surname 2's 3",
-        "TAL1A.VRD: record 3: given name 1 comes after 2 within surname \"Bell\""}},
+       {"TAL1A.VRD: record 3: error: given name 1 comes after 2 within surname \"Bell\"",
+        "TAL1E.VRD: entry 3: error: first record 2 of surname \"Bell\" is below entry 2's 3"}},
       {[](TestDb& t) { t.surname("Dunn"); },
        nullptr,  // a last surname owning no records
-       {"TAL1E.VRD: surname 5 \"Dunn\": first record 6 outside 1..5"}},
+       {"TAL1E.VRD: entry 5: error: first record 6 of surname \"Dunn\" is outside 1..5"}},
       {records([](auto& r) { std::swap(r[2], r[3]); }),
        nullptr,
-       {"TAL1A.VRD: record 4: given name 1 comes after 3 within surname \"Bell\""}},
+       {"TAL1A.VRD: record 4: error: given name 1 comes after 3 within surname \"Bell\""}},
       // Letter tables and sound-alike codes.
       {nullptr,
        [](TestDb& t) { t.set_word(kIndexFile, t.letter_surname_offset(2), 3); },
-       {"TAL1E.VRD: letter B: first surname 3, should be 2"}},
+       {"TAL1E.VRD: letter B: error: first surname 3, should be 2"}},
       {nullptr,
        [](TestDb& t) { t.set_word(kIndexFile, t.letter_record_offset(3), 4); },
-       {"TAL1E.VRD: letter C: first record 4, should be 5"}},
+       {"TAL1E.VRD: letter C: error: first record 4, should be 5"}},
       {nullptr,
        [](TestDb& t) { t.set_word(kIndexFile, t.letter_record_offset(2), 0); },
-       {"TAL1E.VRD: letter B: first record 0, should be 3"}},
+       {"TAL1E.VRD: letter B: error: first record 0, should be 3"}},
       {nullptr,
        [](TestDb& t) { t.set_word(kIndexFile, t.letter_surname_offset(26), 4); },
-       {"TAL1E.VRD: letter Z: first surname 4, should be 0"}},
+       {"TAL1E.VRD: letter Z: error: first surname 4, should be 0"}},
+      {nullptr,
+       [](TestDb& t) { t.set_word(kIndexFile, t.letter_record_offset(0), 5); },
+       {"TAL1E.VRD: letter 0: error: entry 0 holds first record 5 and first surname 0; it is not "
+        "used and should be 0"}},
       {nullptr,
        [](TestDb& t) { t.set_word(kIndexFile, t.soundalike_offset(1), 1234); },
-       {"TAL1E.VRD: surname 1 \"Abel\": sound-alike code 1234, computed 1140"}},
+       {"TAL1E.VRD: entry 1: error: sound-alike code 1234 of surname \"Abel\", computed 1140"}},
       // Record fields.
       {records([](auto& r) { r[4].given = 4; }),
        nullptr,
-       {"TAL1A.VRD: record 5: given name 4 outside 0..3"}},
+       {"TAL1A.VRD: record 5: warning: given name 4 is past the 3 names of the name list (shown "
+        "empty)"}},
       {records([](auto& r) { r[4].second = -1; }),
        nullptr,
-       {"TAL1A.VRD: record 5: second name -1 outside 0..3"}},
+       {"TAL1A.VRD: record 5: error: second name -1 is negative"}},
       {records([](auto& r) { r[4].event = word(0, 3, 2); }),
        nullptr,
-       {"TAL1A.VRD: record 5: source 3 beyond the 2 sources"}},
+       {"TAL1A.VRD: record 5: error: source 3 is past the 2 sources"}},
       {records([](auto& r) { r[4].event = word(13, 1, 2); }),
        nullptr,
-       {"TAL1A.VRD: record 5: month 13 outside 0..12"}},
+       {"TAL1A.VRD: record 5: warning: month 13 is shown as \"ERROR\""}},
       {records([](auto& r) { r[4].event = -5; }),
        nullptr,
-       {"TAL1A.VRD: record 5: event word -5 is negative"}},
+       {"TAL1A.VRD: record 5: error: event word -5 is negative"}},
       {records([](auto& r) { r[4].date = date(32, 1800); }),
        nullptr,
-       {"TAL1A.VRD: record 5: day 32 outside 0..31"}},
+       {"TAL1A.VRD: record 5: warning: day 32 is past 31"}},
       {records([](auto& r) { r[4].date = date(31, 1850), r[4].event = word(4, 1, 2); }),
        nullptr,
-       {"TAL1A.VRD: record 5: day 31 does not exist in month 4 of 1850"}},
+       {"TAL1A.VRD: record 5: warning: day 31 does not exist in month 4 of 1850"}},
       {records([](auto& r) { r[4].date = -1; }),
        nullptr,
-       {"TAL1A.VRD: record 5: date -1 is negative"}},
+       {"TAL1A.VRD: record 5: error: date -1 is negative"}},
       {records([](auto& r) { r[4].extra = -7; }),
        nullptr,
-       {"TAL1A.VRD: record 5: extra number -7 is negative"}},
+       {"TAL1A.VRD: record 5: error: extra number -7 is negative"}},
   };
 }
 
 TEST(Check, FindsEachKindOfDamageWithItsPlaceAndNothingElse) {
   int n = 0;
   for (const Damage& d : damages()) {
-    SCOPED_TRACE("damage " + std::to_string(++n) + ": " + d.violations.front());
+    SCOPED_TRACE("damage " + std::to_string(++n) + ": " + d.findings.front());
     TestDb t;
     fill(t, d.raw);
     if (d.files) d.files(t);
-    EXPECT_EQ(tool::check_database(t.dir()).violations, d.violations);
+    EXPECT_EQ(tool::check_database(t.dir()).findings.lines(), d.findings);
   }
 }
 
@@ -234,20 +242,21 @@ TEST(Check, KeepsGoingAndFailsWithTheCount) {
   ToolRun run = run_tool({"check", t.dir()});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
-            "TAL1A.VRD: record 5: given name 9 outside 0..3\n"
-            "TAL1A.VRD: record 5: extra number -1 is negative\n"
-            "TAL1E.VRD: surname 4 \"Cole\": sound-alike code 0, computed 4400\n"
+            "TAL1A.VRD: record 5: error: extra number -1 is negative\n"
+            "TAL1A.VRD: record 5: warning: given name 9 is past the 3 names of the name list "
+            "(shown empty)\n"
+            "TAL1E.VRD: entry 4: error: sound-alike code 0 of surname \"Cole\", computed 4400\n"
             "found surnames 4, names 3, records 5, sources 2\n"
-            "note: vrdview expects surnames 3545, names 1795, records 21284\n");
-  EXPECT_EQ(run.err, "vrdtool: error: " + t.dir() + ": 3 violations\n");
+            "2 errors (1 negative field, 1 sound-alike code), 1 warning (1 name past the list)\n");
+  EXPECT_EQ(run.err, "vrdtool: error: " + t.dir() + ": 2 errors, 1 warning\n");
 }
 
 TEST(Check, ALetterWhoseSurnamesOwnNoRecordsHasFirstRecordZeroAndNoOtherDoes) {
   TestDb t;
   fill(t, [](TestDb& t) { t.raw().surnames[1] = "Bak"; });  // Bak, Bell: B keeps records
   t.set_word(kIndexFile, t.letter_record_offset(2), 0);
-  EXPECT_EQ(tool::check_database(t.dir()).violations,
-            std::vector<std::string>{"TAL1E.VRD: letter B: first record 0, should be 3"});
+  EXPECT_EQ(tool::check_database(t.dir()).findings.lines(),
+            std::vector<std::string>{"TAL1E.VRD: letter B: error: first record 0, should be 3"});
 
   TestDb lone;  // Abel, Baker (no records), Cole: B owns none
   lone.source({"Census", "", "", ""});
@@ -258,10 +267,10 @@ TEST(Check, ALetterWhoseSurnamesOwnNoRecordsHasFirstRecordZeroAndNoOtherDoes) {
   lone.surname("Cole");
   lone.record({1, date(0, 1800), 0, 0, 0});
   lone.write();
-  EXPECT_EQ(tool::check_database(lone.dir()).violations, std::vector<std::string>{});
+  EXPECT_TRUE(tool::check_database(lone.dir()).findings.empty());
   lone.set_word(kIndexFile, lone.letter_record_offset(2), 2);  // the next letter's first record
-  EXPECT_EQ(tool::check_database(lone.dir()).violations,
-            std::vector<std::string>{"TAL1E.VRD: letter B: first record 2, should be 0"});
+  EXPECT_EQ(tool::check_database(lone.dir()).findings.lines(),
+            std::vector<std::string>{"TAL1E.VRD: letter B: error: first record 2, should be 0"});
 }
 
 }  // namespace

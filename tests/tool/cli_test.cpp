@@ -10,9 +10,9 @@ const std::string kUsage =
     "usage: vrdtool COMMAND ARGS...\n"
     "\n"
     "commands:\n"
-    "  build SRC OUT [--force]               build a database from a readable source folder\n"
+    "  build SRC OUT [--force] [--strict]    build a database from a readable source folder\n"
     "  dump DIR [OUT [--force]]              write a database back as its readable source\n"
-    "  check DIR                             check a database against every ordering and table "
+    "  check DIR [--strict]                  check a database against every ordering and table "
     "rule\n"
     "  demo OUT [--force] [--data DIR]       generate the bundled demo database\n"
     "\n"
@@ -27,7 +27,7 @@ TEST(Cli, TheBinaryPrintsTheUsageAndExitsWithTheRightStatus) {
   EXPECT_EQ(r.out, kUsage);
   r = run_binary({"check", "/nonexistent"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "vrdtool: error: /nonexistent: no such folder\n");
+  EXPECT_EQ(r.err, "vrdtool: error: /nonexistent: no such file or folder\n");
 }
 
 TEST(Cli, EachCommandHasHelp) {
@@ -46,10 +46,10 @@ TEST(Cli, BadUsageNamesTheFaultAndShowsTheSynopsis) {
       {{"frob"}, "vrdtool: error: unknown command \"frob\"\n" + kUsage},
       {{"build", "src"},
        "vrdtool: error: build: expected 2 arguments, got 1\nusage: vrdtool build SRC OUT "
-       "[--force]\n"},
-      {{"check"}, "vrdtool: error: check: expected 1 argument, got 0\nusage: vrdtool check DIR\n"},
+       "[--force] [--strict]\n"},
+      {{"check"}, "vrdtool: error: check: expected 1 argument, got 0\nusage: vrdtool check DIR [--strict]\n"},
       {{"check", "db", "--force"},
-       "vrdtool: error: check: unknown option --force\nusage: vrdtool check DIR\n"},
+       "vrdtool: error: check: unknown option --force\nusage: vrdtool check DIR [--strict]\n"},
       {{"dump", "a", "b", "c"},
        "vrdtool: error: dump: expected 1 or 2 arguments, got 3\n"
        "usage: vrdtool dump DIR [OUT [--force]]\n"},
@@ -71,7 +71,8 @@ TEST(Cli, AMissingDatabaseFileIsBadData) {
   TempDir tmp;
   ToolRun r = run_tool({"dump", tmp.path()});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "vrdtool: error: " + tmp.path() + "/TAL1B.VRD: File not found\n");
+  EXPECT_EQ(r.err, "vrdtool: error: " + tmp.path() +
+                       "/TAL1A.VRD: no such file (vrdtool check lists every fault)\n");
 }
 
 }  // namespace

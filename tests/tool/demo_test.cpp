@@ -44,10 +44,10 @@ TEST_F(Demo, IsTheSameBytesOnEveryRun) {
 }
 
 TEST_F(Demo, PassesCheckWithTheStandardDimensionsAndFileSizes) {
-  // No violations, and no note that the viewer expects other dimensions.
-  ToolRun r = run_tool({"check", dir()});
+  ToolRun r = run_tool({"check", "--strict", dir()});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "found surnames 3545, names 1795, records 21284, sources 25\nno violations\n");
+  EXPECT_EQ(r.out,
+            "found surnames 3545, names 1795, records 21284, sources 25\nno errors, no warnings\n");
   EXPECT_EQ(fs::file_size(path(db::kRecordFile)), 212840u);
   EXPECT_EQ(fs::file_size(path(db::kSurnameFile)), 35450u);
   EXPECT_EQ(fs::file_size(path(db::kIndexFile)), 14288u);

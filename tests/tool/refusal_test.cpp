@@ -26,76 +26,99 @@ std::string nth_name(int n) {
 struct Refusal {
   std::string file;     // replaced in the sample source
   std::string content;  // kRemoved: the file is deleted
-  std::string message;  // after "vrdtool: error: SRC/"
+  std::string finding;  // the first line on standard error, after "SRC/"
 };
 const std::string kRemoved = "\x01removed";
 
 std::vector<Refusal> refusals() {
   const std::string e = "events.tsv";
   std::vector<Refusal> cases = {
-      {e, event_line("Bell\tAnn\t\t\t1800\tx\t\t\t"), "events.tsv:2: unknown event letter \"x\""},
-      {e, event_line("Bell\tAnn\t\t\t1099\t\t\t\t"), "events.tsv:2: year 1099 outside 1100..2099"},
-      {e, event_line("Bell\tAnn\t\t\t2100\t\t\t\t"), "events.tsv:2: year 2100 outside 1100..2099"},
-      {e, event_line("Bell\tAnn\t\t\t\t\t\t\t"), "events.tsv:2: year missing"},
-      {e, event_line("Bell\tAnn\t32\t\t1800\t\t\t\t"), "events.tsv:2: day 32 outside 0..31"},
-      {e, event_line("Bell\tAnn\t\t13\t1800\t\t\t\t"), "events.tsv:2: month 13 outside 0..12"},
-      {e, event_line("Bell\tAnn\t31\t4\t1850\t\t\t\t"),
-       "events.tsv:2: day 31 does not exist in month 4 of 1850"},
-      {e, event_line("Bell\tAnn\t29\t2\t1801\t\t\t\t"),
-       "events.tsv:2: day 29 does not exist in month 2 of 1801"},
+      {e, event_line("Bell\tAnn\t\t\t1800\tx\t\t\t"),
+       "events.tsv:2: error: unknown event letter \"x\""},
+      {e, event_line("Bell\tAnn\t\t\t1099\t\t\t\t"),
+       "events.tsv:2: error: year 1099 is outside 1100..2099"},
+      {e, event_line("Bell\tAnn\t\t\t2100\t\t\t\t"),
+       "events.tsv:2: error: year 2100 is outside 1100..2099"},
+      {e, event_line("Bell\tAnn\t\t\t\t\t\t\t"), "events.tsv:2: error: year missing"},
+      {e, event_line("Bell\tAnn\t33\t\t1800\t\t\t\t"), "events.tsv:2: error: day 33 is outside 0..32"},
+      {e, event_line("Bell\tAnn\t\t33\t1800\t\t\t\t"),
+       "events.tsv:2: error: month 33 is outside 0..32"},
+      // Every value a packed word can hold is accepted, and no more.
+      {e, event_line("Bell\tAnn\t32\t\t1868\t\t\t\t"),
+       "events.tsv:2: error: day 32 with year 1868 does not fit the packed date (day * 1000 + "
+       "year - 1100 must be at most 32767)"},
+      {e, event_line("Bell\tAnn\t\t32\t1800\tb\t\t\t77"),
+       "events.tsv:2: error: month 32 with source 77 does not fit the event word (month * 1000 + "
+       "source * 10 + code must be at most 32767)"},
       {e, event_line("Bell\tAnn\t1st\t\t1800\t\t\t\t"),
-       "events.tsv:2: day \"1st\" is not a number"},
+       "events.tsv:2: error: day \"1st\" is not a number"},
       {e, event_line("Bell\tAnn\t\t-1\t1800\t\t\t\t"),
-       "events.tsv:2: month \"-1\" is not a number"},
+       "events.tsv:2: error: month \"-1\" is not a number"},
+      // Control characters quoted from the input never reach the terminal.
+      {e, event_line("Adams\tJohn\t\x1B]0;X\x07\t\t1845\tb\t\t\t1"),
+       "events.tsv:2: error: day \"U+001B]0;XU+0007\" is not a number"},
+      {e, event_line("Adams\tJohn\t\t\t1845\t\x1B[2J\t\t\t1"),
+       "events.tsv:2: error: unknown event letter \"U+001B[2J\""},
       {e, event_line("Bell\tAnn\t\t\t1800\t\t\t32768\t"),
-       "events.tsv:2: extra number 32768 outside 0..32767"},
-      {e, event_line("Bell\tAnn\t\t00000000013\t1800\t\t\t\t"),
-       "events.tsv:2: month 00000000013 outside 0..12"},
+       "events.tsv:2: error: extra number 32768 is outside 0..32767"},
+      {e, event_line("Bell\tAnn\t\t00000000033\t1800\t\t\t\t"),
+       "events.tsv:2: error: month 00000000033 is outside 0..32"},
       {e, event_line("Bell\tAnn\t\t\t1800\t\t\t0000099999999999\t"),
-       "events.tsv:2: extra number 0000099999999999 outside 0..32767"},
-      {e, event_line("\\\tAnn\t\t\t1800\t\t\t\t"), "events.tsv:2: empty surname"},
+       "events.tsv:2: error: extra number 0000099999999999 is outside 0..32767"},
+      {e, event_line("\\\tAnn\t\t\t1800\t\t\t\t"), "events.tsv:2: error: empty surname"},
       {e, event_line("Bell\tAnn\t\t\t1800\t\t\t\t3"),
-       "events.tsv:2: source 3 beyond the 2 sources given"},
+       "events.tsv:2: error: source 3 is past the 2 sources"},
+      {e, event_line("Bell\tAnn\t\t\t1800\t\t\t\t100"),
+       "events.tsv:2: error: source 100 is outside 0..99"},
+      {e, event_line("Bell\t#0\t\t\t1800\t\t\t\t"),
+       "events.tsv:2: error: given name number 0 is outside 1..32767"},
+      {e, event_line("Bell\tAnn\t\t\t1800\t\t#2\t\t"),
+       "events.tsv:2: error: second name #2 is entry 2 \"Xavier\" of the 2 names; write the name, "
+       "or leave the field empty"},
       {e, event_line("Bell\tAnn\t1800"),
-       "events.tsv:2: expected 9 tab-separated fields or a surname alone, found 3"},
+       "events.tsv:2: error: expected 9 tab-separated fields or a surname alone, found 3"},
+      {e, event_line("Parker, John, 1 Feb 1845, b"),
+       "events.tsv:2: error: a line without tabs declares a surname, but \"Parker, John, 1 Feb "
+       "1845, b\" cannot be one: packs to 20 bytes; a surname record holds 10 (fields are "
+       "separated by tabs)"},
       {e, "surname\tgiven\tyear\nBell\n",
-       "events.tsv:1: the header line must name the columns surname, given, day, month, year, "
-       "event, second, extra, source, in that order"},
+       "events.tsv:1: error: the header line must name the columns surname, given, day, month, "
+       "year, event, second, extra, source, in that order"},
       {e, event_line("Bell\t李\t\t\t1800\t\t\t\t"),
-       "events.tsv:2: character \"李\" (U+674E) is not in code page 437"},
+       "events.tsv:2: error: character \"李\" (U+674E) is not in code page 437"},
       {e, event_line("Bell\tA\x07nn\t\t\t1800\t\t\t\t"),
-       "events.tsv:2: character U+0007 is not in code page 437"},
-      {e, event_line("Bell\tA\xC3(\t\t\t1800\t\t\t\t"), "events.tsv:2: malformed UTF-8"},
-      {e, event_line("\tAnn\t\t\t1800\t\t\t\t"), "events.tsv:2: empty surname"},
+       "events.tsv:2: error: character U+0007 is not in code page 437"},
+      {e, event_line("Bell\tA\xC3(\t\t\t1800\t\t\t\t"), "events.tsv:2: error: malformed UTF-8"},
+      {e, event_line("\tAnn\t\t\t1800\t\t\t\t"), "events.tsv:2: error: empty surname"},
       {e, event_line("Qwxzqwxzqwxz\tAnn\t\t\t1800\t\t\t\t"),
-       "events.tsv:2: surname \"Qwxzqwxzqwxz\" cannot be stored: packs to 12 bytes; a surname "
-       "record holds 10"},
+       "events.tsv:2: error: surname \"Qwxzqwxzqwxz\" cannot be stored: packs to 12 bytes; a "
+       "surname record holds 10"},
       {e, event_line("Bell\tA→B\t\t\t1800\t\t\t\t"),
-       "events.tsv:2: given name \"A→B\" cannot be stored: character 26 (end of file mark) cannot "
-       "be stored"},
-      {e, event_line("Bell\tAnn\t\t\t1800\t\tA→B\t\t"),
-       "events.tsv:2: second name \"A→B\" cannot be stored: character 26 (end of file mark) "
+       "events.tsv:2: error: given name \"A→B\" cannot be stored: character 26 (end of file mark) "
        "cannot be stored"},
+      {e, event_line("Bell\tAnn\t\t\t1800\t\tA→B\t\t"),
+       "events.tsv:2: error: second name \"A→B\" cannot be stored: character 26 (end of file "
+       "mark) cannot be stored"},
       {e, event_line("Bell\tAnn\t\t\t1800\t\t\t\t") + "Zed\n",
-       "events.tsv:3: surname \"Zed\" sorts last but owns no records; the last surname must own at "
-       "least one"},
-      {e, event_line("Bell"), "events.tsv: no records; at least one is needed"},
-      {e, kRemoved, "events.tsv: cannot read"},
+       "events.tsv:3: error: surname \"Zed\" sorts last but owns no records; the last surname must "
+       "own at least one"},
+      {e, event_line("Bell"), "events.tsv: error: no records; at least one is needed"},
       {"names.txt", "Ann\n\n→\n",
-       "names.txt:3: name \"→\" cannot be stored: character 26 (end of file mark) cannot be "
-       "stored"},
+       "names.txt:3: error: name \"→\" cannot be stored: character 26 (end of file mark) cannot "
+       "be stored"},
       {"sources.txt", "Title\nPlace\n19→20\nNotes\n\nb\nc\nd\ne\n",
-       "sources.txt:3: source line cannot be stored: character 26 (end of file mark) cannot be "
-       "stored"},
-      {"sources.txt", "a\nb\nc\nd\n\ne\nf\ng\n", "sources.txt:6: source 2 has 3 of its four lines"},
+       "sources.txt:3: error: source line cannot be stored: character 26 (end of file mark) cannot "
+       "be stored"},
+      {"sources.txt", "a\nb\nc\nd\n\ne\nf\ng\n",
+       "sources.txt:6: error: source 2 has 3 of its four lines"},
       {"sources.txt", "a\nb\nc\nd\ne\nf\ng\nh\n",
-       "sources.txt:5: expected a blank line after the four lines of source 1"},
-      {"sources.txt", "", "sources.txt: no sources; at least one is needed"},
-      {"sources.txt", kRemoved, "sources.txt: cannot read"},
+       "sources.txt:5: error: expected a blank line after the four lines of source 1"},
+      {"sources.txt", "", "sources.txt: error: no sources; at least one is needed"},
   };
   std::string sources;
-  for (int s = 1; s <= 26; ++s) sources += "Title " + std::to_string(s) + "\nb\nc\nd\n\n";
-  cases.push_back({"sources.txt", sources, "sources.txt:126: more than 25 sources"});
+  for (int s = 1; s <= 100; ++s) sources += "Title " + std::to_string(s) + "\nb\nc\nd\n\n";
+  cases.push_back(
+      {"sources.txt", sources, "sources.txt:496: error: 100 sources; records can cite at most 99"});
 
   // The 16-bit counts: the first entry past 32767 is named.
   std::string records = kHeader, surnames = kHeader, names;
@@ -105,30 +128,110 @@ std::vector<Refusal> refusals() {
     names += nth_name(i) + "\n";
   }
   surnames += "Zz\tAnn\t\t\t1800\t\t\t\t\n";
-  cases.push_back({e, records, "events.tsv:32769: more than 32767 records"});
-  cases.push_back({e, surnames, "events.tsv:32769: more than 32767 surnames"});
+  cases.push_back({e, records, "events.tsv:32769: error: more than 32767 records"});
+  cases.push_back({e, surnames, "events.tsv:32769: error: more than 32767 surnames"});
   // The sample's events already name three.
-  cases.push_back({"names.txt", names, "names.txt:32765: more than 32767 names"});
+  cases.push_back({"names.txt", names, "names.txt:32765: error: more than 32767 names"});
   return cases;
+}
+
+std::string first_line(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
+void write_case(const std::string& src, const std::string& file, const std::string& content) {
+  write_source(src);
+  if (content == kRemoved) {
+    std::filesystem::remove(src + "/" + file);
+  } else {
+    write_file(src + "/" + file, content);
+  }
 }
 
 TEST(BuildRefuses, EachFaultWithItsFileLineAndReasonAndWritesNothing) {
   for (const Refusal& c : refusals()) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.finding);
     TempDir tmp;
     const std::string src = tmp.path("src");
-    write_source(src);
-    if (c.content == kRemoved) {
-      std::filesystem::remove(src + "/" + c.file);
-    } else {
-      write_file(src + "/" + c.file, c.content);
-    }
+    write_case(src, c.file, c.content);
     ToolRun r = run_tool({"build", src, tmp.path("out")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "vrdtool: error: " + src + "/" + c.message + "\n");
+    EXPECT_EQ(first_line(r.err), src + "/" + c.finding);
+    EXPECT_NE(r.err.find("\nvrdtool: error: " + src + ": "), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(entries(tmp.path()), std::vector<std::string>{"src"});
   }
+}
+
+TEST(BuildRefuses, AMissingFileOrFolderSaysSo) {
+  for (const std::string file : {"events.tsv", "sources.txt"}) {
+    TempDir tmp;
+    const std::string src = tmp.path("src");
+    write_case(src, file, kRemoved);
+    ToolRun r = run_tool({"build", src, tmp.path("out")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vrdtool: error: " + src + "/" + file + ": no such file or folder\n");
+  }
+  TempDir tmp;
+  ToolRun r = run_tool({"build", tmp.path("none"), tmp.path("out")});
+  EXPECT_EQ(r.err, "vrdtool: error: " + tmp.path("none") + ": no such file or folder\n");
+}
+
+TEST(BuildRefuses, EveryErrorInPlaceOrderWithTheCountsByKind) {
+  TempDir tmp;
+  const std::string src = tmp.path("src");
+  write_case(src, "events.tsv",
+             kHeader + "Bell\tAnn\t\t\t1800\tx\t\t\t\n" + "Bell\tAnn\t\t13\t1800\t\t\t\t\n" +
+                 "Bell\tAnn\t\t\t1800\t\t\t\t3\n" + "Bell\tAnn\t\t\t1800\ty\t\t\t\n");
+  ToolRun r = run_tool({"build", src, tmp.path("out")});
+  EXPECT_EQ(r.status, 1);
+  const std::string at = src + "/events.tsv:";
+  EXPECT_EQ(r.err, at + "2: error: unknown event letter \"x\"\n" + at +
+                       "3: warning: month 13 is shown as \"ERROR\"\n" + at +
+                       "4: error: source 3 is past the 2 sources\n" + at +
+                       "5: error: unknown event letter \"y\"\n"
+                       "3 errors (1 source past the sources, 2 unknown event letter), 1 warning (1 "
+                       "month above 12)\n"
+                       "vrdtool: error: " +
+                       src + ": 3 errors, 1 warning\n");
+  EXPECT_EQ(entries(tmp.path()), std::vector<std::string>{"src"});
+}
+
+// What the viewer shows but a genealogist should look at builds, with a warning; --strict refuses.
+TEST(BuildWarns, AndStrictRefuses) {
+  struct Case {
+    std::string line, warning;
+  } cases[] = {
+      {"Bell\tAnn\t32\t\t1800\t\t\t\t", "events.tsv:2: warning: day 32 is past 31"},
+      {"Bell\tAnn\t\t13\t1800\t\t\t\t", "events.tsv:2: warning: month 13 is shown as \"ERROR\""},
+      {"Bell\tAnn\t31\t4\t1850\t\t\t\t",
+       "events.tsv:2: warning: day 31 does not exist in month 4 of 1850"},
+      {"Bell\tAnn\t29\t2\t1801\t\t\t\t",
+       "events.tsv:2: warning: day 29 does not exist in month 2 of 1801"},
+      {"Bell\t#5\t\t\t1800\t\t\t\t",
+       "events.tsv:2: warning: given name 5 is past the 1 name of the name list (shown empty)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    TempDir tmp;
+    const std::string src = tmp.path("src");
+    write_case(src, "events.tsv", event_line(c.line));
+    ToolRun r = run_tool({"build", src, tmp.path("out")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(first_line(r.err), src + "/" + c.warning);
+    ToolRun strict = run_tool({"build", "--strict", src, tmp.path("strict")});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_TRUE(strict.err.ends_with(": 0 errors, 1 warning (--strict)\n")) << strict.err;
+    EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"out", "src"}));
+  }
+  std::string sources;
+  for (int s = 1; s <= 26; ++s) sources += "Title " + std::to_string(s) + "\nb\nc\nd\n\n";
+  TempDir tmp;
+  write_case(tmp.path("src"), "sources.txt", sources);
+  ToolRun r = run_tool({"build", tmp.path("src"), tmp.path("out")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(first_line(r.err), tmp.path("src") + "/sources.txt:126: warning: 26 sources; the "
+                                                 "record line shows the titles of the first 25 only");
 }
 
 }  // namespace
