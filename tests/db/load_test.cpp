@@ -141,6 +141,63 @@ TEST(Load, MissingFileIsNotFoundNamingIt) {
   EXPECT_NO_THROW(load(t));
 }
 
+// The viewer's dimensions: the record and surname files' sizes, the name list's lines.
+TEST(Measure, TakesTheDimensionsFromTheFilesAndRefusesBadLengths) {
+  const std::string crlf = "\r\n";
+  struct Case {
+    std::string_view file;
+    std::string bytes;
+    Dimensions dims;        // when it loads
+    std::string_view bad;   // the file named by the fatal error, when it does not
+    FileErrorKind kind = FileErrorKind::kBadLength;
+  } cases[] = {
+      {kNameFile, "\x2c" + crlf + crlf + "\x2e", {3, 3, 3}, ""},  // a last line without its end
+      {kNameFile, "", {3, 0, 3}, ""},
+      {kNameFile, "\x2c" + crlf + "\x1a\x2e" + crlf, {3, 1, 3}, ""},  // byte 26 ends the file
+      {kRecordFile, std::string(25, '\0'), {}, kRecordFile},
+      {kRecordFile, "", {}, kRecordFile},
+      {kRecordFile, std::string(32768 * 10, '\0'), {}, kRecordFile},
+      {kSurnameFile, "", {}, kSurnameFile},
+      {kSurnameFile, std::string(31, ' '), {}, kSurnameFile},
+      {kNameFile, [] {
+         std::string lines;
+         for (int i = 0; i < 32768; ++i) lines += "\x2c\r\n";
+         return lines;
+       }(),
+       {}, kNameFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ", " + std::to_string(c.bytes.size()) + " bytes");
+    TestDb t;
+    fill_small(t);
+    t.write();
+    t.write_bytes(c.file, c.bytes);
+    Files files(t.dir());
+    try {
+      EXPECT_EQ(measure_database(files), c.dims);
+      EXPECT_TRUE(c.bad.empty());
+      EXPECT_EQ(files.open_count(), 0);
+    } catch (const FatalFileError& e) {
+      EXPECT_EQ(e.kind(), c.kind);
+      EXPECT_EQ(e.file(), c.bad);
+      EXPECT_EQ(std::string(e.what()), "Bad file length: " + std::string(c.bad));
+    }
+  }
+  // The record file is measured before any other file is read.
+  TestDb t;
+  fill_small(t);
+  t.write();
+  t.remove(kRecordFile);
+  t.remove(kSourceFile);
+  Files files(t.dir());
+  try {
+    load_database(files);
+    ADD_FAILURE() << "loaded without a record file";
+  } catch (const FatalFileError& e) {
+    EXPECT_EQ(e.file(), kRecordFile);
+  }
+}
+
 TEST(Load, NameListShorterOrLongerThanItsCount) {
   TestDb t;
   fill_small(t);

@@ -273,5 +273,30 @@ TEST(Check, ALetterWhoseSurnamesOwnNoRecordsHasFirstRecordZeroAndNoOtherDoes) {
             std::vector<std::string>{"TAL1E.VRD: letter B: error: first record 2, should be 0"});
 }
 
+TEST(Check, WarningsPassUnlessStrictAndPast100OfOneKindAreCounted) {
+  TestDb t;
+  t.source({"Register", "", "", ""});
+  t.name("Ann");
+  t.surname("Abel");
+  for (int i = 0; i < 150; ++i) t.record({1, date(0, 1800), 0, word(13, 1, 2), 0});
+  t.write();
+  ToolRun run = run_tool({"check", t.dir()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1) {
+    lines.push_back(run.out.substr(at, end - at));
+  }
+  ASSERT_EQ(lines.size(), 103u);
+  EXPECT_EQ(lines[0], "TAL1A.VRD: record 1: warning: month 13 is shown as \"ERROR\"");
+  EXPECT_EQ(lines[99], "TAL1A.VRD: record 100: warning: month 13 is shown as \"ERROR\"");
+  EXPECT_EQ(lines[100], "... 50 more \"month above 12\" warnings not shown");
+  EXPECT_EQ(lines[102], "0 errors, 150 warnings (150 month above 12)");
+
+  ToolRun strict = run_tool({"check", "--strict", t.dir()});
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_EQ(strict.err, "vrdtool: error: " + t.dir() + ": 0 errors, 150 warnings (--strict)\n");
+}
+
 }  // namespace
 }  // namespace vrd::testing
