@@ -16,7 +16,7 @@ inline constexpr std::string_view kIndexFile = "TAL1E.VRD";    // 16-bit little-
 inline constexpr int kRecordSize = 10;   // event and surname records alike
 inline constexpr int kMaxCount = 32767;  // records, surnames, name list lines: 16-bit numbers
 inline constexpr int kMaxSources = 25;   // source titles the record line can show
-inline constexpr int kLetters = 26;  // letter tables hold entries 0..26, 1 = 'A'
+inline constexpr int kLetters = 26;      // letter tables hold entries 0..26, 1 = 'A'
 inline constexpr int kLinesPerSource = 4;
 inline constexpr std::uint8_t kLineEnd = 13;     // CR; a following LF belongs to the line end
 inline constexpr std::uint8_t kFileEnd = 26;     // Ctrl-Z ends a text file

@@ -169,9 +169,11 @@ DatabaseRead as_read(RawDatabase db) {
 
 RawDatabase read_database(const std::string& dir) {
   DatabaseRead r = read_files(dir);
-  const std::pair<std::string_view, const FileFound*> files[] = {
-      {kRecordFile, &r.records}, {kSurnameFile, &r.surnames}, {kNameFile, &r.names},
-      {kSourceFile, &r.sources}, {kIndexFile, &r.index}};
+  const std::pair<std::string_view, const FileFound*> files[] = {{kRecordFile, &r.records},
+                                                                 {kSurnameFile, &r.surnames},
+                                                                 {kNameFile, &r.names},
+                                                                 {kSourceFile, &r.sources},
+                                                                 {kIndexFile, &r.index}};
   for (const auto& [name, found] : files) {
     if (!found->present) throw FatalFileError(FileErrorKind::kNotFound, std::string(name), dir);
   }
@@ -186,12 +188,12 @@ RawDatabase read_database(const std::string& dir) {
     throw std::runtime_error(std::string(kSourceFile) + " ends inside source " +
                              std::to_string(r.db.sources.size() + 1) + ", which needs four lines");
   }
-  const auto expected = static_cast<std::uintmax_t>(index_file_size(
-      static_cast<long>(r.db.surnames.size())));
+  const auto expected =
+      static_cast<std::uintmax_t>(index_file_size(static_cast<long>(r.db.surnames.size())));
   if (r.index.size != expected) {
     throw std::runtime_error(std::string(kIndexFile) + " is " + std::to_string(r.index.size) +
-                             " bytes; " + std::to_string(r.db.surnames.size()) +
-                             " surnames need " + std::to_string(expected));
+                             " bytes; " + std::to_string(r.db.surnames.size()) + " surnames need " +
+                             std::to_string(expected));
   }
   return std::move(r.db);
 }
@@ -199,8 +201,8 @@ RawDatabase read_database(const std::string& dir) {
 std::size_t owner_of(const RawDatabase& db, long n) {
   const auto& f = db.first_record;
   // The first surname whose first record lies past n; the one before it owns n.
-  auto it = std::upper_bound(f.begin(), f.end(), n,
-                             [](long v, std::int16_t first) { return v < first; });
+  auto it =
+      std::upper_bound(f.begin(), f.end(), n, [](long v, std::int16_t first) { return v < first; });
   return static_cast<std::size_t>(it - f.begin());
 }
 

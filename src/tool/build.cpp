@@ -39,8 +39,9 @@ void check_packs(const Index& index, db::PackTarget target, Findings& findings) 
   for (const auto& [text, o] : index) {
     db::PackResult p = db::pack(text, target);
     if (!p.ok) {
-      findings.error(o.place, "unwritable text",
-                     std::string(o.what) + " " + quoted_cp437(text) + " cannot be stored: " + p.error);
+      findings.error(
+          o.place, "unwritable text",
+          std::string(o.what) + " " + quoted_cp437(text) + " cannot be stored: " + p.error);
     }
   }
 }
@@ -86,8 +87,7 @@ std::optional<db::RawDatabase> build_database(const Source& source, const Source
     if (r.second.present) add(names, r.second.text, {at, "second name"}, "names", findings);
   }
   for (const NameRow& n : source.names) {
-    add(names, n.text, {source_place(kNamesRank, labels.names, n.line), "name"}, "names",
-        findings);
+    add(names, n.text, {source_place(kNamesRank, labels.names, n.line), "name"}, "names", findings);
   }
   if (record_count == 0 && parsed) {
     findings.error(source_place(kEventsRank, labels.events, 0), "no records",

@@ -108,9 +108,9 @@ class Checker {
       out().error(whole(rank, file), "file size",
                   size + ": more than " + std::to_string(db::kMaxCount) + " " + what);
     } else if (f.size % db::kRecordSize != 0) {
-      out().error(whole(rank, file), "file size",
-                  size + ", not a whole number of " + std::to_string(db::kRecordSize) +
-                      "-byte records");
+      out().error(
+          whole(rank, file), "file size",
+          size + ", not a whole number of " + std::to_string(db::kRecordSize) + "-byte records");
     }
   }
 
@@ -146,11 +146,11 @@ class Checker {
     const auto expected =
         static_cast<std::uintmax_t>(db::index_file_size(static_cast<long>(surnames())));
     if (read_.index.size != expected) {
-      out().error(whole(kIndex, kIndexFile), "file size",
-                  std::to_string(read_.index.size) + " bytes; " + std::to_string(surnames()) +
-                      " surnames need " + std::to_string(expected) +
-                      (read_.index.size < expected ? " (the values past its end are not checked)"
-                                                   : ""));
+      out().error(
+          whole(kIndex, kIndexFile), "file size",
+          std::to_string(read_.index.size) + " bytes; " + std::to_string(surnames()) +
+              " surnames need " + std::to_string(expected) +
+              (read_.index.size < expected ? " (the values past its end are not checked)" : ""));
     }
   }
 
@@ -165,8 +165,8 @@ class Checker {
       }
       if (k > 1 && !(db_.surnames[k - 2] < s)) {
         out().error(surname_at(k), "surname order",
-                    quoted_cp437(s) + " does not sort after record " + std::to_string(k - 1) +
-                        " " + quoted_cp437(db_.surnames[k - 2]));
+                    quoted_cp437(s) + " does not sort after record " + std::to_string(k - 1) + " " +
+                        quoted_cp437(db_.surnames[k - 2]));
       }
       const int letter = !s.empty() && s[0] >= 'A' && s[0] <= 'Z' ? s[0] - 'A' + 1 : 0;
       if (letter != 0 && letter != previous_letter && seen[letter]) {
@@ -186,8 +186,8 @@ class Checker {
       }
       if (i > 1 && !(db_.names[i - 2] < n)) {
         out().error(name_at(i), "name order",
-                    quoted_cp437(n) + " does not sort after entry " + std::to_string(i - 1) +
-                        " " + quoted_cp437(db_.names[i - 2]));
+                    quoted_cp437(n) + " does not sort after entry " + std::to_string(i - 1) + " " +
+                        quoted_cp437(db_.names[i - 2]));
       }
     }
   }
@@ -262,12 +262,11 @@ class Checker {
         const std::int16_t g = db_.records[static_cast<std::size_t>(r - 1)].given;
         const std::int16_t before = db_.records[static_cast<std::size_t>(r - 2)].given;
         if (g < before) {
-          const std::string owner = k <= db_.surnames.size()
-                                        ? quoted_cp437(db_.surnames[k - 1])
-                                        : std::to_string(k);
+          const std::string owner =
+              k <= db_.surnames.size() ? quoted_cp437(db_.surnames[k - 1]) : std::to_string(k);
           out().error(record_at(r), "record order",
-                      "given name " + std::to_string(g) + " comes after " +
-                          std::to_string(before) + " within surname " + owner);
+                      "given name " + std::to_string(g) + " comes after " + std::to_string(before) +
+                          " within surname " + owner);
         }
       }
     }
@@ -278,7 +277,8 @@ class Checker {
     if (!in_index(db::letter_surname_offset(n, db::kLetters))) return;
     const db::LetterTables expected = db::letter_tables(db_.surnames, db_.first_record, records());
     const std::string& last = db_.surnames.empty() ? std::string() : db_.surnames.back();
-    const int last_letter = !last.empty() && last[0] >= 'A' && last[0] <= 'Z' ? last[0] - 'A' + 1 : -1;
+    const int last_letter =
+        !last.empty() && last[0] >= 'A' && last[0] <= 'Z' ? last[0] - 'A' + 1 : -1;
     for (int l = 0; l <= db::kLetters; ++l) {
       const std::int16_t surname = db_.letter_surname[l], record = db_.letter_record[l];
       if (l == 0) {
@@ -313,8 +313,8 @@ class Checker {
       const std::int16_t computed = search::soundalike_code(db_.surnames[k - 1]);
       if (stored != computed) {
         out().error(index_at(static_cast<long>(k)), "sound-alike code",
-                    "sound-alike code " + std::to_string(stored) + of_surname(k) +
-                        ", computed " + std::to_string(computed));
+                    "sound-alike code " + std::to_string(stored) + of_surname(k) + ", computed " +
+                        std::to_string(computed));
       }
     }
   }

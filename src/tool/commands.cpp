@@ -69,9 +69,10 @@ void need_folder(const std::string& dir) {
 
 // "DIR: 2 errors, 1 warning" on standard error, for a command that fails on its findings.
 void report_failure(const std::string& dir, const Findings& f, std::ostream& err) {
-  err << "vrdtool: error: " << dir << ": " << f.errors() << (f.errors() == 1 ? " error, " : " errors, ")
-      << f.warnings() << (f.warnings() == 1 ? " warning" : " warnings")
-      << (f.errors() == 0 ? " (--strict)" : "") << '\n';
+  err << "vrdtool: error: " << dir << ": " << f.errors()
+      << (f.errors() == 1 ? " error, " : " errors, ") << f.warnings()
+      << (f.warnings() == 1 ? " warning" : " warnings") << (f.errors() == 0 ? " (--strict)" : "")
+      << '\n';
 }
 
 }  // namespace

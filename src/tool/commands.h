@@ -11,7 +11,7 @@ struct Args {
   std::vector<std::string> positional;
   bool force = false;
   bool strict = false;  // warnings fail too
-  std::string data;  // --data DIR, "" when not given
+  std::string data;     // --data DIR, "" when not given
 };
 
 // Each returns the exit status or throws Failure.

@@ -110,7 +110,8 @@ std::string quoted_utf8(std::string_view utf8, std::size_t limit) {
     std::optional<char32_t> cp = next_code_point(utf8, i);
     if (!cp) {  // a byte that is no UTF-8 shows as its value
       char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(static_cast<std::uint8_t>(utf8[at])));
+      std::snprintf(hex, sizeof hex, "\\x%02X",
+                    static_cast<unsigned>(static_cast<std::uint8_t>(utf8[at])));
       out += hex;
       i = at + 1;
     } else if (*cp < 0x20 || (*cp >= 0x7F && *cp < 0xA0)) {

@@ -29,9 +29,9 @@ class RecordWriter {
     const db::EventFields e = db::split_event(rec.event);
     std::string line = escape_leading(cp437_to_utf8(surname));
     for (const std::string& field :
-         {name(rec.given), number_or_empty(d.day), number_or_empty(e.month),
-          std::to_string(d.year), std::string(kEventLetters[static_cast<std::size_t>(e.code)]),
-          name(rec.second), number_or_empty(rec.extra), number_or_empty(e.source)}) {
+         {name(rec.given), number_or_empty(d.day), number_or_empty(e.month), std::to_string(d.year),
+          std::string(kEventLetters[static_cast<std::size_t>(e.code)]), name(rec.second),
+          number_or_empty(rec.extra), number_or_empty(e.source)}) {
       line += '\t';
       line += field;
     }

@@ -43,8 +43,9 @@ void judge_source_count(long sources, const Place& at, Findings& findings) {
                        std::to_string(db::kMaxCitedSource));
   } else if (sources > db::kMaxSources) {
     findings.warning(at, "more than 25 sources",
-                     std::to_string(sources) + " sources; the record line shows the titles of the " +
-                         "first " + std::to_string(db::kMaxSources) + " only");
+                     std::to_string(sources) +
+                         " sources; the record line shows the titles of the " + "first " +
+                         std::to_string(db::kMaxSources) + " only");
   }
 }
 

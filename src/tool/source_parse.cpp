@@ -76,7 +76,8 @@ class LineReader {
       return 0;
     }
     for (char c : text) {
-      if (c < '0' || c > '9') fail("bad number", std::string(what) + " " + shown(text) + " is not a number");
+      if (c < '0' || c > '9')
+        fail("bad number", std::string(what) + " " + shown(text) + " is not a number");
     }
     text.remove_prefix(std::min(text.find_first_not_of('0'), text.size() - 1));
     if (text.size() > 9) return kMaxNumber + 1;
@@ -126,9 +127,8 @@ EventRow parse_event(const std::vector<std::string_view>& f, const Place& at, in
   if (f.size() == 1) {
     const db::PackResult p = db::pack(row.surname, db::PackTarget::kSurname);
     if (!p.ok) {
-      in.fail("field count",
-              "a line without tabs declares a surname, but " + shown(f[0]) +
-                  " cannot be one: " + p.error + " (fields are separated by tabs)");
+      in.fail("field count", "a line without tabs declares a surname, but " + shown(f[0]) +
+                                 " cannot be one: " + p.error + " (fields are separated by tabs)");
     }
     return row;
   }
@@ -183,8 +183,9 @@ std::vector<EventRow> parse_events(std::string_view text, const std::string& lab
         continue;
       }
       if (f.size() != 1 && f.size() != kFields) {
-        LineReader().fail("field count", "expected 9 tab-separated fields or a surname alone, found " +
-                                             std::to_string(f.size()));
+        LineReader().fail("field count",
+                          "expected 9 tab-separated fields or a surname alone, found " +
+                              std::to_string(f.size()));
       }
       rows.push_back(parse_event(f, at, sources, findings));
     } catch (const LineError& e) {

@@ -83,7 +83,9 @@ void expect_inside(const Shown& s, int records) {
   for (std::size_t i = 0; i < s.rows.size(); ++i) {
     EXPECT_GE(s.rows[i], 1);
     EXPECT_LE(s.rows[i], records);
-    if (i > 0) EXPECT_EQ(s.rows[i], s.rows[i - 1] + 1);
+    if (i > 0) {
+      EXPECT_EQ(s.rows[i], s.rows[i - 1] + 1);
+    }
   }
 }
 
@@ -111,9 +113,8 @@ TEST_P(AnySize, EveryWayInStaysInsideTheRecords) {
     expect_inside(run_until_keys_run_out(t, {"x", "1", kEnter, letter}), records);
   }
   // The last surname's last given name: the highlight lands on a record of Zuniga.
-  const Shown found =
-      run_until_keys_run_out(t, std::vector<std::string>{"x", "2", kEnter} + typed("Zuniga") +
-                                    typed("John"));
+  const Shown found = run_until_keys_run_out(
+      t, std::vector<std::string>{"x", "2", kEnter} + typed("Zuniga") + typed("John"));
   expect_inside(found, records);
   EXPECT_GE(found.highlighted, 1);
   // The sound-alike list of Zuniga holds Zuniga alone; Enter opens its records.

@@ -147,8 +147,8 @@ TEST(Measure, TakesTheDimensionsFromTheFilesAndRefusesBadLengths) {
   struct Case {
     std::string_view file;
     std::string bytes;
-    Dimensions dims;        // when it loads
-    std::string_view bad;   // the file named by the fatal error, when it does not
+    Dimensions dims;       // when it loads
+    std::string_view bad;  // the file named by the fatal error, when it does not
     FileErrorKind kind = FileErrorKind::kBadLength;
   } cases[] = {
       {kNameFile, "\x2c" + crlf + crlf + "\x2e", {3, 3, 3}, ""},  // a last line without its end
@@ -159,12 +159,14 @@ TEST(Measure, TakesTheDimensionsFromTheFilesAndRefusesBadLengths) {
       {kRecordFile, std::string(32768 * 10, '\0'), {}, kRecordFile},
       {kSurnameFile, "", {}, kSurnameFile},
       {kSurnameFile, std::string(31, ' '), {}, kSurnameFile},
-      {kNameFile, [] {
+      {kNameFile,
+       [] {
          std::string lines;
          for (int i = 0; i < 32768; ++i) lines += "\x2c\r\n";
          return lines;
        }(),
-       {}, kNameFile},
+       {},
+       kNameFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + ", " + std::to_string(c.bytes.size()) + " bytes");

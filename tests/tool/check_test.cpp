@@ -56,9 +56,9 @@ TEST(Check, ASoundDatabaseHasNoViolationsAndItsDimensionsAreShown) {
 }
 
 struct Damage {
-  std::function<void(TestDb&)> raw;     // before writing
-  std::function<void(TestDb&)> files;   // after writing
-  std::vector<std::string> findings;  // sorted by place
+  std::function<void(TestDb&)> raw;    // before writing
+  std::function<void(TestDb&)> files;  // after writing
+  std::vector<std::string> findings;   // sorted by place
 };
 
 auto records(std::function<void(std::vector<db::EventRecord>&)> f) {
@@ -125,7 +125,9 @@ std::vector<Damage> damages() {
        nullptr,
        {"TAL1B.VRD: record 4: error: \"Able\" does not sort after record 3 \"Bell\"",
         "TAL1B.VRD: record 4: error: \"Able\": letter A comes again after other letters"}},
-      {[](TestDb& t) { t.raw().surnames[0] = ""; }, nullptr, {"TAL1B.VRD: record 1: error: empty surname"}},
+      {[](TestDb& t) { t.raw().surnames[0] = ""; },
+       nullptr,
+       {"TAL1B.VRD: record 1: error: empty surname"}},
       // Texts that no database source can hold, so dump would refuse them.
       {[](TestDb& t) { t.raw().surnames[1] = std::string("Ba\0ker", 6); },
        nullptr,

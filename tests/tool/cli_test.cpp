@@ -47,7 +47,8 @@ TEST(Cli, BadUsageNamesTheFaultAndShowsTheSynopsis) {
       {{"build", "src"},
        "vrdtool: error: build: expected 2 arguments, got 1\nusage: vrdtool build SRC OUT "
        "[--force] [--strict]\n"},
-      {{"check"}, "vrdtool: error: check: expected 1 argument, got 0\nusage: vrdtool check DIR [--strict]\n"},
+      {{"check"},
+       "vrdtool: error: check: expected 1 argument, got 0\nusage: vrdtool check DIR [--strict]\n"},
       {{"check", "db", "--force"},
        "vrdtool: error: check: unknown option --force\nusage: vrdtool check DIR [--strict]\n"},
       {{"dump", "a", "b", "c"},

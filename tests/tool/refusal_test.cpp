@@ -40,7 +40,8 @@ std::vector<Refusal> refusals() {
       {e, event_line("Bell\tAnn\t\t\t2100\t\t\t\t"),
        "events.tsv:2: error: year 2100 is outside 1100..2099"},
       {e, event_line("Bell\tAnn\t\t\t\t\t\t\t"), "events.tsv:2: error: year missing"},
-      {e, event_line("Bell\tAnn\t33\t\t1800\t\t\t\t"), "events.tsv:2: error: day 33 is outside 0..32"},
+      {e, event_line("Bell\tAnn\t33\t\t1800\t\t\t\t"),
+       "events.tsv:2: error: day 33 is outside 0..32"},
       {e, event_line("Bell\tAnn\t\t33\t1800\t\t\t\t"),
        "events.tsv:2: error: month 33 is outside 0..32"},
       // Every value a packed word can hold is accepted, and no more.
@@ -230,8 +231,9 @@ TEST(BuildWarns, AndStrictRefuses) {
   write_case(tmp.path("src"), "sources.txt", sources);
   ToolRun r = run_tool({"build", tmp.path("src"), tmp.path("out")});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(first_line(r.err), tmp.path("src") + "/sources.txt:126: warning: 26 sources; the "
-                                                 "record line shows the titles of the first 25 only");
+  EXPECT_EQ(first_line(r.err), tmp.path("src") +
+                                   "/sources.txt:126: warning: 26 sources; the "
+                                   "record line shows the titles of the first 25 only");
 }
 
 }  // namespace

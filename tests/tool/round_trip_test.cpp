@@ -34,7 +34,7 @@ void extremes(TestDb& t) {
   t.record({empty, date(32, 1867), ann, word(32, 76, 7), 32767});
   t.record({hash, date(0, 1100), 0, word(13, 99, 0), 0});
   t.record({ann, date(31, 2099), 9, word(4, 0, 9), 1});  // 31 April, second name past the list
-  t.surname("Moss");  // no records
+  t.surname("Moss");                                     // no records
   t.surname("\\Back");
   t.record({5, date(29, 1801), hash, word(2, 1, 1), 0});  // given name past the list
 }
@@ -70,7 +70,9 @@ TEST(RoundTrip, DumpThenBuildGivesTheSameDatabase) {
     const char* name;
     std::function<void(TestDb&)> fill;
   } cases[] = {
-      {"extremes", extremes}, {"one record", one_record}, {"14 records", sized(14)},
+      {"extremes", extremes},
+      {"one record", one_record},
+      {"14 records", sized(14)},
       {"30000 records", sized(30000)},
   };
   for (const Case& c : cases) {
