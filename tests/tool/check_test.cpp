@@ -6,7 +6,7 @@
 #include "db/format.h"
 #include "db/packed.h"
 #include "support/test_db.h"
-#include "tool/check.h"
+#include "tool/check/check.h"
 #include "tool_fixture.h"
 
 namespace vrd::testing {

@@ -1,5 +1,5 @@
 // Code page 437 <-> UTF-8.
-#include "tool/cp437.h"
+#include "tool/common/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "db/format.h"
 #include "db/raw.h"
-#include "tool/demo.h"
+#include "tool/demo/demo.h"
 #include "tool_fixture.h"
 
 namespace vrd::testing {

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "tool/cli.h"
+#include "tool/cli/cli.h"
 
 namespace vrd::testing {
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "db/raw.h"
-#include "tool/source.h"
+#include "tool/source/source.h"
 
 namespace vrd::tool {
 

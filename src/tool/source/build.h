@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "db/raw.h"
-#include "tool/findings.h"
-#include "tool/source.h"
+#include "tool/common/findings.h"
+#include "tool/source/source.h"
 
 namespace vrd::tool {
 

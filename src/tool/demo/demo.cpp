@@ -1,4 +1,4 @@
-#include "tool/demo.h"
+#include "tool/demo/demo.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,10 +7,10 @@
 
 #include "db/dimensions.h"
 #include "db/packed.h"
-#include "tool/census.h"
-#include "tool/failure.h"
-#include "tool/prng.h"
-#include "tool/rules.h"
+#include "tool/demo/census.h"
+#include "tool/common/failure.h"
+#include "tool/demo/prng.h"
+#include "tool/check/rules.h"
 
 namespace vrd::tool {
 namespace {
@@ -322,9 +322,7 @@ SourceTexts demo_source(const std::string& data_dir) {
 }
 
 std::string default_data_dir() {
-  // This file is src/tool/demo.cpp; the lists are in data/ at the top of the same tree.
-  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data")
-      .string();
+  return VRD_SOURCE_DATA_DIR;  // set by the build
 }
 
 }  // namespace vrd::tool

@@ -1,4 +1,4 @@
-#include "tool/check.h"
+#include "tool/check/check.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include "db/format.h"
 #include "db/packed.h"
 #include "search/soundalike.h"
-#include "tool/cp437.h"
-#include "tool/rules.h"
-#include "tool/source.h"
+#include "tool/common/cp437.h"
+#include "tool/check/rules.h"
+#include "tool/source/source.h"
 
 namespace vrd::tool {
 namespace {

@@ -1,10 +1,10 @@
-#include "tool/output_folder.h"
+#include "tool/cli/output_folder.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 
-#include "tool/failure.h"
+#include "tool/common/failure.h"
 
 namespace vrd::tool {
 namespace {

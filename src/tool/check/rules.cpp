@@ -1,4 +1,4 @@
-#include "tool/rules.h"
+#include "tool/check/rules.h"
 
 #include <string>
 

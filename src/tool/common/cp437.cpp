@@ -1,4 +1,4 @@
-#include "tool/cp437.h"
+#include "tool/common/cp437.h"
 
 #include <algorithm>
 #include <array>

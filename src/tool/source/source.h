@@ -9,7 +9,7 @@
 
 #include "db/format.h"
 #include "db/packed.h"
-#include "tool/findings.h"
+#include "tool/common/findings.h"
 
 namespace vrd::tool {
 

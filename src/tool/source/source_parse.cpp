@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "db/format.h"
-#include "tool/cp437.h"
-#include "tool/rules.h"
-#include "tool/source.h"
+#include "tool/common/cp437.h"
+#include "tool/check/rules.h"
+#include "tool/source/source.h"
 
 namespace vrd::tool {
 namespace {

@@ -1,4 +1,4 @@
-#include "tool/commands.h"
+#include "tool/cli/commands.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,12 +8,12 @@
 #include "db/error.h"
 #include "db/format.h"
 #include "db/raw.h"
-#include "tool/build.h"
-#include "tool/check.h"
-#include "tool/demo.h"
-#include "tool/dump.h"
-#include "tool/failure.h"
-#include "tool/output_folder.h"
+#include "tool/source/build.h"
+#include "tool/check/check.h"
+#include "tool/demo/demo.h"
+#include "tool/source/dump.h"
+#include "tool/common/failure.h"
+#include "tool/cli/output_folder.h"
 
 namespace vrd::tool {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "tool/source.h"
+#include "tool/source/source.h"
 
 namespace vrd::tool {
 

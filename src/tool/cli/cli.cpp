@@ -1,11 +1,11 @@
-#include "tool/cli.h"
+#include "tool/cli/cli.h"
 
 #include <iomanip>
 #include <optional>
 
 #include "db/error.h"
-#include "tool/commands.h"
-#include "tool/failure.h"
+#include "tool/cli/commands.h"
+#include "tool/common/failure.h"
 
 namespace vrd::tool {
 namespace {

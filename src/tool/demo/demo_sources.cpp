@@ -1,6 +1,6 @@
 // The 25 sources of the demo database. Every place, archive and holder is invented.
 #include "db/format.h"
-#include "tool/demo.h"
+#include "tool/demo/demo.h"
 
 namespace vrd::tool {
 namespace {

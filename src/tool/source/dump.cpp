@@ -1,9 +1,9 @@
-#include "tool/dump.h"
+#include "tool/source/dump.h"
 
 #include "db/format.h"
-#include "tool/check.h"
-#include "tool/cp437.h"
-#include "tool/failure.h"
+#include "tool/check/check.h"
+#include "tool/common/cp437.h"
+#include "tool/common/failure.h"
 
 namespace vrd::tool {
 namespace {

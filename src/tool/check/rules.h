@@ -2,7 +2,7 @@
 // that what one calls an error the other does too.
 #pragma once
 
-#include "tool/findings.h"
+#include "tool/common/findings.h"
 
 namespace vrd::tool {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "db/raw.h"
-#include "tool/findings.h"
+#include "tool/common/findings.h"
 
 namespace vrd::tool {
 

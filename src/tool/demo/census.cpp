@@ -1,10 +1,10 @@
-#include "tool/census.h"
+#include "tool/demo/census.h"
 
 #include <charconv>
 #include <fstream>
 #include <sstream>
 
-#include "tool/failure.h"
+#include "tool/common/failure.h"
 
 namespace vrd::tool {
 namespace {

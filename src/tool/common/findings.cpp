@@ -1,4 +1,4 @@
-#include "tool/findings.h"
+#include "tool/common/findings.h"
 
 #include <algorithm>
 #include <tuple>
