@@ -9,6 +9,7 @@
 #include "screens/choice_menu.h"
 #include "screens/help_panel.h"
 #include "screens/menu.h"
+#include "screens/menu_geometry.h"
 #include "screens/title.h"
 #include "search/name_search.h"
 #include "search/soundalike_search.h"
@@ -16,34 +17,27 @@
 namespace vrd::app {
 namespace {
 
-constexpr const char* kMenuTitle = "MAIN MENU";
-constexpr std::array<const char*, 3> kMenuItems = {"Scroll Through Records", "Search for Name",
-                                                   "Examine Surnames for Sound-Alikes"};
-constexpr const char* kMenuFrame = "\xCD\xCD";  // double rules above and below
-constexpr std::array<const char*, 3> kMenuHelp = {
-    "You may scroll through the records, beginning at any letter,",
-    "(by Choosing #1) or search for a name (Choose #2)",
-    "Choose #3 to find alternate surname spellings"
-    " that may be in database."};
-constexpr int kEndProgram = 4;
-constexpr int kChoiceScan = 5;  // choice flags looked at for the main menu's answer
+using Way = void (*)(records::Session&);
+
+// The three ways into the records; the choice menu appends "End Program" as the end item.
+constexpr screens::MenuTable<Way, 3> kMainMenu = {
+    screens::kMainMenuTitle,
+    "\xCD\xCD",  // double rules above and below the help lines
+    {{{"Scroll Through Records", "You may scroll through the records, beginning at any letter,",
+       letter_prompt},
+      {"Search for Name", "(by Choosing #1) or search for a name (Choose #2)",
+       search::run_name_search},
+      {"Examine Surnames for Sound-Alikes",
+       "Choose #3 to find alternate surname spellings that may be in database.",
+       search::run_soundalike_search}}}};
+// The answer is looked for up to one past the end item; a flag there is an unexpected choice.
+constexpr int kChoiceScan = kMainMenu.end_item() + 1;
 
 constexpr std::array<const char*, 3> kLoadingLines = {
     "INITIALIZING DATABASE, PLEASE BE PATIENT.",
     "This may take 3 to 5 minutes on older model PC's.", "Or less than a minute on newer models."};
 
 constexpr const char* kLetterPrompt = "Press Letter of the Alphabet you wish to start with";
-
-void fill_main_menu(screens::MenuTables& menu) {
-  menu.clear_items();
-  menu.clear_flags();
-  menu.items[0] = kMenuTitle;
-  for (std::size_t i = 0; i < kMenuItems.size(); ++i) menu.items[i + 1] = kMenuItems[i];
-  menu.flags[0] = 1;
-  menu.clear_help();
-  menu.help[0] = kMenuFrame;
-  for (std::size_t i = 0; i < kMenuHelp.size(); ++i) menu.help[i + 1] = kMenuHelp[i];
-}
 
 void end_program(records::Session& s) {
   s.files.close_all();
@@ -63,27 +57,17 @@ void show_loading_screen(console::Console& con) {
 int main_menu_loop(records::Session& s) {
   for (;;) {
     s.con.clear_window();
-    fill_main_menu(s.menu);
-    s.con.write(screens::draw_help_panel(s.con, s.menu), true);
+    kMainMenu.fill(s.menu);
+    screens::draw_help_panel(s.con, s.menu);
     screens::run_choice_menu(s.con, s.menu);
-    switch (screens::chosen_item(s.menu, kChoiceScan)) {
-      case 1:
-        letter_prompt(s);
-        break;
-      case 2:
-        search::run_name_search(s);
-        break;
-      case 3:
-        search::run_soundalike_search(s);
-        break;
-      case kEndProgram:
-        end_program(s);
-        return 0;
-      default:
-        s.con.beep();
-        end_program(s);
-        return 0;
+    const int choice = screens::chosen_item(s.menu, kChoiceScan);
+    if (choice >= 1 && choice <= kMainMenu.count()) {
+      kMainMenu.items[static_cast<std::size_t>(choice - 1)].action(s);
+      continue;
     }
+    if (choice != kMainMenu.end_item()) s.con.beep();
+    end_program(s);
+    return 0;
   }
 }
 

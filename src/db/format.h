@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <string_view>
 
 namespace vrd::db {
@@ -14,6 +15,7 @@ inline constexpr std::string_view kSourceFile = "TAL1D.VRD";   // text: four pac
 inline constexpr std::string_view kIndexFile = "TAL1E.VRD";    // 16-bit little-endian integers
 
 inline constexpr int kRecordSize = 10;   // event and surname records alike
+inline constexpr std::size_t kSurnameSize = kRecordSize;  // packed surname bytes, padded with blanks
 inline constexpr int kMaxCount = 32767;  // records, surnames, name list lines: 16-bit numbers
 inline constexpr int kMaxSources = 25;   // source titles the record line can show
 inline constexpr int kLetters = 26;      // letter tables hold entries 0..26, 1 = 'A'
@@ -70,6 +72,10 @@ inline constexpr int kEventCodes = 10;
 inline constexpr int kMaxCitedSource = kMonthWeight / kSourceWeight - 1;  // 99
 inline constexpr int kMinYear = kYearBase;
 inline constexpr int kMaxYear = kYearBase + kDayWeight - 1;  // 2099
+
+// The event letters shown for event codes 0..9; code 0 has none.
+inline constexpr std::array<std::string_view, kEventCodes> kEventLetters = {
+    "", "m", "b", "c", "d", "l", "p", "r", "a", "k"};
 
 struct DateFields {
   int day, year;

@@ -36,7 +36,6 @@ constexpr std::uint8_t kFirstCode = 94;    // 94..101: the first dictionary's en
 constexpr std::uint8_t kSecondCode = 102;  // 102..253: the second dictionary's entries
 constexpr int kFirstEntries = 8;
 constexpr int kSecondEntries = 152;
-constexpr std::size_t kSurnameBytes = kRecordSize;
 
 // Entry e of the first dictionary starts at index 4e + 1, of the second at 3e + 1.
 constexpr std::string_view first_entry(int e) {
@@ -172,9 +171,9 @@ PackResult pack(std::string_view text, PackTarget target) {
       out.append(reinterpret_cast<const char*>(s.bytes), s.size);
     }
   }
-  if (target == PackTarget::kSurname && out.size() > kSurnameBytes) {
+  if (target == PackTarget::kSurname && out.size() > kSurnameSize) {
     result.error = "packs to " + std::to_string(out.size()) + " bytes; a surname record holds " +
-                   std::to_string(kSurnameBytes);
+                   std::to_string(kSurnameSize);
     out.clear();
     return result;
   }

@@ -13,7 +13,6 @@ namespace vrd::db {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-constexpr std::size_t kSurnameBytes = kRecordSize;
 constexpr int kSlot = 1;
 
 std::string packed_or_throw(const std::string& text, PackTarget target, const std::string& what) {
@@ -86,7 +85,7 @@ void write_database(const RawDatabase& db, const std::string& dir) {
   std::string surnames;
   for (std::size_t i = 0; i < db.surnames.size(); ++i) {
     std::string p = packed_or_throw(db.surnames[i], PackTarget::kSurname, label("surname", i));
-    p.resize(kSurnameBytes, static_cast<char>(kSurnamePad));
+    p.resize(kSurnameSize, static_cast<char>(kSurnamePad));
     surnames += p;
   }
   std::string names;

@@ -41,15 +41,13 @@ class Browser {
 
  private:
   void enter() {
-    auto& help = s_.menu.help;
-    s_.menu.clear_help();
-    help[0] = std::string(1, kRule);
-    help[1] = "b = born or baptized; m = married; d = died; l = lived; p = parented";
-    help[2] = "Enter ESC to quit, cursor keys to scroll";
-    help[3] = "Or press ENTER to view source for highlighted record.";
+    s_.menu.set_help(std::string_view(&kRule, 1),
+                     {"b = born or baptized; m = married; d = died; l = lived; p = parented",
+                      "Enter ESC to quit, cursor keys to scroll",
+                      "Or press ENTER to view source for highlighted record."});
     con_.set_window(1, console::kRows);
     con_.clear_window();
-    con_.write(screens::draw_help_panel(con_, s_.menu), true);
+    screens::draw_help_panel(con_, s_.menu);
     // Every caller keeps the position in range; clamping here keeps a stray one from reading
     // records that do not exist.
     pos_.top = std::clamp<std::int16_t>(pos_.top, 1, std::max<std::int16_t>(1, s_.max_top()));

@@ -27,8 +27,8 @@ std::string_view month_text(int month) {
 }
 
 std::string_view event_letter(int code) {
-  if (code < 0 || code >= static_cast<int>(kEventLetters.size())) return "";
-  return kEventLetters[code];
+  if (code < 0 || code >= static_cast<int>(db::kEventLetters.size())) return "";
+  return db::kEventLetters[code];
 }
 
 // The unpacked title of source `number`; empty for no source or one that was never loaded.

@@ -13,10 +13,6 @@ namespace vrd::records {
 
 inline constexpr int kLineWidth = 80;
 
-// Event codes 0..9.
-inline constexpr std::array<const char*, 10> kEventLetters = {"",  "m", "b", "c", "d",
-                                                              "l", "p", "r", "a", "k"};
-
 // Entry 0 the record line; 1 surname, 2 given name, 3 event letter, 4 date text, 5 second name,
 // 6 extra number text.
 using RecordPieces = std::array<std::string, 7>;

@@ -13,7 +13,7 @@ int round_half_even(double v) {
   return static_cast<int>(whole);
 }
 
-std::string draw_help_panel(console::Console& con, const MenuTables& menu) {
+void draw_help_panel(console::Console& con, const MenuTables& menu) {
   const std::string& frame = menu.help[0];
 
   con.place_cursor(1, 1);
@@ -35,7 +35,7 @@ std::string draw_help_panel(console::Console& con, const MenuTables& menu) {
     con.place_cursor(row, 1);
     con.write(std::string(console::kCols, frame.back()));
   }
-  return {};
+  con.write("", true);
 }
 
 }  // namespace vrd::screens

@@ -8,9 +8,9 @@
 
 namespace vrd::screens {
 
-// Draws the panel from menu.help in the current colours and returns the empty text, which the
-// caller writes with a line end (leaving the cursor on the row below the panel).
-std::string draw_help_panel(console::Console& con, const MenuTables& menu);
+// Draws the panel from menu.help in the current colours and ends its last line, which leaves the
+// cursor on the row below the panel (or, after a rule on row 25, scrolls the window).
+void draw_help_panel(console::Console& con, const MenuTables& menu);
 
 // Rounds to the nearest integer, halves to the even neighbour.
 int round_half_even(double v);

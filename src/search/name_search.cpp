@@ -23,12 +23,6 @@ constexpr int kSurnameRow = 10;
 constexpr int kGivenRow = 12;
 constexpr int kFoundLine = 8;  // the found record is shown with seven records above it
 
-void fill_help(screens::MenuTables& menu) {
-  menu.clear_help();
-  menu.help[0] = kFrame;
-  for (std::size_t i = 0; i < kHelp.size(); ++i) menu.help[i + 1] = kHelp[i];
-}
-
 // Surname number of the first surname, from the letter's first one on, that is not below
 // `typed`; the last surname when every one is below it. `found` receives its text.
 int scan_surnames(records::Session& s, const std::string& typed, std::string& found) {
@@ -87,8 +81,8 @@ void run_name_search(records::Session& s) {
 
   s.files.open_random(records::kSurnameSlot, db::kSurnameFile);
   con.clear_window();
-  fill_help(s.menu);
-  con.write(screens::draw_help_panel(con, s.menu), true);
+  s.menu.set_help(kFrame, kHelp);
+  screens::draw_help_panel(con, s.menu);
 
   con.place_cursor(kSurnameRow, kPromptColumn);
   std::string surname = con.prompted_entry("Surname");

@@ -36,12 +36,6 @@ constexpr int kPerPage = 23;
 constexpr int kNextItem = 24;
 constexpr int kBackItem = 25;
 
-void fill_help(screens::MenuTables& menu) {
-  menu.clear_help();
-  menu.help[0] = kFrame;
-  for (std::size_t i = 0; i < kHelp.size(); ++i) menu.help[i + 1] = kHelp[i];
-}
-
 void single_choice(screens::MenuTables& menu) {
   menu.clear_flags();
   menu.flags[0] = 1;
@@ -90,8 +84,8 @@ void run_soundalike_search(records::Session& s) {
 
   con.clear_window();
   s.files.open_random(records::kSurnameSlot, db::kSurnameFile);
-  fill_help(s.menu);
-  con.write(screens::draw_help_panel(con, s.menu), true);
+  s.menu.set_help(kFrame, kHelp);
+  screens::draw_help_panel(con, s.menu);
 
   con.place_cursor(kPromptRow, kPromptColumn);
   const std::int16_t code = soundalike_code(con.prompted_entry(kPrompt));

@@ -48,7 +48,7 @@ const std::string kMultipleInstruction =
 // Draws the panel and runs the menu on a cleared screen, the way the main menu does.
 void run_main_menu(ScriptedConsole& t, MenuTables& m) {
   t.con.clear_window();
-  t.con.write(draw_help_panel(t.con, m), true);
+  draw_help_panel(t.con, m);
   run_choice_menu(t.con, m);
 }
 

@@ -36,7 +36,7 @@ struct Panel {
     for (std::size_t j = 0; j < lines.size(); ++j) menu.help[j + 1] = std::move(lines[j]);
   }
   // Draws the panel and ends the line, as every caller does.
-  void draw() { con.write(draw_help_panel(con, menu), true); }
+  void draw() { draw_help_panel(con, menu); }
   std::string row(int r) const { return con.screen().row_text(r); }
 };
 

@@ -188,13 +188,13 @@ class EventWriter {
     int source = rng_.percent(97) ? source_for(code, year) : 0;
     auto num = [](int v) { return v == 0 ? std::string() : std::to_string(v); };
     return surname + '\t' + given_[g].text + '\t' + num(day) + '\t' + num(month) + '\t' +
-           std::to_string(year) + '\t' + std::string(kEventLetters[code]) + '\t' + second + '\t' +
+           std::to_string(year) + '\t' + std::string(db::kEventLetters[code]) + '\t' + second + '\t' +
            extra + '\t' + num(source) + '\n';
   }
 
  private:
   std::string second_name(int code, bool female) {
-    const std::string_view letter = kEventLetters[code];
+    const std::string_view letter = db::kEventLetters[code];
     int chance = 12;
     bool spouse = false, father = false;
     if (letter == "m") chance = 85, spouse = true;
@@ -207,7 +207,7 @@ class EventWriter {
   }
 
   std::string extra_number(int code) {
-    const std::string_view letter = kEventLetters[code];
+    const std::string_view letter = db::kEventLetters[code];
     int v = 0;
     if (letter == "d" && rng_.percent(55)) {  // age at death
       v = rng_.percent(20) ? rng_.between(1, 9) : rng_.between(18, 97);
@@ -226,7 +226,7 @@ class EventWriter {
   // A source that records this kind of event, preferably one covering the year.
   int source_for(int code, int year) {
     std::vector<int> fitting, any_year;
-    const std::string_view letter = kEventLetters[code];
+    const std::string_view letter = db::kEventLetters[code];
     std::span<const DemoSource> all = demo_sources();
     for (std::size_t s = 0; s < all.size(); ++s) {
       if (!letter.empty() && all[s].events.find(letter) == std::string_view::npos) continue;

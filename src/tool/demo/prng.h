@@ -1,24 +1,20 @@
-// A small pseudo-random generator of our own (SplitMix64), so that the demo database comes out
+// Whole numbers from the console's seedable splitmix64 source, so that the demo database comes out
 // the same on every machine and standard library.
 #pragma once
 
 #include <cstdint>
 
+#include "console/random.h"
+
 namespace vrd::tool {
 
 class Prng {
  public:
-  explicit Prng(std::uint64_t seed) : state_(seed) {}
+  explicit Prng(std::uint64_t seed) : random_(seed) {}
 
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
   // Uniform enough in [0, n) for n > 0.
   std::uint32_t below(std::uint32_t n) {
-    return static_cast<std::uint32_t>(((next() >> 32) * n) >> 32);
+    return static_cast<std::uint32_t>(((random_.next_bits() >> 32) * n) >> 32);
   }
   // lo..hi inclusive.
   int between(int lo, int hi) {
@@ -27,7 +23,7 @@ class Prng {
   bool percent(int p) { return below(100) < static_cast<std::uint32_t>(p); }
 
  private:
-  std::uint64_t state_;
+  console::Random random_;
 };
 
 }  // namespace vrd::tool

@@ -30,7 +30,7 @@ class RecordWriter {
     std::string line = escape_leading(cp437_to_utf8(surname));
     for (const std::string& field :
          {name(rec.given), number_or_empty(d.day), number_or_empty(e.month), std::to_string(d.year),
-          std::string(kEventLetters[static_cast<std::size_t>(e.code)]), name(rec.second),
+          std::string(db::kEventLetters[static_cast<std::size_t>(e.code)]), name(rec.second),
           number_or_empty(rec.extra), number_or_empty(e.source)}) {
       line += '\t';
       line += field;

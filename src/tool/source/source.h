@@ -19,9 +19,6 @@ inline constexpr std::string_view kNamesFile = "names.txt";
 inline constexpr std::string_view kEventsHeader =
     "surname\tgiven\tday\tmonth\tyear\tevent\tsecond\textra\tsource";
 
-// The event letters by event code 0..9; code 0 has none.
-inline constexpr std::array<std::string_view, 10> kEventLetters = {"",  "m", "b", "c", "d",
-                                                                   "l", "p", "r", "a", "k"};
 
 // The three texts of a source, UTF-8. `names` is empty when there is no names.txt.
 struct SourceTexts {

@@ -111,8 +111,8 @@ class LineReader {
 };
 
 int event_code(std::string_view letter, const LineReader& in) {
-  for (std::size_t code = 0; code < kEventLetters.size(); ++code) {
-    if (letter == kEventLetters[code]) return static_cast<int>(code);
+  for (std::size_t code = 0; code < db::kEventLetters.size(); ++code) {
+    if (letter == db::kEventLetters[code]) return static_cast<int>(code);
   }
   in.fail("unknown event letter", "unknown event letter " + shown(letter));
 }
