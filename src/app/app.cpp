@@ -99,9 +99,7 @@ void show_fatal_report(console::Console& con, const db::FatalFileError& e) {
   con.set_colours(console::kNormal);
   con.screen().show_cursor(false);
   con.clear_window();
-  con.write(db::message_of(e.kind()), true);
-  con.write("File: " + e.file(), true);
-  con.write("Looked for in: " + e.dir(), true);
+  for (const std::string& line : db::report_lines(e)) con.write(line, true);
   con.write("", true);
   con.write("Hit any key to return to system", true);
   con.wait_key();

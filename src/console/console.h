@@ -24,8 +24,6 @@ class Console {
   void set_colours(Colours c) { screen_.set_colours(c); }
   void write(std::string_view text, bool line_end = false) { screen_.write(text, line_end); }
 
-  // Shows the screen, then returns the key text waiting, or empty at once when none is.
-  std::string read_key();
   // Shows the screen and blocks until a key arrives; returns its key text (never empty).
   std::string wait_key();
   void beep() { backend_.beep(); }

@@ -13,7 +13,6 @@ void Screen::set_window(int top, int bottom) {
 
 void Screen::blank_row(int row) {
   for (Cell& c : cells_[row - 1]) c = Cell{' ', colours_};
-  ++generation_;
 }
 
 void Screen::clear_window() {
@@ -50,7 +49,6 @@ void Screen::put(std::uint8_t c) {
   }
   if (col_ > kCols) line_end();
   cells_[row_ - 1][col_ - 1] = Cell{c, colours_};
-  ++generation_;
   ++col_;
 }
 

@@ -61,7 +61,6 @@ class Screen {
   int window_bottom() const { return bottom_; }
   Colours colours() const { return colours_; }
   // Counts every change to the cells, so a backend can skip presenting an unchanged screen.
-  std::uint64_t generation() const { return generation_; }
 
  private:
   void blank_row(int row);
@@ -73,7 +72,6 @@ class Screen {
   int bottom_ = kRows - 1;
   Colours colours_ = kNormal;
   bool cursor_visible_ = false;
-  std::uint64_t generation_ = 0;
 };
 
 }  // namespace vrd::console

@@ -18,6 +18,10 @@ std::string_view message_of(FileErrorKind kind) {
   return "File error";
 }
 
+std::vector<std::string> report_lines(const FatalFileError& e) {
+  return {std::string(message_of(e.kind())), "File: " + e.file(), "Looked for in: " + e.dir()};
+}
+
 FatalFileError::FatalFileError(FileErrorKind kind, std::string file, std::string dir)
     : std::runtime_error(std::string(message_of(kind)) + ": " + file),
       kind_(kind),

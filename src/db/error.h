@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vrd::db {
 
@@ -11,6 +12,12 @@ enum class FileErrorKind { kNotFound, kBadRecordNumber, kPastEnd, kBadLength };
 
 // "File not found", "Bad record number", "Input past end of file", "Bad file length".
 std::string_view message_of(FileErrorKind kind);
+
+class FatalFileError;
+
+// The report of a fatal file error, one line each: what failed, "File: NAME", "Looked for in: DIR".
+// The viewer shows these lines; vrdtool prints them on one line, joined by "; ".
+std::vector<std::string> report_lines(const FatalFileError& e);
 
 class FatalFileError : public std::runtime_error {
  public:

@@ -47,21 +47,16 @@ std::string decimal_text(int value) {
   return text;
 }
 
-std::string date_text(std::int16_t& value) {
-  int v = value;
-  value = static_cast<std::int16_t>(v / db::kDayWeight);
-  return decimal_text(v % db::kDayWeight + db::kYearBase);
+DateText date_text(std::int16_t packed) {
+  const int v = packed;
+  return {decimal_text(v % db::kDayWeight + db::kYearBase),
+          static_cast<std::int16_t>(v / db::kDayWeight)};
 }
 
-std::string trim(std::string& text) {
-  std::size_t end = text.find_last_not_of(' ');
-  if (end == std::string::npos) {
-    text.clear();
-  } else {
-    text.erase(end + 1);
-    text.erase(0, text.find_first_not_of(' '));
-  }
-  return text;
+std::string trim(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  if (end == std::string_view::npos) return {};
+  return std::string(text.substr(0, end + 1).substr(text.find_first_not_of(' ')));
 }
 
 void RecordFormatter::format(std::int16_t number, const db::EventRecord& record,
@@ -92,12 +87,11 @@ void RecordFormatter::format(std::int16_t number, const db::EventRecord& record,
   pieces[5] = name_at(tables, record.second);
   if (record.extra != 0) pieces[6] = decimal_text(record.extra);
 
-  std::int16_t day = record.date;
-  std::string year = date_text(day);
-  std::string day_text = day == 0 ? std::string() : decimal_text(day);
+  const DateText date = date_text(record.date);
+  const std::string day_text = date.day == 0 ? std::string() : decimal_text(date.day);
   const int event = record.event;
   std::string month(month_text(event / db::kMonthWeight));
-  pieces[4] = trim(day_text) + " " + trim(month) + " " + trim(year);
+  pieces[4] = trim(day_text) + " " + trim(month) + " " + trim(date.year);
 
   const int rest = event % db::kMonthWeight;
   pieces[3] = event_letter(rest % db::kSourceWeight);

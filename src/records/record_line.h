@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "db/files.h"
 #include "db/format.h"
@@ -19,10 +20,14 @@ using RecordPieces = std::array<std::string, 7>;
 
 // A sign position (blank or "-") then the digits: 12 -> " 12", -3 -> "-3".
 std::string decimal_text(int value);
-// Returns the year text of a packed date and leaves the day number in `value`.
-std::string date_text(std::int16_t& value);
-// Removes trailing, then leading blanks (code 32 only), in place; returns the result.
-std::string trim(std::string& text);
+// A packed date split for the record line: the year as decimal text and the day number.
+struct DateText {
+  std::string year;
+  std::int16_t day = 0;
+};
+DateText date_text(std::int16_t packed);
+// The text without its trailing and leading blanks (code 32 only).
+std::string trim(std::string_view text);
 
 class RecordFormatter {
  public:

@@ -40,21 +40,19 @@ TEST(DateText, YearTextAndDayLeftInValue) {
                {31999, " 2099", 31},
                {-15750, " 350", -15}};  // the remainder keeps the sign of the value
   for (const auto& c : cases) {
-    std::int16_t v = c.packed;
-    EXPECT_EQ(date_text(v), c.year) << c.packed;
-    EXPECT_EQ(v, c.day) << c.packed;
+    const DateText d = date_text(c.packed);
+    EXPECT_EQ(d.year, c.year) << c.packed;
+    EXPECT_EQ(d.day, c.day) << c.packed;
   }
 }
 
-TEST(Trim, RemovesOnlyBlanksAtBothEndsInPlace) {
+TEST(Trim, RemovesOnlyBlanksAtBothEnds) {
   const struct {
     const char* in;
     const char* out;
   } cases[] = {{"  a b  ", "a b"}, {"     ", ""}, {"", ""}, {"\tx \t ", "\tx \t"}, {"x", "x"}};
   for (const auto& c : cases) {
-    std::string s = c.in;
-    EXPECT_EQ(trim(s), c.out) << '"' << c.in << '"';
-    EXPECT_EQ(s, c.out) << '"' << c.in << '"';
+    EXPECT_EQ(trim(c.in), c.out) << '"' << c.in << '"';
   }
 }
 

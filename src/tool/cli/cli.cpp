@@ -131,8 +131,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (e.status() == kExitUsage) err << synopsis(*command);
     return e.status();
   } catch (const db::FatalFileError& e) {
-    err << "vrdtool: error: " << e.dir() << "/" << e.file() << ": " << db::message_of(e.kind())
-        << '\n';
+    const std::vector<std::string> lines = db::report_lines(e);
+    err << "vrdtool: error: " << lines[0];
+    for (std::size_t i = 1; i < lines.size(); ++i) err << "; " << lines[i];
+    err << '\n';
     return kExitBadData;
   } catch (const std::exception& e) {
     err << "vrdtool: error: " << e.what() << '\n';
