@@ -53,9 +53,9 @@ std::vector<std::string> make_source_lines(int count) {
 
 // The fixed dimensions: 3545 surnames of 6 records each (the last owning the rest), 1795 names,
 // 25 sources. Written once per process.
-const testing::TestDb& full_database() {
-  static const std::unique_ptr<testing::TestDb> db = [] {
-    auto d = std::make_unique<testing::TestDb>();
+const test::TestDb& full_database() {
+  static const std::unique_ptr<test::TestDb> db = [] {
+    auto d = std::make_unique<test::TestDb>();
     const db::Dimensions dims;
     std::mt19937 rng(3);
     for (int i = 0; i < dims.names; ++i) {
@@ -83,7 +83,7 @@ const testing::TestDb& full_database() {
 }
 
 void BM_LoadDatabase(benchmark::State& state) {
-  const testing::TestDb& d = full_database();
+  const test::TestDb& d = full_database();
   for (auto _ : state) {
     db::Files files(d.dir());
     db::Tables tables(d.dims());

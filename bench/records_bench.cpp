@@ -20,13 +20,13 @@
 namespace {
 
 using namespace vrd;
-using testing::coded;
+using test::coded;
 
 // The fixed dimensions: 3545 surnames owning 6 records each (the last one the rest), 1795 names,
 // 25 sources.
-const testing::TestDb& full_database() {
-  static const std::unique_ptr<testing::TestDb> db = [] {
-    auto d = std::make_unique<testing::TestDb>();
+const test::TestDb& full_database() {
+  static const std::unique_ptr<test::TestDb> db = [] {
+    auto d = std::make_unique<test::TestDb>();
     const db::Dimensions dims;
     for (int i = 1; i <= dims.names; ++i) d->name(coded("N", i, 5));
     for (int s = 1; s <= db::kMaxSources; ++s) {

@@ -25,7 +25,7 @@
 namespace {
 
 using namespace vrd;
-using testing::coded;
+using test::coded;
 
 // Surnames per initial "A".."Z", in the proportions of common English surnames; 3545 in all.
 constexpr std::array<int, db::kLetters> kPerLetter = {126, 351, 295, 176, 80,  138, 178, 259, 17,
@@ -34,9 +34,9 @@ constexpr std::array<int, db::kLetters> kPerLetter = {126, 351, 295, 176, 80,  1
 
 // The fixed dimensions: surnames by initial as above, six records each (the last one the rest)
 // in ascending given name order, 1795 names, one source.
-testing::TestDb& full_database() {
-  static const std::unique_ptr<testing::TestDb> db = [] {
-    auto d = std::make_unique<testing::TestDb>();
+test::TestDb& full_database() {
+  static const std::unique_ptr<test::TestDb> db = [] {
+    auto d = std::make_unique<test::TestDb>();
     const db::Dimensions dims;
     for (int i = 1; i <= dims.names; ++i) d->name(coded("N", i, 4));
     d->source({"Parish register", "Line two", "Line three", "Line four"});

@@ -19,7 +19,7 @@ const std::string kEnter = key::chr(key::kEnter);
 
 // `records` records over the surnames Abel, Moss and Zuniga (Zuniga alone for fewer than three),
 // each owning at least one; record n shows n as its extra number.
-void fill(testing::TestDb& t, int records) {
+void fill(test::TestDb& t, int records) {
   t.name("Ann");
   t.name("John");
   t.source({"Parish register", "", "", ""});
@@ -46,7 +46,7 @@ struct Shown {
 };
 
 // Runs the whole program on `keys` and reads the list off the screen where the keys ran out.
-Shown run_until_keys_run_out(const testing::TestDb& t, std::vector<std::string> keys) {
+Shown run_until_keys_run_out(const test::TestDb& t, std::vector<std::string> keys) {
   console::ScriptedBackend backend(std::move(keys));
   console::Console con(backend);
   db::Files files(t.dir());
@@ -93,7 +93,7 @@ class AnySize : public ::testing::TestWithParam<int> {};
 
 TEST_P(AnySize, PgDnAndDownToTheEndShowTheLastRecordOnTheLastLine) {
   const int records = GetParam();
-  testing::TestDb t;
+  test::TestDb t;
   fill(t, records);
   std::vector<std::string> keys = {"x", "1", kEnter, "a"};
   keys.insert(keys.end(), static_cast<std::size_t>(records / 13 + 2), key::ext(key::kPgDn));
@@ -106,7 +106,7 @@ TEST_P(AnySize, PgDnAndDownToTheEndShowTheLastRecordOnTheLastLine) {
 
 TEST_P(AnySize, EveryWayInStaysInsideTheRecords) {
   const int records = GetParam();
-  testing::TestDb t;
+  test::TestDb t;
   fill(t, records);
   for (const std::string letter : {"a", "m", "z", "b"}) {
     SCOPED_TRACE("letter " + letter);
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Records, AnySize, ::testing::Values(1, 13, 14, 15, 2128
                          [](const auto& info) { return std::to_string(info.param); });
 
 TEST(AnySizeLoad, TheDimensionsComeFromTheFiles) {
-  testing::TestDb t;
+  test::TestDb t;
   fill(t, 15);
   db::Files files(t.dir());
   EXPECT_EQ(db::measure_database(files), (db::Dimensions{3, 2, 15}));

@@ -45,7 +45,7 @@ class AppRun : public ::testing::Test {
     return dump.substr(static_cast<std::size_t>(row - 1) * 81, 80);
   }
 
-  testing::TestDb fixture;
+  test::TestDb fixture;
   console::ScriptedBackend backend;
   int open_after = -1;
   std::string final_screen;

@@ -13,7 +13,7 @@
 namespace vrd::db {
 namespace {
 
-using vrd::testing::TestDb;
+using vrd::test::TestDb;
 
 constexpr std::string_view kFile = "T.VRD";
 

@@ -11,7 +11,7 @@
 namespace vrd::db {
 namespace {
 
-using vrd::testing::TestDb;
+using vrd::test::TestDb;
 
 std::array<std::string, 4> src(std::string title) {
   return {title, "two", "three", "four"};

@@ -53,7 +53,7 @@ TEST(Unpack, DecodesEachKindOfCode) {
       {bytes({1, 0, 1, 13}), std::string("\0\r", 2)},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(unpack(c.packed), c.text) << testing::PrintToString(c.packed);
+    EXPECT_EQ(unpack(c.packed), c.text) << ::testing::PrintToString(c.packed);
   }
 }
 
@@ -113,8 +113,8 @@ TEST(Pack, PinnedEncodings) {
   };
   for (const auto& c : cases) {
     PackResult r = pack(c.text, c.target);
-    ASSERT_TRUE(r.ok) << testing::PrintToString(c.text) << ": " << r.error;
-    EXPECT_EQ(r.bytes, c.packed) << testing::PrintToString(c.text);
+    ASSERT_TRUE(r.ok) << ::testing::PrintToString(c.text) << ": " << r.error;
+    EXPECT_EQ(r.bytes, c.packed) << ::testing::PrintToString(c.text);
     EXPECT_EQ(unpack(r.bytes), c.text);
   }
 }
@@ -136,9 +136,9 @@ TEST(Pack, RefusesTextThatCannotBeStored) {
   };
   for (const auto& c : cases) {
     PackResult r = pack(c.text, c.target);
-    EXPECT_FALSE(r.ok) << testing::PrintToString(c.text);
+    EXPECT_FALSE(r.ok) << ::testing::PrintToString(c.text);
     EXPECT_NE(r.error.find(c.reason_part), std::string::npos)
-        << testing::PrintToString(c.text) << " gave: " << r.error;
+        << ::testing::PrintToString(c.text) << " gave: " << r.error;
   }
 }
 
@@ -176,21 +176,21 @@ TEST(Pack, RoundTripsRandomTextAndKeepsToTheStoredByteRules) {
       }
       if (!r.ok) {
         // Only an unstorable character, or a surname too long, is refused.
-        EXPECT_TRUE(!storable || !line) << testing::PrintToString(text) << ": " << r.error;
+        EXPECT_TRUE(!storable || !line) << ::testing::PrintToString(text) << ": " << r.error;
         EXPECT_FALSE(r.error.empty());
         continue;
       }
-      ASSERT_TRUE(storable) << testing::PrintToString(text);
+      ASSERT_TRUE(storable) << ::testing::PrintToString(text);
       ++accepted[line ? 0 : 1];
-      ASSERT_EQ(unpack(r.bytes), text) << testing::PrintToString(text);
+      ASSERT_EQ(unpack(r.bytes), text) << ::testing::PrintToString(text);
       EXPECT_EQ(r.bytes.find('\r'), std::string::npos);
       EXPECT_EQ(r.bytes.find('\x1a'), std::string::npos);
       if (line) {
         EXPECT_EQ(r.bytes.find('\0'), std::string::npos);
-        EXPECT_FALSE(r.bytes.ends_with('\n')) << testing::PrintToString(text);
+        EXPECT_FALSE(r.bytes.ends_with('\n')) << ::testing::PrintToString(text);
       } else {
         EXPECT_LE(r.bytes.size(), 10u);
-        EXPECT_FALSE(r.bytes.ends_with(' ')) << testing::PrintToString(text);
+        EXPECT_FALSE(r.bytes.ends_with(' ')) << ::testing::PrintToString(text);
       }
     }
   }

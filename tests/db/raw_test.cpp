@@ -14,7 +14,7 @@
 namespace vrd::db {
 namespace {
 
-using vrd::testing::TestDb;
+using vrd::test::TestDb;
 
 void expect_same(const RawDatabase& a, const RawDatabase& b) {
   EXPECT_EQ(a.surnames, b.surnames);

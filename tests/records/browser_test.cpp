@@ -13,16 +13,16 @@ namespace vrd::records {
 namespace {
 
 namespace key = console::key;
-using testing::at;
-using testing::shown_record;
-using testing::TestDb;
-using testing::Viewer;
+using test::at;
+using test::shown_record;
+using test::TestDb;
+using test::Viewer;
 
 const std::string kEsc = key::chr(key::kEscape);
 
 class Browser : public ::testing::Test {
  protected:
-  void SetUp() override { testing::build_forty(db); }
+  void SetUp() override { test::build_forty(db); }
   TestDb db;  // 40 records: the last full page starts at record 27
 };
 

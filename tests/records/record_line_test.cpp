@@ -14,7 +14,7 @@
 namespace vrd::records {
 namespace {
 
-using testing::TestDb;
+using test::TestDb;
 
 std::string padded(std::string s) {
   s.resize(kLineWidth, ' ');

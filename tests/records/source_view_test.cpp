@@ -14,9 +14,9 @@ namespace vrd::records {
 namespace {
 
 namespace key = console::key;
-using testing::at;
-using testing::TestDb;
-using testing::Viewer;
+using test::at;
+using test::TestDb;
+using test::Viewer;
 
 const std::string kRule(80, static_cast<char>(205));
 const std::string kBlank(80, ' ');
@@ -29,7 +29,7 @@ std::string padded(std::string s) {
 
 class SourceView : public ::testing::Test {
  protected:
-  void SetUp() override { testing::build_forty(db); }
+  void SetUp() override { test::build_forty(db); }
 
   // Shows the source of record `n` (on list line n of the first page).
   void show(Viewer& v, int n) {
@@ -90,8 +90,8 @@ TEST_F(SourceView, LineLongerThanTheRowIsWrittenWholeAndScrollsTheArea) {
   EXPECT_EQ(scr.row_text(20), padded("Census 1851"));
   EXPECT_EQ(scr.row_text(21), kBlank);
   EXPECT_EQ(scr.row_text(22), padded("Enumeration district 4"));
-  EXPECT_EQ(scr.row_text(23), testing::kLongSourceLine.substr(0, 80));
-  EXPECT_EQ(scr.row_text(24), padded(testing::kLongSourceLine.substr(80)));
+  EXPECT_EQ(scr.row_text(23), test::kLongSourceLine.substr(0, 80));
+  EXPECT_EQ(scr.row_text(24), padded(test::kLongSourceLine.substr(80)));
   EXPECT_EQ(scr.row_text(25), kBlank);
   EXPECT_EQ(scr.dump().substr(0, 19 * 81), list);
 }
@@ -110,7 +110,7 @@ TEST_F(SourceView, EnterRereadsTheFileAndTheAreaStaysWhileBrowsing) {
   const auto& snaps = v.keys.snapshots();
   EXPECT_EQ(snaps.at(1), snaps.at(2));
   EXPECT_EQ(scr.cell(18, 1).colours, console::kBright);
-  EXPECT_EQ(testing::shown_record(scr, 5), 2);  // top 1, 14 (PgDn), 15 (Down on line 14), 2 (PgUp)
+  EXPECT_EQ(test::shown_record(scr, 5), 2);  // top 1, 14 (PgDn), 15 (Down on line 14), 2 (PgUp)
   EXPECT_EQ(scr.dump().substr(19 * 81), snaps.at(1).substr(19 * 81));
 }
 

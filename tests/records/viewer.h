@@ -15,7 +15,7 @@
 #include "screens/menu.h"
 #include "support/test_db.h"
 
-namespace vrd::testing {
+namespace vrd::test {
 
 struct Viewer {
   explicit Viewer(const TestDb& db)
@@ -91,4 +91,4 @@ inline int shown_record(const console::Screen& screen, int row) {
   return std::stoi(text.substr(semi + 2, dash - semi - 2));
 }
 
-}  // namespace vrd::testing
+}  // namespace vrd::test

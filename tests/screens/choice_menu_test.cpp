@@ -16,15 +16,15 @@ namespace vrd::screens {
 namespace {
 
 namespace key = console::key;
-using testing::blanks;
-using testing::chosen;
-using testing::colour_row;
-using testing::main_menu_tables;
-using testing::numbered_menu;
-using testing::placed;
-using testing::row80;
-using testing::runs;
-using testing::ScriptedConsole;
+using test::blanks;
+using test::chosen;
+using test::colour_row;
+using test::main_menu_tables;
+using test::numbered_menu;
+using test::placed;
+using test::row80;
+using test::runs;
+using test::ScriptedConsole;
 
 const std::string kDown = key::ext(key::kDown);
 const std::string kUp = key::ext(key::kUp);
@@ -58,7 +58,7 @@ TEST(ChoiceMenu, MainMenuScreen) {
   run_main_menu(t, m);
   const console::Screen& s = t.screen();
 
-  EXPECT_EQ(s.row_text(5), testing::rule(205));  // the panel stays
+  EXPECT_EQ(s.row_text(5), test::rule(205));  // the panel stays
   const std::vector<std::string> want = {
       /* 10 */ blanks(80),
       /* 11 */ row80(blanks(35) + "MAIN MENU"),

@@ -11,9 +11,9 @@
 namespace vrd::screens {
 namespace {
 
-using testing::blanks;
-using testing::row80;
-using testing::rule;
+using test::blanks;
+using test::row80;
+using test::rule;
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
   const struct {

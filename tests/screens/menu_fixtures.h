@@ -8,7 +8,7 @@
 #include "console/scripted.h"
 #include "screens/menu.h"
 
-namespace vrd::testing {
+namespace vrd::test {
 
 // The main menu's items and help lines (a panel of h = 5 rows).
 inline screens::MenuTables main_menu_tables(std::string title = "MAIN MENU") {
@@ -54,4 +54,4 @@ struct ScriptedConsole {
   const console::Screen& screen() const { return con.screen(); }
 };
 
-}  // namespace vrd::testing
+}  // namespace vrd::test

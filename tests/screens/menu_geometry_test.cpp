@@ -9,8 +9,8 @@
 namespace vrd::screens {
 namespace {
 
-using testing::main_menu_tables;
-using testing::numbered_menu;
+using test::main_menu_tables;
+using test::numbered_menu;
 
 MenuTables two_column_menu() {
   MenuTables m;

@@ -8,7 +8,7 @@
 
 #include "console/screen.h"
 
-namespace vrd::testing {
+namespace vrd::test {
 
 // `text` cut or padded with `fill` on the right to a full 80-column row.
 inline std::string row80(std::string_view text, char fill = ' ') {
@@ -53,4 +53,4 @@ inline std::string runs(const std::vector<std::pair<int, char>>& parts) {
   return out;
 }
 
-}  // namespace vrd::testing
+}  // namespace vrd::test

@@ -16,10 +16,10 @@ namespace vrd::screens {
 namespace {
 
 namespace key = console::key;
-using testing::blanks;
-using testing::colour_row;
-using testing::row80;
-using testing::runs;
+using test::blanks;
+using test::colour_row;
+using test::row80;
+using test::runs;
 
 // A fresh console as at start-up (window rows 1..24), its screen filled with dots so that
 // clearing shows.
@@ -50,8 +50,8 @@ TEST(TitleScreen, FrameIsWholeForEveryClockSecond) {
     ASSERT_LE(t.rule(), 223);
     ASSERT_GE(t.side(), 175);
     ASSERT_LE(t.side(), 223);
-    EXPECT_EQ(s.row_text(1), testing::rule(t.rule()));
-    EXPECT_EQ(s.row_text(25), testing::rule(t.rule()));
+    EXPECT_EQ(s.row_text(1), test::rule(t.rule()));
+    EXPECT_EQ(s.row_text(25), test::rule(t.rule()));
     for (int r = 2; r <= 24; ++r) {
       EXPECT_EQ(s.cell(r, 1).ch, t.side()) << "row " << r;
       EXPECT_EQ(s.cell(r, 80).ch, t.side()) << "row " << r;

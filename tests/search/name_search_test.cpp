@@ -11,9 +11,9 @@ namespace vrd::search {
 namespace {
 
 using records::BrowserPosition;
-using testing::at;
-using testing::kEsc;
-using testing::keys_of;
+using test::at;
+using test::kEsc;
+using test::keys_of;
 
 TEST(PlaceFoundRecord, KeepsTheFoundRecordHighlightedWithinTheFile) {
   const db::Dimensions dims;  // 21284 records
@@ -39,7 +39,7 @@ TEST(PlaceFoundRecord, KeepsTheFoundRecordHighlightedWithinTheFile) {
 class NameSearch : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    db_ = new testing::TestDb;
+    db_ = new test::TestDb;
     const int anne = db_->name("Anne");
     const int john = db_->name("John");
     const int mary = db_->name("Mary");
@@ -60,22 +60,22 @@ class NameSearch : public ::testing::Test {
   }
   static void TearDownTestSuite() { delete db_; }
 
-  static testing::SearchRun search(std::string_view surname, std::string_view given,
+  static test::SearchRun search(std::string_view surname, std::string_view given,
                                    bool browser = true) {
     auto keys = keys_of({surname, "\r", given, "\r"});
     if (browser) keys.emplace_back(kEsc);
-    return testing::run_search(*db_, std::move(keys), run_name_search);
+    return test::run_search(*db_, std::move(keys), run_name_search);
   }
 
-  static testing::TestDb* db_;
+  static test::TestDb* db_;
 };
-testing::TestDb* NameSearch::db_ = nullptr;
+test::TestDb* NameSearch::db_ = nullptr;
 
 TEST_F(NameSearch, PlacesTheBrowserOnTheClosestRecord) {
   const struct {
     const char* surname;
     const char* given;
-    testing::Shown want;
+    test::Shown want;
     const char* why;
   } cases[] = {
       {"Adams", "", {5, 1}, "exact surname, no given name: its first record (5)"},
@@ -94,15 +94,15 @@ TEST_F(NameSearch, PlacesTheBrowserOnTheClosestRecord) {
       {"Zz", "Anne", {108, 14}, "after every surname: the last one, not refined (116)"},
   };
   for (const auto& c : cases) {
-    const testing::SearchRun run = search(c.surname, c.given);
-    EXPECT_EQ(testing::shown(run.pos), c.want) << c.surname << " / " << c.given << ": " << c.why;
+    const test::SearchRun run = search(c.surname, c.given);
+    EXPECT_EQ(test::shown(run.pos), c.want) << c.surname << " / " << c.given << ": " << c.why;
     EXPECT_EQ(run.keys_left, 0u) << c.surname << " / " << c.given;
   }
 }
 
 TEST_F(NameSearch, BrowserHighlightsTheFoundRecord) {
-  const testing::SearchRun run = search("Parker", "Mary");  // record 109, line 8
-  ASSERT_EQ(testing::shown(run.pos), (testing::Shown{102, 8}));
+  const test::SearchRun run = search("Parker", "Mary");  // record 109, line 8
+  ASSERT_EQ(test::shown(run.pos), (test::Shown{102, 8}));
   // The last wait is the browser's; list line 8 is row 12.
   const std::string line = run.row_at(run.snapshots.size() - 1, 12);
   EXPECT_NE(line.find("Parker"), std::string::npos) << line;
@@ -111,7 +111,7 @@ TEST_F(NameSearch, BrowserHighlightsTheFoundRecord) {
 }
 
 TEST_F(NameSearch, DrawsItsPanelAndPrompts) {
-  const testing::SearchRun run = search("Baker", "John");
+  const test::SearchRun run = search("Baker", "John");
   // Wait 0 is the first key of the surname; the wait at the first key of the given name follows
   // the six keys of "Baker\r".
   const char* help[] = {"You will be asked to type in the Surname and then",
@@ -120,7 +120,7 @@ TEST_F(NameSearch, DrawsItsPanelAndPrompts) {
                         "not exist in the database, you will see the area",
                         "closest (alphabetically) to the name entered."};
   for (int row = 1; row <= 5; ++row) {
-    EXPECT_EQ(testing::trimmed(run.row_at(0, row)), help[row - 1]) << "row " << row;
+    EXPECT_EQ(test::trimmed(run.row_at(0, row)), help[row - 1]) << "row " << row;
   }
   EXPECT_EQ(run.row_at(0, 6), std::string(80, '\xF7'));
   EXPECT_EQ(run.row_at(0, 10).substr(9, 10), "Surname?  ");
@@ -131,14 +131,14 @@ TEST_F(NameSearch, DrawsItsPanelAndPrompts) {
 
 TEST_F(NameSearch, ReturnsWithAllFilesClosed) {
   // A blank surname returns at once, without asking for the given name.
-  const testing::SearchRun blank = search("", "", false);
+  const test::SearchRun blank = search("", "", false);
   EXPECT_EQ(blank.open_after, 0);
   EXPECT_EQ(blank.keys_left, 1u);  // the given name's Enter was never read
   EXPECT_EQ(blank.final_screen.find("Firstname?"), std::string::npos);
 
   // A surname not starting with a letter returns after "WORKING..." alone on the screen.
   for (const char* typed : {"1abc", "[x", "`x", "{x", "\xE9t"}) {
-    const testing::SearchRun run = search(typed, "John", false);
+    const test::SearchRun run = search(typed, "John", false);
     EXPECT_EQ(run.open_after, 0) << typed;
     EXPECT_EQ(run.keys_left, 0u) << typed;
     EXPECT_EQ(run.final_screen.substr(0, 81), "WORKING..." + std::string(70, ' ') + "\n") << typed;
@@ -160,31 +160,31 @@ class NameSearchDamage : public ::testing::Test {
     }
     db.write();
   }
-  testing::TestDb db;
+  test::TestDb db;
 };
 
 TEST_F(NameSearchDamage, LetterSurnameEntryOutsideTheFileIsClamped) {
   const struct {
     std::int16_t entry;
-    testing::Shown want;
+    test::Shown want;
   } cases[] = {
       {-5, {4, 8}},   // below the table: from surname 1 on, Baker is found (record 11)
       {99, {14, 8}},  // past the last surname: the last one, Carter (record 21)
   };
   for (const auto& c : cases) {
     db.set_word(db::kIndexFile, db.letter_surname_offset('B' - 'A' + 1), c.entry);
-    const testing::SearchRun run =
-        testing::run_search(db, keys_of({"Baker\r\r", kEsc}), run_name_search);
-    EXPECT_EQ(testing::shown(run.pos), c.want) << "entry " << c.entry;
+    const test::SearchRun run =
+        test::run_search(db, keys_of({"Baker\r\r", kEsc}), run_name_search);
+    EXPECT_EQ(test::shown(run.pos), c.want) << "entry " << c.entry;
   }
 }
 
 TEST_F(NameSearchDamage, RecordSteppingStopsAtTheLastRecord) {
   // Carter's first record beyond the file: stepping through Baker for Mary ends at record 30.
   db.set_word(db::kIndexFile, db.first_record_offset(3), 500);
-  const testing::SearchRun run =
-      testing::run_search(db, keys_of({"Baker\rMary\r", kEsc}), run_name_search);
-  EXPECT_EQ(testing::shown(run.pos), (testing::Shown{17, 14}));
+  const test::SearchRun run =
+      test::run_search(db, keys_of({"Baker\rMary\r", kEsc}), run_name_search);
+  EXPECT_EQ(test::shown(run.pos), (test::Shown{17, 14}));
 }
 
 }  // namespace

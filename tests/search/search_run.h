@@ -21,7 +21,7 @@ inline void PrintTo(const BrowserPosition& p, std::ostream* os) {
 }
 }  // namespace vrd::records
 
-namespace vrd::testing {
+namespace vrd::test {
 
 // Where a browser run left the page and the highlight (the browser moves `next` as it draws).
 struct Shown {
@@ -107,4 +107,4 @@ SearchRun run_search(const TestDb& fixture, std::vector<std::string> keys, Searc
   return run;
 }
 
-}  // namespace vrd::testing
+}  // namespace vrd::test

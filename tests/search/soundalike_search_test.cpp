@@ -14,9 +14,9 @@ namespace vrd::search {
 namespace {
 
 using records::BrowserPosition;
-using testing::at;
-using testing::kEsc;
-using testing::keys_of;
+using test::at;
+using test::kEsc;
+using test::keys_of;
 
 TEST(PlaceChosenSurname, HighlightsTheSurnamesFirstRecord) {
   const db::Dimensions dims;  // 21284 records: the last full page starts at 21271
@@ -67,22 +67,22 @@ class SoundalikeDb {
     add("Smith", 3);
     db_.write();
   }
-  const testing::TestDb& db() const { return db_; }
+  const test::TestDb& db() const { return db_; }
   const std::string& b(int i) const { return bs_.at(static_cast<std::size_t>(i - 1)); }
   int first_record_of_b(int i) const { return 40 + i; }
   int records() const { return db_.dims().records; }
 
  private:
-  testing::TestDb db_;
+  test::TestDb db_;
   std::vector<std::string> bs_;
 };
 
-testing::SearchRun search(const SoundalikeDb& f, std::vector<std::string> keys) {
-  return testing::run_search(f.db(), std::move(keys), run_soundalike_search);
+test::SearchRun search(const SoundalikeDb& f, std::vector<std::string> keys) {
+  return test::run_search(f.db(), std::move(keys), run_soundalike_search);
 }
 
 // The list title of every page shown, one entry per page visit.
-std::vector<std::string> titles(const testing::SearchRun& run) {
+std::vector<std::string> titles(const test::SearchRun& run) {
   static const std::regex title("Sound-Alike List \\d+ of \\d+");
   std::vector<std::string> out;
   for (const std::string& screen : run.snapshots) {
@@ -98,7 +98,7 @@ bool shows(const std::string& screen, const std::string& text) {
 }
 
 // The screen at the first key wait that shows `title`.
-std::string page(const testing::SearchRun& run, const std::string& title) {
+std::string page(const test::SearchRun& run, const std::string& title) {
   for (const std::string& screen : run.snapshots)
     if (shows(screen, title)) return screen;
   return {};
@@ -130,13 +130,13 @@ TEST(SoundalikeSearch, PagesOfTwentyThreeSurnames) {
   };
   for (const auto& c : cases) {
     const SoundalikeDb f(c.matches);
-    const testing::SearchRun run = search(f, c.keys);
+    const test::SearchRun run = search(f, c.keys);
     const std::string label = std::to_string(c.matches) + " matches";
     EXPECT_EQ(titles(run), c.titles) << label;
     EXPECT_EQ(run.keys_left, 0u) << label;
     EXPECT_EQ(run.open_after, 0) << label;
     if (c.browsed > 0) {
-      EXPECT_EQ(testing::shown(run.pos), (testing::Shown{f.first_record_of_b(c.browsed), 1}))
+      EXPECT_EQ(test::shown(run.pos), (test::Shown{f.first_record_of_b(c.browsed), 1}))
           << label;
     } else {
       EXPECT_EQ(run.pos, BrowserPosition{}) << label;  // never set
@@ -205,7 +205,7 @@ TEST(SoundalikeSearch, MoreThanOneHundredFiftyMatchesAreAllListed) {
   const std::string p7 = page(run, "Sound-Alike List 7 of 7");
   EXPECT_TRUE(shows(p7, "17) " + f.b(155) + " "));
   EXPECT_TRUE(shows(p7, "18) Return to Previous Menu"));
-  EXPECT_EQ(testing::shown(run.pos), (testing::Shown{f.first_record_of_b(155), 1}));
+  EXPECT_EQ(test::shown(run.pos), (test::Shown{f.first_record_of_b(155), 1}));
 }
 
 TEST(SoundalikeSearch, ScreenAndOneMatchHandOff) {
@@ -218,7 +218,7 @@ TEST(SoundalikeSearch, ScreenAndOneMatchHandOff) {
                         "of the names listed, to see the records for that name.",
                         "Or select PREVIOUS MENU to return to the main menu."};
   for (int row = 2; row <= 5; ++row) {
-    EXPECT_EQ(testing::trimmed(run.row_at(0, row)), help[row - 2]) << "row " << row;
+    EXPECT_EQ(test::trimmed(run.row_at(0, row)), help[row - 2]) << "row " << row;
   }
   EXPECT_EQ(run.row_at(0, 6), std::string(80, '\xD8'));
   EXPECT_EQ(run.row_at(0, 8).substr(0, 28), "Name you are searching for? ");
@@ -228,7 +228,7 @@ TEST(SoundalikeSearch, ScreenAndOneMatchHandOff) {
   EXPECT_TRUE(shows(list, " 1) Leyton "));
   EXPECT_TRUE(shows(list, " 2) Return to Previous Menu"));
   // Leyton's first record (40 + 3 + 1) on list line 1, highlighted, in the browser.
-  EXPECT_EQ(testing::shown(run.pos), (testing::Shown{44, 1}));
+  EXPECT_EQ(test::shown(run.pos), (test::Shown{44, 1}));
   EXPECT_EQ(run.open_at_wait.back(), 2);  // surname and record files while browsing
   const std::string line = run.row_at(run.snapshots.size() - 1, 5);
   EXPECT_NE(line.find("Leyton"), std::string::npos) << line;
@@ -239,7 +239,7 @@ TEST(SoundalikeSearch, HandOffNearTheEndKeepsAFullPage) {
   const SoundalikeDb f(1);
   // Smith owns the last three records: its first is records-2, on line 12 of the last page.
   const auto run = search(f, keys_of({"Smyth\r", "1\r", kEsc}));
-  EXPECT_EQ(testing::shown(run.pos), (testing::Shown{f.records() - 13, 12}));
+  EXPECT_EQ(test::shown(run.pos), (test::Shown{f.records() - 13, 12}));
   const std::string line = run.row_at(run.snapshots.size() - 1, 16);
   EXPECT_NE(line.find("Smith"), std::string::npos) << line;
 }

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace vrd::testing {
+namespace vrd::test {
 
 std::string coded(std::string prefix, int k, int width) {
   std::string s = std::move(prefix);
@@ -12,4 +12,4 @@ std::string coded(std::string prefix, int k, int width) {
   return s;
 }
 
-}  // namespace vrd::testing
+}  // namespace vrd::test

@@ -3,10 +3,10 @@
 
 #include <string>
 
-namespace vrd::testing {
+namespace vrd::test {
 
 // `prefix` then k written in base 26 with the digits "a".."z", `width` digits: distinct texts that
 // sort in the order of k.
 std::string coded(std::string prefix, int k, int width);
 
-}  // namespace vrd::testing
+}  // namespace vrd::test

@@ -9,7 +9,7 @@
 
 #include "search/soundalike.h"
 
-namespace vrd::testing {
+namespace vrd::test {
 namespace fs = std::filesystem;
 
 namespace {
@@ -121,4 +121,4 @@ void TestDb::write_bytes(std::string_view file, std::string_view bytes) {
   if (!f) throw std::runtime_error("write_bytes: cannot write " + path(file));
 }
 
-}  // namespace vrd::testing
+}  // namespace vrd::test

@@ -12,7 +12,7 @@
 #include "db/format.h"
 #include "db/raw.h"
 
-namespace vrd::testing {
+namespace vrd::test {
 
 class TestDb {
  public:
@@ -59,4 +59,4 @@ class TestDb {
   std::vector<int> records_before_;  // per surname added: records added before it
 };
 
-}  // namespace vrd::testing
+}  // namespace vrd::test

@@ -9,7 +9,7 @@
 #include "tool/common/failure.h"
 #include "tool_fixture.h"
 
-namespace vrd::testing {
+namespace vrd::test {
 namespace {
 
 tool::SourceTexts sample() {
@@ -206,4 +206,4 @@ TEST(Dump, WritesToStandardOutputWithFileHeadings) {
 }
 
 }  // namespace
-}  // namespace vrd::testing
+}  // namespace vrd::test

@@ -9,7 +9,7 @@
 #include "tool/check/check.h"
 #include "tool_fixture.h"
 
-namespace vrd::testing {
+namespace vrd::test {
 namespace {
 
 using db::kIndexFile;
@@ -301,4 +301,4 @@ TEST(Check, WarningsPassUnlessStrictAndPast100OfOneKindAreCounted) {
 }
 
 }  // namespace
-}  // namespace vrd::testing
+}  // namespace vrd::test

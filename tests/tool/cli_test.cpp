@@ -3,7 +3,7 @@
 
 #include "tool_fixture.h"
 
-namespace vrd::testing {
+namespace vrd::test {
 namespace {
 
 const std::string kUsage =
@@ -77,4 +77,4 @@ TEST(Cli, AMissingDatabaseFileIsBadData) {
 }
 
 }  // namespace
-}  // namespace vrd::testing
+}  // namespace vrd::test

@@ -10,7 +10,7 @@
 #include "tool/demo/demo.h"
 #include "tool_fixture.h"
 
-namespace vrd::testing {
+namespace vrd::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -103,4 +103,4 @@ TEST(DemoData, TheDefaultListsAreThoseOfTheSourceTree) {
 }
 
 }  // namespace
-}  // namespace vrd::testing
+}  // namespace vrd::test

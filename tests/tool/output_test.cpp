@@ -8,7 +8,7 @@
 #include "tool/cli/output_folder.h"
 #include "tool_fixture.h"
 
-namespace vrd::testing {
+namespace vrd::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,4 +99,4 @@ TEST_F(Output, AFailureWhileWritingRemovesTheTemporaryFolderAndKeepsTheOld) {
 }
 
 }  // namespace
-}  // namespace vrd::testing
+}  // namespace vrd::test

@@ -6,7 +6,7 @@
 
 #include "tool_fixture.h"
 
-namespace vrd::testing {
+namespace vrd::test {
 namespace {
 
 const std::string kHeader = "surname\tgiven\tday\tmonth\tyear\tevent\tsecond\textra\tsource\n";
@@ -237,4 +237,4 @@ TEST(BuildWarns, AndStrictRefuses) {
 }
 
 }  // namespace
-}  // namespace vrd::testing
+}  // namespace vrd::test

@@ -11,7 +11,7 @@
 #include "tool/check/check.h"
 #include "tool_fixture.h"
 
-namespace vrd::testing {
+namespace vrd::test {
 namespace {
 
 std::int16_t date(int day, int year) {
@@ -115,4 +115,4 @@ TEST(RoundTrip, TheExtremesAreWrittenAsAPersonCanReadThem) {
 }
 
 }  // namespace
-}  // namespace vrd::testing
+}  // namespace vrd::test

@@ -12,7 +12,7 @@
 
 #include "tool/cli/cli.h"
 
-namespace vrd::testing {
+namespace vrd::test {
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
@@ -82,4 +82,4 @@ ToolRun run_binary(const std::vector<std::string>& args) {
   return r;
 }
 
-}  // namespace vrd::testing
+}  // namespace vrd::test

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vrd::testing {
+namespace vrd::test {
 
 // A fresh empty folder, removed with everything in it at the end.
 class TempDir {
@@ -55,4 +55,4 @@ ToolRun run_tool(const std::vector<std::string>& args);
 // The built vrdtool binary.
 ToolRun run_binary(const std::vector<std::string>& args);
 
-}  // namespace vrd::testing
+}  // namespace vrd::test
