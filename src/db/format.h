@@ -2,8 +2,8 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace vrd::db {
@@ -14,8 +14,9 @@ inline constexpr std::string_view kNameFile = "TAL1C.VRD";     // text: one pack
 inline constexpr std::string_view kSourceFile = "TAL1D.VRD";   // text: four packed lines a source
 inline constexpr std::string_view kIndexFile = "TAL1E.VRD";    // 16-bit little-endian integers
 
-inline constexpr int kRecordSize = 10;   // event and surname records alike
-inline constexpr std::size_t kSurnameSize = kRecordSize;  // packed surname bytes, padded with blanks
+inline constexpr int kRecordSize = 10;  // event and surname records alike
+inline constexpr std::size_t kSurnameSize =
+    kRecordSize;                         // packed surname bytes, padded with blanks
 inline constexpr int kMaxCount = 32767;  // records, surnames, name list lines: 16-bit numbers
 inline constexpr int kMaxSources = 25;   // source titles the record line can show
 inline constexpr int kLetters = 26;      // letter tables hold entries 0..26, 1 = 'A'

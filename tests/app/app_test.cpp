@@ -7,6 +7,7 @@
 #include "console/keys.h"
 #include "console/scripted.h"
 #include "db/format.h"
+#include "support/screen_rows.h"
 #include "support/test_db.h"
 
 namespace vrd::app {
@@ -42,7 +43,7 @@ class AppRun : public ::testing::Test {
   // The screen shown at the n-th key wait (0 = the title screen; each menu key is a wait).
   std::string row_at(std::size_t wait, int row) const {
     const std::string& dump = backend.snapshots().at(wait);
-    return dump.substr(static_cast<std::size_t>(row - 1) * 81, 80);
+    return test::dump_row(dump, row);
   }
 
   test::TestDb fixture;

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/scripted.h"
+#include "support/screen_rows.h"
 
 namespace vrd::console {
 namespace {
@@ -158,8 +159,8 @@ TEST(PromptedEntry, WrappingPastTheWindowScrollsOnlyTheWindow) {
   EXPECT_EQ(f.con.prompted_entry("P"), text.substr(0, 76));
   // While waiting after the 80th character: "P? " and 77 characters on row 24, 3 on row 25.
   const std::string& full = f.keys.snapshots()[80];
-  EXPECT_EQ(full.substr(23 * 81, 80), "P? " + text.substr(0, 77));
-  EXPECT_EQ(full.substr(24 * 81, 80), row_with(1, "www"));
+  EXPECT_EQ(test::dump_row(full, 24), "P? " + text.substr(0, 77));
+  EXPECT_EQ(test::dump_row(full, 25), row_with(1, "www"));
   // After Enter the line end from row 24 column 80 moves to row 25 without scrolling.
   EXPECT_EQ(f.row(24), "P? " + text.substr(0, 76) + " ");
   EXPECT_EQ(f.row(25), kBlank);

@@ -1,4 +1,5 @@
 #include "records/source_view.h"
+#include "support/screen_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ TEST_F(SourceView, SourceBeyondTheFileIsPastEnd) {
 TEST_F(SourceView, LineLongerThanTheRowIsWrittenWholeAndScrollsTheArea) {
   Viewer v(db);
   ASSERT_FALSE(v.browse(at(1, 5), {}));
-  const std::string list = v.screen().dump().substr(0, 19 * 81);
+  const std::string list = test::dump_rows(v.screen().dump(), 19);
   show_source(v.s);
   const console::Screen& scr = v.screen();
   // Separator, title, an empty line and a short one take rows 20..23; the 89-character line takes
@@ -93,7 +94,7 @@ TEST_F(SourceView, LineLongerThanTheRowIsWrittenWholeAndScrollsTheArea) {
   EXPECT_EQ(scr.row_text(23), test::kLongSourceLine.substr(0, 80));
   EXPECT_EQ(scr.row_text(24), padded(test::kLongSourceLine.substr(80)));
   EXPECT_EQ(scr.row_text(25), kBlank);
-  EXPECT_EQ(scr.dump().substr(0, 19 * 81), list);
+  EXPECT_EQ(test::dump_rows(scr.dump(), 19), list);
 }
 
 TEST_F(SourceView, EnterRereadsTheFileAndTheAreaStaysWhileBrowsing) {
@@ -111,7 +112,8 @@ TEST_F(SourceView, EnterRereadsTheFileAndTheAreaStaysWhileBrowsing) {
   EXPECT_EQ(snaps.at(1), snaps.at(2));
   EXPECT_EQ(scr.cell(18, 1).colours, console::kBright);
   EXPECT_EQ(test::shown_record(scr, 5), 2);  // top 1, 14 (PgDn), 15 (Down on line 14), 2 (PgUp)
-  EXPECT_EQ(scr.dump().substr(19 * 81), snaps.at(1).substr(19 * 81));
+  EXPECT_EQ(scr.dump().substr(test::dump_rows(scr.dump(), 19).size()),
+            snaps.at(1).substr(test::dump_rows(snaps.at(1), 19).size()));
 }
 
 }  // namespace

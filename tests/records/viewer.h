@@ -13,6 +13,7 @@
 #include "records/browser.h"
 #include "records/session.h"
 #include "screens/menu.h"
+#include "support/browser_position.h"
 #include "support/test_db.h"
 
 namespace vrd::test {
@@ -47,11 +48,6 @@ struct Viewer {
   screens::MenuTables menu;
   records::Session s;
 };
-
-inline records::BrowserPosition at(int top, int cursor) {
-  return {static_cast<std::int16_t>(top), static_cast<std::int16_t>(top),
-          static_cast<std::int16_t>(cursor)};
-}
 
 // Sources cited by records 1..5 of the forty-record database.
 inline constexpr int kSourceOfRecord[] = {0, 1, 3, 0, 5, 2};

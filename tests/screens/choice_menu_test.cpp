@@ -9,8 +9,8 @@
 
 #include "console/keys.h"
 #include "menu_fixtures.h"
-#include "screen_rows.h"
 #include "screens/help_panel.h"
+#include "support/screen_rows.h"
 
 namespace vrd::screens {
 namespace {

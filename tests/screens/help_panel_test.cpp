@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/scripted.h"
-#include "screen_rows.h"
+#include "support/screen_rows.h"
 
 namespace vrd::screens {
 namespace {

@@ -36,6 +36,18 @@ inline screens::MenuTables numbered_menu(int count, std::string title = "LIST") 
   return m;
 }
 
+// 24 caller items in two columns, item 7 the longest (23 characters), under a four-line panel.
+inline screens::MenuTables two_column_menu() {
+  screens::MenuTables m;
+  m.items[0] = std::string(23, 'T');
+  for (int i = 1; i <= 24; ++i) m.items[i] = "Name " + std::to_string(i);
+  m.items[7] = std::string(23, 'x');
+  m.flags[0] = 1;
+  m.help[0] = "\xD7\xD8";
+  for (int j = 1; j <= 4; ++j) m.help[j] = "line";
+  return m;
+}
+
 // The highest i whose choice flag holds i, as the callers work out their choice; 0 for none.
 inline int chosen(const screens::MenuTables& m) {
   int c = 0;

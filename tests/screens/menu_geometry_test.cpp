@@ -11,17 +11,7 @@ namespace {
 
 using test::main_menu_tables;
 using test::numbered_menu;
-
-MenuTables two_column_menu() {
-  MenuTables m;
-  m.items[0] = std::string(23, 'T');
-  for (int i = 1; i <= 24; ++i) m.items[i] = "Name " + std::to_string(i);
-  m.items[7] = std::string(23, 'x');
-  m.flags[0] = 1;
-  m.help[0] = "\xD7\xD8";
-  for (int j = 1; j <= 4; ++j) m.help[j] = "line";
-  return m;
-}
+using test::two_column_menu;
 
 TEST(MenuGeometry, BoxOfTheNamedLayouts) {
   const MenuTables multiple_short = [] {

@@ -10,7 +10,7 @@
 
 #include "console/keys.h"
 #include "console/scripted.h"
-#include "screen_rows.h"
+#include "support/screen_rows.h"
 
 namespace vrd::screens {
 namespace {

@@ -1,4 +1,5 @@
 #include "search/name_search.h"
+#include "support/screen_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ class NameSearch : public ::testing::Test {
   static void TearDownTestSuite() { delete db_; }
 
   static test::SearchRun search(std::string_view surname, std::string_view given,
-                                   bool browser = true) {
+                                bool browser = true) {
     auto keys = keys_of({surname, "\r", given, "\r"});
     if (browser) keys.emplace_back(kEsc);
     return test::run_search(*db_, std::move(keys), run_name_search);
@@ -141,8 +142,11 @@ TEST_F(NameSearch, ReturnsWithAllFilesClosed) {
     const test::SearchRun run = search(typed, "John", false);
     EXPECT_EQ(run.open_after, 0) << typed;
     EXPECT_EQ(run.keys_left, 0u) << typed;
-    EXPECT_EQ(run.final_screen.substr(0, 81), "WORKING..." + std::string(70, ' ') + "\n") << typed;
-    EXPECT_EQ(run.final_screen.find_first_not_of(" \n", 81), std::string::npos) << typed;
+    EXPECT_EQ(test::dump_row(run.final_screen, 1), "WORKING..." + std::string(70, ' ')) << typed;
+    EXPECT_EQ(
+        run.final_screen.find_first_not_of(" \n", test::dump_rows(run.final_screen, 1).size()),
+        std::string::npos)
+        << typed;
   }
 }
 
@@ -173,8 +177,7 @@ TEST_F(NameSearchDamage, LetterSurnameEntryOutsideTheFileIsClamped) {
   };
   for (const auto& c : cases) {
     db.set_word(db::kIndexFile, db.letter_surname_offset('B' - 'A' + 1), c.entry);
-    const test::SearchRun run =
-        test::run_search(db, keys_of({"Baker\r\r", kEsc}), run_name_search);
+    const test::SearchRun run = test::run_search(db, keys_of({"Baker\r\r", kEsc}), run_name_search);
     EXPECT_EQ(test::shown(run.pos), c.want) << "entry " << c.entry;
   }
 }

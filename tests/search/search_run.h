@@ -13,13 +13,9 @@
 #include "db/tables.h"
 #include "records/session.h"
 #include "screens/menu.h"
+#include "support/browser_position.h"
+#include "support/screen_rows.h"
 #include "support/test_db.h"
-
-namespace vrd::records {
-inline void PrintTo(const BrowserPosition& p, std::ostream* os) {
-  *os << "{top " << p.top << ", next " << p.next << ", cursor " << p.cursor << "}";
-}
-}  // namespace vrd::records
 
 namespace vrd::test {
 
@@ -34,12 +30,6 @@ struct Shown {
 };
 inline Shown shown(const records::BrowserPosition& p) {
   return {p.top, p.cursor};
-}
-
-// A browser position as the callers set it: next record equal to the top record.
-inline records::BrowserPosition at(int top, int cursor) {
-  const auto t = static_cast<std::int16_t>(top);
-  return {t, t, static_cast<std::int16_t>(cursor)};
 }
 
 // A screen row without its leading and trailing blanks.
@@ -81,9 +71,7 @@ struct SearchRun {
   screens::MenuTables menu;
 
   // Row `row` (1-based) of snapshot `wait`.
-  std::string row_at(std::size_t wait, int row) const {
-    return snapshots.at(wait).substr(static_cast<std::size_t>(row - 1) * 81, 80);
-  }
+  std::string row_at(std::size_t wait, int row) const { return dump_row(snapshots.at(wait), row); }
 };
 
 // Loads the fixture's tables and runs `search` with `keys`.

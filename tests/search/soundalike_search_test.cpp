@@ -136,8 +136,7 @@ TEST(SoundalikeSearch, PagesOfTwentyThreeSurnames) {
     EXPECT_EQ(run.keys_left, 0u) << label;
     EXPECT_EQ(run.open_after, 0) << label;
     if (c.browsed > 0) {
-      EXPECT_EQ(test::shown(run.pos), (test::Shown{f.first_record_of_b(c.browsed), 1}))
-          << label;
+      EXPECT_EQ(test::shown(run.pos), (test::Shown{f.first_record_of_b(c.browsed), 1})) << label;
     } else {
       EXPECT_EQ(run.pos, BrowserPosition{}) << label;  // never set
     }

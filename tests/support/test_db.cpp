@@ -1,7 +1,5 @@
 #include "support/test_db.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,26 +10,8 @@
 namespace vrd::test {
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string make_temp_dir() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string base = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
-  std::string templ = (fs::path(base) / "vrd-test-XXXXXX").string();
-  if (::mkdtemp(templ.data()) == nullptr) {
-    throw std::runtime_error("cannot create a temporary directory under " + base);
-  }
-  return templ;
-}
-
-}  // namespace
-
-TestDb::TestDb() : dir_(make_temp_dir()) {}
-
-TestDb::~TestDb() {
-  std::error_code ec;
-  fs::remove_all(dir_, ec);
-}
+TestDb::TestDb() = default;
+TestDb::~TestDb() = default;
 
 int TestDb::surname(std::string text) {
   raw_.surnames.push_back(std::move(text));
@@ -69,8 +49,8 @@ const std::string& TestDb::write() {
       db::letter_tables(raw_.surnames, raw_.first_record, static_cast<long>(raw_.records.size()));
   raw_.letter_record = letters.record;
   raw_.letter_surname = letters.surname;
-  db::write_database(raw_, dir_);
-  return dir_;
+  db::write_database(raw_, dir());
+  return dir();
 }
 
 db::Dimensions TestDb::dims() const {
@@ -80,7 +60,7 @@ db::Dimensions TestDb::dims() const {
 }
 
 std::string TestDb::path(std::string_view file) const {
-  return (fs::path(dir_) / std::string(file)).string();
+  return (fs::path(dir()) / std::string(file)).string();
 }
 
 long TestDb::first_record_offset(int k) const {

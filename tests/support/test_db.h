@@ -11,6 +11,7 @@
 #include "db/dimensions.h"
 #include "db/format.h"
 #include "db/raw.h"
+#include "support/temp_dir.h"
 
 namespace vrd::test {
 
@@ -38,7 +39,7 @@ class TestDb {
   const std::string& write();
 
   db::Dimensions dims() const;  // surnames, names, records as written
-  const std::string& dir() const { return dir_; }
+  const std::string& dir() const { return dir_path_; }
   std::string path(std::string_view file) const;
 
   // Byte offsets of index file entries, for set_word(db::kIndexFile, ...).
@@ -54,7 +55,8 @@ class TestDb {
   void write_bytes(std::string_view file, std::string_view bytes);  // replaces the whole file
 
  private:
-  std::string dir_;
+  TempDir dir_;
+  std::string dir_path_ = dir_.path();
   db::RawDatabase raw_;
   std::vector<int> records_before_;  // per surname added: records added before it
 };

@@ -3,10 +3,10 @@
 
 #include "db/raw.h"
 #include "search/soundalike.h"
-#include "tool/source/build.h"
 #include "tool/check/check.h"
-#include "tool/source/dump.h"
 #include "tool/common/failure.h"
+#include "tool/source/build.h"
+#include "tool/source/dump.h"
 #include "tool_fixture.h"
 
 namespace vrd::test {

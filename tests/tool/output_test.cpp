@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "tool/common/failure.h"
 #include "tool/cli/output_folder.h"
+#include "tool/common/failure.h"
 #include "tool_fixture.h"
 
 namespace vrd::test {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/names.h"
 #include "tool_fixture.h"
 
 namespace vrd::test {
@@ -14,13 +15,6 @@ const std::string kHeader = "surname\tgiven\tday\tmonth\tyear\tevent\tsecond\tex
 // A source whose line 2 is `line`.
 std::string event_line(const std::string& line) {
   return kHeader + line + "\n";
-}
-
-// "A" followed by the base-26 digits of n: distinct short names.
-std::string nth_name(int n) {
-  std::string s = "A";
-  for (int i = 0; i < 4; ++i, n /= 26) s += static_cast<char>('a' + n % 26);
-  return s;
 }
 
 struct Refusal {
@@ -125,8 +119,8 @@ std::vector<Refusal> refusals() {
   std::string records = kHeader, surnames = kHeader, names;
   for (int i = 0; i < 32768; ++i) {
     records += "Bell\tAnn\t\t\t1800\t\t\t\t\n";
-    surnames += nth_name(i) + "\n";
-    names += nth_name(i) + "\n";
+    surnames += coded("A", i, 4) + "\n";
+    names += coded("A", i, 4) + "\n";
   }
   surnames += "Zz\tAnn\t\t\t1800\t\t\t\t\n";
   cases.push_back({e, records, "events.tsv:32769: error: more than 32767 records"});

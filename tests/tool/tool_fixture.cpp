@@ -15,22 +15,6 @@
 namespace vrd::test {
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string templ = (fs::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") / "vrdtool-XXXXXX");
-  if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  dir_ = templ;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(dir_, ec);
-}
-
-std::string TempDir::path(std::string_view name) const {
-  return name.empty() ? dir_ : (fs::path(dir_) / name).string();
-}
-
 void write_file(const std::string& path, std::string_view text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));

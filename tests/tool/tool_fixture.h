@@ -5,20 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace vrd::test {
-
-// A fresh empty folder, removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string path(std::string_view name = "") const;
-
- private:
-  std::string dir_;
-};
 
 void write_file(const std::string& path, std::string_view text);
 std::string read_file(const std::string& path);

@@ -6,8 +6,8 @@
 #include "db/format.h"
 #include "db/packed.h"
 #include "search/soundalike.h"
-#include "tool/common/cp437.h"
 #include "tool/check/rules.h"
+#include "tool/common/cp437.h"
 #include "tool/source/source.h"
 
 namespace vrd::tool {

@@ -8,12 +8,12 @@
 #include "db/error.h"
 #include "db/format.h"
 #include "db/raw.h"
-#include "tool/source/build.h"
 #include "tool/check/check.h"
-#include "tool/demo/demo.h"
-#include "tool/source/dump.h"
-#include "tool/common/failure.h"
 #include "tool/cli/output_folder.h"
+#include "tool/common/failure.h"
+#include "tool/demo/demo.h"
+#include "tool/source/build.h"
+#include "tool/source/dump.h"
 
 namespace vrd::tool {
 namespace {

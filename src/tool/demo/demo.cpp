@@ -7,10 +7,10 @@
 
 #include "db/dimensions.h"
 #include "db/packed.h"
-#include "tool/demo/census.h"
-#include "tool/common/failure.h"
-#include "tool/demo/prng.h"
 #include "tool/check/rules.h"
+#include "tool/common/failure.h"
+#include "tool/demo/census.h"
+#include "tool/demo/prng.h"
 
 namespace vrd::tool {
 namespace {
@@ -188,8 +188,8 @@ class EventWriter {
     int source = rng_.percent(97) ? source_for(code, year) : 0;
     auto num = [](int v) { return v == 0 ? std::string() : std::to_string(v); };
     return surname + '\t' + given_[g].text + '\t' + num(day) + '\t' + num(month) + '\t' +
-           std::to_string(year) + '\t' + std::string(db::kEventLetters[code]) + '\t' + second + '\t' +
-           extra + '\t' + num(source) + '\n';
+           std::to_string(year) + '\t' + std::string(db::kEventLetters[code]) + '\t' + second +
+           '\t' + extra + '\t' + num(source) + '\n';
   }
 
  private:

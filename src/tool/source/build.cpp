@@ -7,9 +7,9 @@
 #include "db/format.h"
 #include "db/packed.h"
 #include "search/soundalike.h"
+#include "tool/check/rules.h"
 #include "tool/common/cp437.h"
 #include "tool/common/failure.h"
-#include "tool/check/rules.h"
 
 namespace vrd::tool {
 namespace {

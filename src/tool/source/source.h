@@ -19,7 +19,6 @@ inline constexpr std::string_view kNamesFile = "names.txt";
 inline constexpr std::string_view kEventsHeader =
     "surname\tgiven\tday\tmonth\tyear\tevent\tsecond\textra\tsource";
 
-
 // The three texts of a source, UTF-8. `names` is empty when there is no names.txt.
 struct SourceTexts {
   std::string events;

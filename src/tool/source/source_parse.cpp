@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "db/format.h"
-#include "tool/common/cp437.h"
 #include "tool/check/rules.h"
+#include "tool/common/cp437.h"
 #include "tool/source/source.h"
 
 namespace vrd::tool {

@@ -1,4 +1,4 @@
-// Small helpers for comparing whole screen rows in the screens tests.
+// Small helpers for comparing whole screen rows, shared by the screen tests.
 #pragma once
 
 #include <string>
@@ -44,6 +44,16 @@ inline std::string colour_row(const console::Screen& s, int row) {
                                     : '?';
   }
   return out;
+}
+
+// Row `row` (1-based) of a screen dump (Screen::dump, or a scripted backend's snapshot): 80
+// characters, each row followed by a line end.
+inline std::string dump_row(const std::string& dump, int row) {
+  return dump.substr(static_cast<std::size_t>(row - 1) * (console::kCols + 1), console::kCols);
+}
+// The first `rows` rows of a dump, line ends included.
+inline std::string dump_rows(const std::string& dump, int rows) {
+  return dump.substr(0, static_cast<std::size_t>(rows) * (console::kCols + 1));
 }
 
 // Colour letters for runs of cells: {{19, 'n'}, {41, 'R'}, {20, 'n'}}.
