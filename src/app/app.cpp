@@ -116,7 +116,7 @@ void show_fatal_report(console::Console& con, const db::FatalFileError& e) {
   con.screen().show_cursor(false);
   con.clear_window();
   con.write(db::message_of(e.kind()), true);
-  con.write("File: " + e.file(), true);
+  con.write("File: " + e.file() + (e.reason().empty() ? "" : " (" + e.reason() + ")"), true);
   con.write("Looked for in: " + e.dir(), true);
   con.write("", true);
   con.write("Hit any key to return to system", true);

@@ -8,6 +8,8 @@ std::string_view message_of(FileErrorKind kind) {
   switch (kind) {
     case FileErrorKind::kNotFound:
       return "File not found";
+    case FileErrorKind::kCannotRead:
+      return "File cannot be read";
     case FileErrorKind::kBadRecordNumber:
       return "Bad record number";
     case FileErrorKind::kPastEnd:
@@ -16,10 +18,13 @@ std::string_view message_of(FileErrorKind kind) {
   return "File error";
 }
 
-FatalFileError::FatalFileError(FileErrorKind kind, std::string file, std::string dir)
-    : std::runtime_error(std::string(message_of(kind)) + ": " + file),
+FatalFileError::FatalFileError(FileErrorKind kind, std::string file, std::string dir,
+                               std::string reason)
+    : std::runtime_error(std::string(message_of(kind)) + ": " + file +
+                         (reason.empty() ? "" : " (" + reason + ")")),
       kind_(kind),
       file_(std::move(file)),
-      dir_(std::move(dir)) {}
+      dir_(std::move(dir)),
+      reason_(std::move(reason)) {}
 
 }  // namespace vrd::db

@@ -7,23 +7,27 @@
 
 namespace vrd::db {
 
-enum class FileErrorKind { kNotFound, kBadRecordNumber, kPastEnd };
+// kCannotRead: the file exists but cannot be opened for reading, or is not a regular file.
+enum class FileErrorKind { kNotFound, kCannotRead, kBadRecordNumber, kPastEnd };
 
-// "File not found", "Bad record number", "Input past end of file".
+// "File not found", "File cannot be read", "Bad record number", "Input past end of file".
 std::string_view message_of(FileErrorKind kind);
 
 class FatalFileError : public std::runtime_error {
  public:
-  // `file` is the file's name, `dir` the folder it was looked for in.
-  FatalFileError(FileErrorKind kind, std::string file, std::string dir);
+  // `file` is the file's name, `dir` the folder it was looked for in, `reason` why it cannot be
+  // read ("permission denied"), or empty.
+  FatalFileError(FileErrorKind kind, std::string file, std::string dir, std::string reason = "");
   FileErrorKind kind() const { return kind_; }
   const std::string& file() const { return file_; }
   const std::string& dir() const { return dir_; }
+  const std::string& reason() const { return reason_; }
 
  private:
   FileErrorKind kind_;
   std::string file_;
   std::string dir_;
+  std::string reason_;
 };
 
 }  // namespace vrd::db
