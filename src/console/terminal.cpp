@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <ctime>
 #include <cwchar>
 #include <exception>
+#include <string_view>
 #include <system_error>
 
 #include "console/cp437.h"
@@ -40,10 +42,52 @@ int g_signal_pipe[2] = {-1, -1};
 bool g_open = false;
 std::terminate_handler g_previous_terminate = nullptr;
 struct sigaction g_saved_actions[kSignalCount];
+// True while read_key runs; see on_signal.
+std::atomic<bool> g_in_key_wait{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+// What the signal handler puts back by itself: the modes from before curses started, and the
+// terminal's strings that undo the attributes, the hidden cursor, the keypad mode and the
+// alternate screen, prepared at open.
+termios g_shell_modes{};
+bool g_have_shell_modes = false;
+char g_restore[256];
+std::size_t g_restore_size = 0;
 
-// The handler only records the signal; read_key acts on it, outside the handler.
+// Appends a terminfo string without its padding delays ("$<5>"): the bytes are written at once.
+void add_restore(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 2) == "$<") {
+      std::size_t end = text.find('>', i);
+      if (end != std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    if (g_restore_size < sizeof g_restore) g_restore[g_restore_size++] = text[i];
+  }
+}
+
+void prepare_restore() {
+  g_restore_size = 0;
+  add_restore("\x18");  // CAN abandons an escape sequence cut off by the signal
+  for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) {
+    char* text = tigetstr(name);
+    if (text != nullptr && text != reinterpret_cast<char*>(-1)) add_restore(text);
+  }
+}
+
+// While read_key runs, a signal is only recorded: read_key wakes up and throws
+// TerminalInterrupted, and unwinding restores the terminal. Anywhere else (loading the database,
+// a slow disk, drawing) the program may not ask for a key for a long time, so the handler gives
+// the terminal back itself, with async-signal-safe calls only, and ends the process. A size
+// change is always only recorded.
 void on_signal(int signal) {
   int saved_errno = errno;
+  if (signal != SIGWINCH && !g_in_key_wait.load()) {
+    [[maybe_unused]] auto n = write(STDOUT_FILENO, g_restore, g_restore_size);
+    if (g_have_shell_modes) tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_modes);
+    _exit(128 + signal);
+  }
   auto byte = static_cast<unsigned char>(signal);
   [[maybe_unused]] auto n = write(g_signal_pipe[1], &byte, 1);
   errno = saved_errno;
@@ -159,6 +203,7 @@ struct TerminalBackend::State {
   void take_signals();
   void resize();
   void wait_for_input(int timeout_ms);
+  std::string next_key(bool wait);
 };
 
 attr_t TerminalBackend::State::attributes(Colours c, short& pair) {
@@ -297,6 +342,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
   for (std::size_t i = 0; i < kSignalCount; ++i) {
     sigaction(kHandledSignals[i], nullptr, &g_saved_actions[i]);
   }
+  g_have_shell_modes = tcgetattr(STDIN_FILENO, &g_shell_modes) == 0;
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     close_signal_pipe();
@@ -333,6 +379,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
     state->glyphs[b] = glyph;
   }
 
+  prepare_restore();
   // Installed after newterm so that these replace the handlers curses sets up for itself.
   struct sigaction action {};
   action.sa_handler = on_signal;
@@ -364,27 +411,41 @@ void TerminalBackend::present(const Screen& screen) {
 }
 
 std::string TerminalBackend::read_key(bool wait) {
-  State& st = *state_;
+  g_in_key_wait = true;
+  std::string key;
+  try {
+    key = state_->next_key(wait);
+  } catch (...) {
+    g_in_key_wait = false;
+    throw;
+  }
+  g_in_key_wait = false;
+  // A signal recorded after the last look would otherwise wait for the next read_key.
+  state_->take_signals();
+  return key;
+}
+
+std::string TerminalBackend::State::next_key(bool wait) {
   for (;;) {
-    st.take_signals();
+    take_signals();
     wint_t ch = 0;
     int result = wget_wch(stdscr, &ch);
     if (result != ERR) {
       if (result == KEY_CODE_YES && ch == KEY_RESIZE) {
-        st.relayout();
+        relayout();
         continue;
       }
-      if (st.too_small) continue;  // only a resize matters while the notice shows
-      std::string key = dos_key_text(result, static_cast<std::uint32_t>(ch), st.extended);
+      if (too_small) continue;  // only a resize matters while the notice shows
+      std::string key = dos_key_text(result, static_cast<std::uint32_t>(ch), extended);
       if (key == key::chr(key::kEscape)) return read_after_escape();
       if (!key.empty()) return key;
       continue;
     }
     if (!wait) {
-      st.wait_for_input(0);  // notices a hang-up
+      wait_for_input(0);  // notices a hang-up
       return "";
     }
-    st.wait_for_input(-1);
+    wait_for_input(-1);
   }
 }
 

@@ -116,7 +116,9 @@ TEST_F(AppRun, MissingOrUnreadableFileGivesTheFatalReport) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     fixture.remove(db::kSourceFile);
-    if (c.fifo) ASSERT_EQ(::mkfifo(fixture.path(db::kSourceFile).c_str(), 0644), 0);
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo(fixture.path(db::kSourceFile).c_str(), 0644), 0);
+    }
     EXPECT_EQ(run_with({"x", "y"}), 1);
     EXPECT_EQ(row_at(1, 1), pad(c.message));
     EXPECT_EQ(row_at(1, 2), pad(c.file_line));

@@ -1,8 +1,9 @@
 # Real-terminal test helpers, sourced by tests/terminal/*_test.sh (bash).
 #
 # Each test runs its program in an 80x25 pane of a private tmux server (its own socket, no config
-# file, no status line) that is killed when the script exits. CTest sets VRDVIEW, VRDTOOL and
-# DEMO_DIR. Synchronise with wait_for / wait_exit / wait_done, which poll until a limit passes
+# file, no status line) that is killed when the script exits. CTest sets VRDVIEW, VRDTOOL,
+# DEMO_DIR and SLOW_OPEN (a library that, preloaded, makes opening the file named in VRD_SLOW_OPEN
+# hang). Synchronise with wait_for / wait_exit / wait_done, which poll until a limit passes
 # (WAIT_LIMIT seconds, default 10); never with a fixed sleep.
 #
 #   term_start DIR [VAR=VALUE...] CMD [ARG...]
@@ -19,6 +20,8 @@
 #                         and after it and its exit status is kept; returns at once.
 #   wait_done             waits until the COMMAND of shell_run or the CMD of term_run has ended;
 #                         sets EXIT_STATUS.
+#   program_pid           the process id of the program the pane's shell or term_run runs; ask
+#                         once its screen shows.
 #   tty_restored          succeeds when `stty -a` after the COMMAND equals the one before and the
 #                         pane has left the alternate screen; otherwise prints the difference.
 #   send KEY...           tmux key names: Enter, Escape, Up, Down, Home, End, PageUp, PageDown,
@@ -123,6 +126,10 @@ wait_done() {
   poll test -f "$TERM_SCRATCH/status" || fail "timed out waiting for the command to end"
   EXIT_STATUS=$(<"$TERM_SCRATCH/status")
 }
+
+_program_started() { pgrep -P "$(_tmux display-message -p -t "$TERM_SESSION" '#{pane_pid}')"; }
+
+program_pid() { poll _program_started || fail "the program did not start"; }
 
 tty_restored() {
   [[ -f "$TERM_SCRATCH/stty.after" ]] || { echo "no stty -a after the command"; return 1; }
