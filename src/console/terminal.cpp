@@ -19,6 +19,7 @@
 #include <ctime>
 #include <cwchar>
 #include <exception>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -142,30 +143,6 @@ void bind_extra_keys() {
   }
 }
 
-// Called after curses handed out an Escape, which it does by itself also for Alt+key (Escape and
-// the key in one burst) and for a key sequence it does not know (Escape, '[' or 'O', more). Reads
-// only what is already waiting and returns the key text the burst stands for; an unknown sequence
-// is dropped whole and reported as one unknown key instead of Escape and a few characters.
-std::string read_after_escape() {
-  wint_t ch = 0;
-  const int result = wget_wch(stdscr, &ch);
-  if (result == KEY_CODE_YES && ch == KEY_RESIZE) {  // not part of the burst: a bare Escape
-    ungetch(KEY_RESIZE);
-    return key::chr(key::kEscape);
-  }
-  if (result == OK && (ch == L'[' || ch == L'O')) {
-    const bool csi = ch == L'[';
-    wint_t next = 0;
-    int more = wget_wch(stdscr, &next);
-    if (more == ERR) return escape_key_text(result, ch);            // Alt+[ or Alt+O by itself
-    while (more == OK && csi && !(next >= 0x40 && next <= 0x7e)) {  // up to the final byte
-      more = wget_wch(stdscr, &next);
-    }
-    return key::ext(key::kUnknown);
-  }
-  return escape_key_text(result, static_cast<std::uint32_t>(ch));
-}
-
 // cbreak leaves XON/XOFF flow control on, so Ctrl+S would stop all output until Ctrl+Q; without
 // it both reach the program as keys. Signals stay on, so Ctrl+C still interrupts. Recorded as
 // curses' program mode so that it survives a suspend; endwin restores the modes saved at start.
@@ -204,6 +181,8 @@ struct TerminalBackend::State {
   void resize();
   void wait_for_input(int timeout_ms);
   std::string next_key(bool wait);
+  std::optional<char32_t> decode_from(int byte);
+  std::string read_after_escape();
 };
 
 attr_t TerminalBackend::State::attributes(Colours c, short& pair) {
@@ -425,28 +404,91 @@ std::string TerminalBackend::read_key(bool wait) {
   return key;
 }
 
+// Keys come from wgetch, which gives curses' key codes and single bytes; the bytes are decoded
+// here rather than by wget_wch, which on a byte that makes no character swallows the bytes after
+// it too.
 std::string TerminalBackend::State::next_key(bool wait) {
   for (;;) {
     take_signals();
-    wint_t ch = 0;
-    int result = wget_wch(stdscr, &ch);
-    if (result != ERR) {
-      if (result == KEY_CODE_YES && ch == KEY_RESIZE) {
-        relayout();
-        continue;
+    const int c = wgetch(stdscr);
+    if (c == ERR) {
+      if (!wait) {
+        wait_for_input(0);  // notices a hang-up
+        return "";
       }
-      if (too_small) continue;  // only a resize matters while the notice shows
-      std::string key = dos_key_text(result, static_cast<std::uint32_t>(ch), extended);
-      if (key == key::chr(key::kEscape)) return read_after_escape();
-      if (!key.empty()) return key;
+      wait_for_input(-1);
       continue;
     }
-    if (!wait) {
-      wait_for_input(0);  // notices a hang-up
-      return "";
+    if (c == KEY_RESIZE) {
+      relayout();
+      continue;
     }
-    wait_for_input(-1);
+    std::string key;
+    if (c >= KEY_MIN) {
+      key = dos_key_text(KEY_CODE_YES, static_cast<std::uint32_t>(c), extended);
+    } else if (std::optional<char32_t> ch = decode_from(c)) {
+      key = dos_key_text(OK, *ch, extended);
+    } else {
+      key = key::ext(key::kUnknown);  // refused and answered like any key without a meaning
+    }
+    if (too_small) continue;  // only a resize matters while the notice shows
+    if (key == key::chr(key::kEscape)) return read_after_escape();
+    if (!key.empty()) return key;
   }
+}
+
+// The character that `byte` and the bytes waiting after it make, or nothing when they make none.
+// The bytes of one key arrive together, so only a moment is given for the rest.
+std::optional<char32_t> TerminalBackend::State::decode_from(int byte) {
+  CharDecoder decoder;
+  for (;;) {
+    switch (decoder.push(static_cast<std::uint8_t>(byte))) {
+      case CharDecoder::Step::kChar:
+        return decoder.ch();
+      case CharDecoder::Step::kBad:
+        return std::nullopt;
+      case CharDecoder::Step::kBadBefore:
+        ungetch(byte);
+        return std::nullopt;
+      case CharDecoder::Step::kMore:
+        break;
+    }
+    byte = wgetch(stdscr);
+    if (byte == ERR) {
+      wait_for_input(kEscapeDelayMs);
+      byte = wgetch(stdscr);
+    }
+    if (byte == ERR) return std::nullopt;
+    if (byte >= KEY_MIN) {
+      ungetch(byte);
+      return std::nullopt;
+    }
+  }
+}
+
+// Called after curses handed out an Escape, which it does by itself also for Alt+key (Escape and
+// the key in one burst) and for a key sequence it does not know (Escape, '[' or 'O', more). Reads
+// only what is already waiting and returns the key text the burst stands for; an unknown sequence
+// is dropped whole and reported as one unknown key instead of Escape and a few characters.
+std::string TerminalBackend::State::read_after_escape() {
+  const int c = wgetch(stdscr);
+  if (c == KEY_RESIZE) {  // not part of the burst: a bare Escape
+    ungetch(KEY_RESIZE);
+    return key::chr(key::kEscape);
+  }
+  if (c == ERR) return escape_key_text(ERR, 0);
+  if (c >= KEY_MIN) return escape_key_text(KEY_CODE_YES, static_cast<std::uint32_t>(c));
+  if (c == '[' || c == 'O') {
+    const bool csi = c == '[';
+    int next = wgetch(stdscr);
+    if (next == ERR) return escape_key_text(OK, static_cast<std::uint32_t>(c));  // Alt+[, Alt+O
+    while (csi && next >= 0 && next < KEY_MIN && !(next >= 0x40 && next <= 0x7e)) {
+      next = wgetch(stdscr);  // up to the final byte
+    }
+    return key::ext(key::kUnknown);
+  }
+  std::optional<char32_t> ch = decode_from(c);
+  return ch ? escape_key_text(OK, *ch) : key::ext(key::kUnknown);
 }
 
 void TerminalBackend::beep() {

@@ -56,6 +56,7 @@ enum class ChildDoes {
   dup2(slave, STDOUT_FILENO);
   if (slave > STDOUT_FILENO) close(slave);
   setenv("TERM", "xterm-256color", 1);
+  setenv("LC_ALL", "C.UTF-8", 1);
   for (const char* name : {"ESCDELAY", "LINES", "COLUMNS"}) unsetenv(name);
   termios before{};
   tcgetattr(STDIN_FILENO, &before);
@@ -203,6 +204,8 @@ class PtyChild {
   std::string output_;
 };
 
+const std::string kUnknown = key::ext(key::kUnknown);
+
 TEST(TerminalBackend, DecodesKeysAndRestoresTheTerminal) {
   PtyChild child;
   ASSERT_TRUE(child.started());
@@ -241,6 +244,8 @@ TEST(TerminalBackend, DecodesKeysAndRestoresTheTerminal) {
       {"Shift+Left, decoded but not a DOS key", "\x1b[1;2D", key::ext(0)},
       {"unknown sequence dropped whole", "\x1b[99~", key::ext(0)},
       {"after the dropped sequence", "a", "a"},
+      {"e acute in UTF-8", "\xc3\xa9", "\x82"},
+      {"Alt+e acute", "\x1b\xc3\xa9", key::ext(0)},
   };
   for (const Case& c : cases) {
     child.type(c.bytes);
@@ -248,6 +253,13 @@ TEST(TerminalBackend, DecodesKeysAndRestoresTheTerminal) {
     ASSERT_FALSE(m.empty()) << c.name << ": no key arrived";
     EXPECT_EQ(m, "K" + c.key) << c.name;
   }
+
+  // A byte that makes no character is one unknown key; the rest of the burst still arrives.
+  child.type(
+      "Ab\xff"
+      "cd\xe2\x82\x1b[A");
+  const std::string burst[] = {"A", "b", kUnknown, "c", "d", kUnknown, key::ext(72)};
+  for (const std::string& key : burst) EXPECT_EQ(child.message(), "K" + key);
 
   child.type("\x03");  // Ctrl+C
   EXPECT_EQ(child.message(), "I" + std::to_string(SIGINT));

@@ -27,6 +27,8 @@
 #   send KEY...           tmux key names: Enter, Escape, Up, Down, Home, End, PageUp, PageDown,
 #                         IC, DC, BSpace, Tab, F1..F12, C-Left, C-c, a, ...
 #   send_text TEXT        types TEXT literally.
+#   send_bytes HEX...     sends bytes given in hexadecimal (41 ff), valid characters or not.
+#   wait_bells N          waits until the program has rung the bell N times since its pane started.
 #   capture [-e]          the 25 rows of the pane, trailing blanks cut; -e keeps colour escapes.
 #   row N [-e]            row N (1..25) of the pane.
 #   attr_map N            row N as one letter a column: R reverse (light grey background), B bright
@@ -74,8 +76,10 @@ _term_open() {
   local arg
   for arg in "$@"; do command+=" $(printf %q "$arg")"; done
   _tmux kill-session -t "$TERM_SESSION" >/dev/null 2>&1
+  : >"$TERM_SCRATCH/bells"
   _tmux start-server \; \
     set-option -g remain-on-exit on \; \
+    set-hook -g alert-bell "run-shell 'echo >>$(printf %q "$TERM_SCRATCH/bells")'" \; \
     set-option -g status off \; \
     set-option -g default-shell /bin/sh \; \
     new-session -d -s "$TERM_SESSION" -x 80 -y 25 "$command" ||
@@ -142,6 +146,11 @@ tty_restored() {
 
 send() { _tmux send-keys -t "$TERM_SESSION" "$@"; }
 send_text() { _tmux send-keys -t "$TERM_SESSION" -l -- "$1"; }
+send_bytes() { _tmux send-keys -t "$TERM_SESSION" -H "$@"; }
+
+_rang() { (($(wc -l <"$TERM_SCRATCH/bells") >= $1)); }
+
+wait_bells() { poll _rang "$1" || fail "timed out waiting for $1 bell(s): $(wc -l <"$TERM_SCRATCH/bells")"; }
 
 capture() { _tmux capture-pane -p -t "$TERM_SESSION" "$@"; }
 

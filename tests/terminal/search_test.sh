@@ -15,7 +15,10 @@ send 2 Enter
 wait_for "$(repeat ≈ 80)" 6
 expect_eq "$(row 1)" "                You will be asked to type in the Surname and then" "help line 1"
 wait_for "Surname?" 10
-send_text "parker"
+# "par", a byte that makes no character, "ker": one bell, and the rest of the burst is typed.
+send_bytes 70 61 72 ff 6b 65 72
+wait_for "Surname? parker" 10
+wait_bells 1
 send Enter
 wait_for "Firstname?" 12
 send_text "John"
