@@ -15,6 +15,7 @@ db_copy() {
 # The report shown, then any key ends the program with status 1.
 expect_report() {  # MESSAGE FILE_LINE
   wait_for "Hit any key to return to system" 5
+  wait_still
   expect_eq "$(row 1)" "$1" "message"
   expect_eq "$(row 2)" "$2" "file line"
   [[ "$(row 3)" == "Looked for in: "* ]] || fail "no folder line: $(row 3)"

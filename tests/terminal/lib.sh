@@ -4,7 +4,8 @@
 # file, no status line) that is killed when the script exits. CTest sets VRDVIEW, VRDTOOL,
 # DEMO_DIR and SLOW_OPEN (a library that, preloaded, makes opening the file named in VRD_SLOW_OPEN
 # hang). Synchronise with wait_for / wait_exit / wait_done, which poll until a limit passes
-# (WAIT_LIMIT seconds, default 10); never with a fixed sleep.
+# (WAIT_LIMIT seconds, default 10); never with a fixed sleep. A wait on one row says nothing of the
+# rows the same repaint draws later: wait_still before reading more than the row waited on.
 #
 #   term_start DIR [VAR=VALUE...] CMD [ARG...]
 #                         runs CMD in DIR in a new pane with a clean environment: HOME (a scratch
@@ -37,6 +38,8 @@
 #   wait_attr N PATTERN   waits until attr_map N matches the glob PATTERN.
 #   wait_for TEXT [ROW]   waits until TEXT (a fixed string) shows in the pane, or in row ROW.
 #   wait_gone TEXT [ROW]  waits until TEXT no longer shows.
+#   wait_still            waits until the pane (text, colours, cursor) has stayed the same for
+#                         0.1 s, so that the repaint under way has been drawn whole.
 #   wait_exit             waits until the CMD of term_start has ended; sets EXIT_STATUS.
 #   expect_eq ACTUAL EXPECTED WHAT
 #                         fails the test with WHAT unless the two strings are equal.
@@ -216,6 +219,20 @@ _gone() { ! _shows "$@"; }
 wait_for() { poll _shows "$@" || fail "timed out waiting for '$1'${2:+ in row $2}"; }
 
 wait_gone() { poll _gone "$@" || fail "timed out waiting for '$1' to go${2:+ from row $2}"; }
+
+_pane_state() {
+  capture -e
+  _tmux display-message -p -t "$TERM_SESSION" '#{cursor_x},#{cursor_y},#{cursor_flag}'
+}
+
+_still() {
+  local before
+  before=$(_pane_state)
+  sleep 0.1
+  [[ "$(_pane_state)" == "$before" ]]
+}
+
+wait_still() { poll _still || fail "timed out waiting for the screen to stay still"; }
 
 _pane_ended() {
   [[ "$(_tmux display-message -p -t "$TERM_SESSION" '#{pane_dead}:#{pane_dead_status}')" == 1:?* ]]
