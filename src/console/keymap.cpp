@@ -110,6 +110,24 @@ std::string dos_key_text(int result, std::uint32_t ch, const ExtendedKeyCodes& e
   return "";
 }
 
+CharDecoder::Step CharDecoder::push(std::uint8_t byte) {
+  wchar_t wide = 0;
+  const char c = static_cast<char>(byte);
+  const std::size_t result = std::mbrtowc(&wide, &c, 1, &state_);
+  if (result == static_cast<std::size_t>(-2)) {
+    begun_ = true;
+    return Step::kMore;
+  }
+  const bool begun = begun_;
+  begun_ = false;
+  if (result == static_cast<std::size_t>(-1)) {
+    state_ = {};
+    return begun ? Step::kBadBefore : Step::kBad;
+  }
+  ch_ = static_cast<char32_t>(wide);
+  return Step::kChar;
+}
+
 std::string escape_key_text(int result, std::uint32_t ch) {
   if (result == ERR) return key::chr(key::kEscape);
   return key::ext(result == OK ? alt_scan(ch) : key::kUnknown);

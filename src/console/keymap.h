@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cwchar>
 #include <string>
 
 namespace vrd::console {
@@ -32,5 +33,25 @@ std::string dos_key_text(int result, std::uint32_t ch, const ExtendedKeyCodes& e
 // Alt+letter and Alt+digit give their DOS key texts, either case alike; anything else following
 // gives byte 0 and scan code 0.
 std::string escape_key_text(int result, std::uint32_t ch);
+
+// Gathers the bytes of one typed character, one byte at a time, in the encoding of the current
+// locale (LC_CTYPE), so that a byte that makes no character costs only itself.
+class CharDecoder {
+ public:
+  enum class Step {
+    kMore,       // the bytes so far begin a character
+    kChar,       // they make the character ch()
+    kBad,        // they make no character; they are dropped
+    kBadBefore,  // the bytes before this one began a character it cannot continue: they are
+                 // dropped, and this byte is to be pushed again, as the start of the next one
+  };
+  Step push(std::uint8_t byte);
+  char32_t ch() const { return ch_; }
+
+ private:
+  std::mbstate_t state_{};
+  bool begun_ = false;
+  char32_t ch_ = 0;
+};
 
 }  // namespace vrd::console

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -18,6 +19,8 @@
 #include <ctime>
 #include <cwchar>
 #include <exception>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "console/cp437.h"
@@ -40,10 +43,52 @@ int g_signal_pipe[2] = {-1, -1};
 bool g_open = false;
 std::terminate_handler g_previous_terminate = nullptr;
 struct sigaction g_saved_actions[kSignalCount];
+// True while read_key runs; see on_signal.
+std::atomic<bool> g_in_key_wait{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+// What the signal handler puts back by itself: the modes from before curses started, and the
+// terminal's strings that undo the attributes, the hidden cursor, the keypad mode and the
+// alternate screen, prepared at open.
+termios g_shell_modes{};
+bool g_have_shell_modes = false;
+char g_restore[256];
+std::size_t g_restore_size = 0;
 
-// The handler only records the signal; read_key acts on it, outside the handler.
+// Appends a terminfo string without its padding delays ("$<5>"): the bytes are written at once.
+void add_restore(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 2) == "$<") {
+      std::size_t end = text.find('>', i);
+      if (end != std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    if (g_restore_size < sizeof g_restore) g_restore[g_restore_size++] = text[i];
+  }
+}
+
+void prepare_restore() {
+  g_restore_size = 0;
+  add_restore("\x18");  // CAN abandons an escape sequence cut off by the signal
+  for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) {
+    char* text = tigetstr(name);
+    if (text != nullptr && text != reinterpret_cast<char*>(-1)) add_restore(text);
+  }
+}
+
+// While read_key runs, a signal is only recorded: read_key wakes up and throws
+// TerminalInterrupted, and unwinding restores the terminal. Anywhere else (loading the database,
+// a slow disk, drawing) the program may not ask for a key for a long time, so the handler gives
+// the terminal back itself, with async-signal-safe calls only, and ends the process. A size
+// change is always only recorded.
 void on_signal(int signal) {
   int saved_errno = errno;
+  if (signal != SIGWINCH && !g_in_key_wait.load()) {
+    [[maybe_unused]] auto n = write(STDOUT_FILENO, g_restore, g_restore_size);
+    if (g_have_shell_modes) tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_modes);
+    _exit(128 + signal);
+  }
   auto byte = static_cast<unsigned char>(signal);
   [[maybe_unused]] auto n = write(g_signal_pipe[1], &byte, 1);
   errno = saved_errno;
@@ -98,30 +143,6 @@ void bind_extra_keys() {
   }
 }
 
-// Called after curses handed out an Escape, which it does by itself also for Alt+key (Escape and
-// the key in one burst) and for a key sequence it does not know (Escape, '[' or 'O', more). Reads
-// only what is already waiting and returns the key text the burst stands for; an unknown sequence
-// is dropped whole and reported as one unknown key instead of Escape and a few characters.
-std::string read_after_escape() {
-  wint_t ch = 0;
-  const int result = wget_wch(stdscr, &ch);
-  if (result == KEY_CODE_YES && ch == KEY_RESIZE) {  // not part of the burst: a bare Escape
-    ungetch(KEY_RESIZE);
-    return key::chr(key::kEscape);
-  }
-  if (result == OK && (ch == L'[' || ch == L'O')) {
-    const bool csi = ch == L'[';
-    wint_t next = 0;
-    int more = wget_wch(stdscr, &next);
-    if (more == ERR) return escape_key_text(result, ch);            // Alt+[ or Alt+O by itself
-    while (more == OK && csi && !(next >= 0x40 && next <= 0x7e)) {  // up to the final byte
-      more = wget_wch(stdscr, &next);
-    }
-    return key::ext(key::kUnknown);
-  }
-  return escape_key_text(result, static_cast<std::uint32_t>(ch));
-}
-
 // cbreak leaves XON/XOFF flow control on, so Ctrl+S would stop all output until Ctrl+Q; without
 // it both reach the program as keys. Signals stay on, so Ctrl+C still interrupts. Recorded as
 // curses' program mode so that it survives a suspend; endwin restores the modes saved at start.
@@ -159,6 +180,9 @@ struct TerminalBackend::State {
   void take_signals();
   void resize();
   void wait_for_input(int timeout_ms);
+  std::string next_key(bool wait);
+  std::optional<char32_t> decode_from(int byte);
+  std::string read_after_escape();
 };
 
 attr_t TerminalBackend::State::attributes(Colours c, short& pair) {
@@ -297,6 +321,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
   for (std::size_t i = 0; i < kSignalCount; ++i) {
     sigaction(kHandledSignals[i], nullptr, &g_saved_actions[i]);
   }
+  g_have_shell_modes = tcgetattr(STDIN_FILENO, &g_shell_modes) == 0;
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     close_signal_pipe();
@@ -333,6 +358,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
     state->glyphs[b] = glyph;
   }
 
+  prepare_restore();
   // Installed after newterm so that these replace the handlers curses sets up for itself.
   struct sigaction action {};
   action.sa_handler = on_signal;
@@ -364,28 +390,105 @@ void TerminalBackend::present(const Screen& screen) {
 }
 
 std::string TerminalBackend::read_key(bool wait) {
-  State& st = *state_;
+  g_in_key_wait = true;
+  std::string key;
+  try {
+    key = state_->next_key(wait);
+  } catch (...) {
+    g_in_key_wait = false;
+    throw;
+  }
+  g_in_key_wait = false;
+  // A signal recorded after the last look would otherwise wait for the next read_key.
+  state_->take_signals();
+  return key;
+}
+
+// Keys come from wgetch, which gives curses' key codes and single bytes; the bytes are decoded
+// here rather than by wget_wch, which on a byte that makes no character swallows the bytes after
+// it too.
+std::string TerminalBackend::State::next_key(bool wait) {
   for (;;) {
-    st.take_signals();
-    wint_t ch = 0;
-    int result = wget_wch(stdscr, &ch);
-    if (result != ERR) {
-      if (result == KEY_CODE_YES && ch == KEY_RESIZE) {
-        st.relayout();
-        continue;
+    take_signals();
+    const int c = wgetch(stdscr);
+    if (c == ERR) {
+      if (!wait) {
+        wait_for_input(0);  // notices a hang-up
+        return "";
       }
-      if (st.too_small) continue;  // only a resize matters while the notice shows
-      std::string key = dos_key_text(result, static_cast<std::uint32_t>(ch), st.extended);
-      if (key == key::chr(key::kEscape)) return read_after_escape();
-      if (!key.empty()) return key;
+      wait_for_input(-1);
       continue;
     }
-    if (!wait) {
-      st.wait_for_input(0);  // notices a hang-up
-      return "";
+    if (c == KEY_RESIZE) {
+      relayout();
+      continue;
     }
-    st.wait_for_input(-1);
+    std::string key;
+    if (c >= KEY_MIN) {
+      key = dos_key_text(KEY_CODE_YES, static_cast<std::uint32_t>(c), extended);
+    } else if (std::optional<char32_t> ch = decode_from(c)) {
+      key = dos_key_text(OK, *ch, extended);
+    } else {
+      key = key::ext(key::kUnknown);  // refused and answered like any key without a meaning
+    }
+    if (too_small) continue;  // only a resize matters while the notice shows
+    if (key == key::chr(key::kEscape)) return read_after_escape();
+    if (!key.empty()) return key;
   }
+}
+
+// The character that `byte` and the bytes waiting after it make, or nothing when they make none.
+// The bytes of one key arrive together, so only a moment is given for the rest.
+std::optional<char32_t> TerminalBackend::State::decode_from(int byte) {
+  CharDecoder decoder;
+  for (;;) {
+    switch (decoder.push(static_cast<std::uint8_t>(byte))) {
+      case CharDecoder::Step::kChar:
+        return decoder.ch();
+      case CharDecoder::Step::kBad:
+        return std::nullopt;
+      case CharDecoder::Step::kBadBefore:
+        ungetch(byte);
+        return std::nullopt;
+      case CharDecoder::Step::kMore:
+        break;
+    }
+    byte = wgetch(stdscr);
+    if (byte == ERR) {
+      wait_for_input(kEscapeDelayMs);
+      byte = wgetch(stdscr);
+    }
+    if (byte == ERR) return std::nullopt;
+    if (byte >= KEY_MIN) {
+      ungetch(byte);
+      return std::nullopt;
+    }
+  }
+}
+
+// Called after curses handed out an Escape, which it does by itself also for Alt+key (Escape and
+// the key in one burst) and for a key sequence it does not know (Escape, '[' or 'O', more). Reads
+// only what is already waiting and returns the key text the burst stands for; an unknown sequence
+// is dropped whole and reported as one unknown key instead of Escape and a few characters.
+std::string TerminalBackend::State::read_after_escape() {
+  const int c = wgetch(stdscr);
+  if (c == KEY_RESIZE) {  // not part of the burst: a bare Escape
+    ungetch(KEY_RESIZE);
+    return key::chr(key::kEscape);
+  }
+  if (c == ERR) return escape_key_text(ERR, 0);
+  if (c >= KEY_MIN) return escape_key_text(KEY_CODE_YES, static_cast<std::uint32_t>(c));
+  if (c == '[' || c == 'O') {
+    const bool csi = c == '[';
+    int next = wgetch(stdscr);
+    if (next == ERR) return escape_key_text(OK, static_cast<std::uint32_t>(c));  // Alt+[, Alt+O
+    while (csi && next >= 0 && next < KEY_MIN && !(next >= 0x40 && next <= 0x7e)) {
+      next = wgetch(stdscr);  // up to the final byte
+    }
+    return key::ext(key::kUnknown);
+  }
+  std::optional<char32_t> ch = decode_from(c);
+  return ch ? escape_key_text(OK, *ch) : key::ext(key::kUnknown);
 }
 
 void TerminalBackend::beep() {

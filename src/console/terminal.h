@@ -12,7 +12,8 @@ namespace vrd::console {
 
 // Thrown by TerminalBackend::read_key after SIGINT, SIGTERM, SIGHUP or SIGQUIT, or when the
 // terminal hangs up (reported as SIGHUP). Unwinding to the backend's destructor restores the
-// terminal; the program then ends with exit_status().
+// terminal; the program then ends with exit_status(). Such a signal arriving while no key is
+// being read restores the terminal at once and ends the process with status 128 + the signal.
 class TerminalInterrupted : public std::runtime_error {
  public:
   explicit TerminalInterrupted(int signal);

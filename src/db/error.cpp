@@ -8,6 +8,8 @@ std::string_view message_of(FileErrorKind kind) {
   switch (kind) {
     case FileErrorKind::kNotFound:
       return "File not found";
+    case FileErrorKind::kCannotRead:
+      return "File cannot be read";
     case FileErrorKind::kBadRecordNumber:
       return "Bad record number";
     case FileErrorKind::kPastEnd:
@@ -19,13 +21,18 @@ std::string_view message_of(FileErrorKind kind) {
 }
 
 std::vector<std::string> report_lines(const FatalFileError& e) {
-  return {std::string(message_of(e.kind())), "File: " + e.file(), "Looked for in: " + e.dir()};
+  const std::string reason = e.reason().empty() ? "" : " (" + e.reason() + ")";
+  return {std::string(message_of(e.kind())), "File: " + e.file() + reason,
+          "Looked for in: " + e.dir()};
 }
 
-FatalFileError::FatalFileError(FileErrorKind kind, std::string file, std::string dir)
-    : std::runtime_error(std::string(message_of(kind)) + ": " + file),
+FatalFileError::FatalFileError(FileErrorKind kind, std::string file, std::string dir,
+                               std::string reason)
+    : std::runtime_error(std::string(message_of(kind)) + ": " + file +
+                         (reason.empty() ? "" : " (" + reason + ")")),
       kind_(kind),
       file_(std::move(file)),
-      dir_(std::move(dir)) {}
+      dir_(std::move(dir)),
+      reason_(std::move(reason)) {}
 
 }  // namespace vrd::db

@@ -8,9 +8,13 @@
 
 namespace vrd::db {
 
-enum class FileErrorKind { kNotFound, kBadRecordNumber, kPastEnd, kBadLength };
+// kCannotRead: the file exists but cannot be opened for reading, or is not a regular file.
+// kBadLength: a record or surname file that is empty, not whole records or too large, or a name
+// list of too many lines.
+enum class FileErrorKind { kNotFound, kCannotRead, kBadRecordNumber, kPastEnd, kBadLength };
 
-// "File not found", "Bad record number", "Input past end of file", "Bad file length".
+// "File not found", "File cannot be read", "Bad record number", "Input past end of file",
+// "Bad file length".
 std::string_view message_of(FileErrorKind kind);
 
 class FatalFileError;
@@ -21,16 +25,19 @@ std::vector<std::string> report_lines(const FatalFileError& e);
 
 class FatalFileError : public std::runtime_error {
  public:
-  // `file` is the file's name, `dir` the folder it was looked for in.
-  FatalFileError(FileErrorKind kind, std::string file, std::string dir);
+  // `file` is the file's name, `dir` the folder it was looked for in, `reason` why it cannot be
+  // read ("permission denied"), or empty.
+  FatalFileError(FileErrorKind kind, std::string file, std::string dir, std::string reason = "");
   FileErrorKind kind() const { return kind_; }
   const std::string& file() const { return file_; }
   const std::string& dir() const { return dir_; }
+  const std::string& reason() const { return reason_; }
 
  private:
   FileErrorKind kind_;
   std::string file_;
   std::string dir_;
+  std::string reason_;
 };
 
 }  // namespace vrd::db

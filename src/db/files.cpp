@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
@@ -35,6 +37,14 @@ void check_slot(int slot) {
   }
 }
 
+// Why a file that is there could not be opened, from open's errno.
+std::string open_failure(int error) {
+  if (error == EACCES || error == EPERM) return "permission denied";
+  std::string text = std::strerror(error);
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
 }  // namespace
 
 // One open file: its descriptor, and for the sequential modes a read-ahead buffer.
@@ -52,7 +62,9 @@ struct Files::Open {
     if (fd >= 0) ::close(fd);
   }
 
-  [[noreturn]] void fail(FileErrorKind kind) const { throw FatalFileError(kind, name, dir); }
+  [[noreturn]] void fail(FileErrorKind kind, std::string reason = "") const {
+    throw FatalFileError(kind, name, dir, std::move(reason));
+  }
 
   // Makes at least one byte available; false at the physical end.
   bool fill() {
@@ -95,10 +107,19 @@ void Files::open(int slot, std::string_view name, int mode) {
   f->name = std::string(name);
   f->dir = absolute_dir(dir_);
   std::string path = (std::filesystem::path(dir_) / f->name).string();
-  f->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a FIFO or a device must not wait for a writer or a carrier. Only a
+  // regular file is read, and its reads never wait, so the flag is cleared again.
+  f->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (f->fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) f->fail(FileErrorKind::kNotFound);
+    f->fail(FileErrorKind::kCannotRead, open_failure(errno));
+  }
   struct stat st {};
-  if (f->fd < 0 || ::fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    f->fail(FileErrorKind::kNotFound);
+  if (::fstat(f->fd, &st) != 0) f->fail(FileErrorKind::kCannotRead, open_failure(errno));
+  if (!S_ISREG(st.st_mode)) f->fail(FileErrorKind::kCannotRead, "not a regular file");
+  const int flags = ::fcntl(f->fd, F_GETFL);
+  if (flags < 0 || ::fcntl(f->fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    f->fail(FileErrorKind::kCannotRead, open_failure(errno));
   }
   slots_[slot] = std::move(f);
   ++opens_;

@@ -23,8 +23,9 @@ class Files {
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
 
-  // Each throws FatalFileError(kNotFound) when the file cannot be opened; opening into a slot in
-  // use is a programming error (std::logic_error).
+  // Each throws FatalFileError: kNotFound when the file is not there, kCannotRead (with the
+  // reason) when it cannot be opened or is no regular file (a folder, FIFO or device). None of
+  // them waits. Opening into a slot in use is a programming error (std::logic_error).
   void open_random(int slot, std::string_view name);
   void open_text(int slot, std::string_view name);
   void open_binary(int slot, std::string_view name);

@@ -138,38 +138,49 @@ PackResult pack(std::string_view text, PackTarget target) {
     result.error = why;
     return result;
   }
-  // Fewest bytes by dynamic programming from the end; at equal cost the longer entry wins.
+  // Fewest bytes by dynamic programming from the end; at equal cost the longer entry wins. Each
+  // position keeps the bytes it is stored with, so the walk below only replays what was chosen.
   const std::size_t n = text.size();
   constexpr int kNone = std::numeric_limits<int>::max() / 2;
-  std::vector<int> cost(n + 1, kNone);
-  std::vector<int> code(n + 1, -1);  // dictionary code used at i, or -1 for a single character
-  std::vector<int> span(n + 1, 0);
-  cost[n] = 0;
+  struct Step {
+    int cost = kNone;  // bytes for text[i..]; kNone while no way to store it is known
+    int span = 0;      // characters stored by `bytes`; 0 exactly while cost is kNone
+    std::uint8_t bytes[2] = {0, 0};
+    int size = 0;
+  };
+  std::vector<Step> steps(n + 1);
+  steps[n].cost = 0;
+  auto offer = [&](std::size_t i, int span, Single code) {
+    const int cost = code.size + steps[i + span].cost;
+    if (cost < steps[i].cost) steps[i] = {cost, span, {code.bytes[0], code.bytes[1]}, code.size};
+  };
   for (std::size_t i = n; i-- > 0;) {
     std::string_view rest = text.substr(i);
     for (int e = 0; e < kFirstEntries && rest.size() >= 3; ++e) {
-      if (rest.starts_with(first_entry(e)) && 1 + cost[i + 3] < cost[i]) {
-        cost[i] = 1 + cost[i + 3], code[i] = kFirstCode + e, span[i] = 3;
+      if (rest.starts_with(first_entry(e))) {
+        offer(i, 3, {{static_cast<std::uint8_t>(kFirstCode + e), 0}, 1});
       }
     }
     for (int e = 0; e < kSecondEntries && rest.size() >= 2; ++e) {
-      if (rest.starts_with(second_entry(e)) && 1 + cost[i + 2] < cost[i]) {
-        cost[i] = 1 + cost[i + 2], code[i] = kSecondCode + e, span[i] = 2;
+      if (rest.starts_with(second_entry(e))) {
+        offer(i, 2, {{static_cast<std::uint8_t>(kSecondCode + e), 0}, 1});
       }
     }
-    Single s = single_code(static_cast<std::uint8_t>(text[i]), target, i + 1 == n);
-    if (s.size > 0 && s.size + cost[i + 1] < cost[i]) {
-      cost[i] = s.size + cost[i + 1], code[i] = -1, span[i] = 1;
-    }
+    Single single = single_code(static_cast<std::uint8_t>(text[i]), target, i + 1 == n);
+    if (single.size > 0) offer(i, 1, single);
   }
-  std::string& out = result.bytes;
-  for (std::size_t i = 0; i < n; i += span[i]) {
-    if (code[i] >= 0) {
-      out.push_back(static_cast<char>(code[i]));
-    } else {
-      Single s = single_code(static_cast<std::uint8_t>(text[i]), target, i + 1 == n);
-      out.append(reinterpret_cast<const char*>(s.bytes), s.size);
+  if (steps[0].span == 0 && n > 0) {
+    // A character refusal() let through that no code stores: the last one without a way on.
+    std::size_t j = n;
+    while (j-- > 0 && steps[j].span != 0) {
     }
+    result.error = describe(static_cast<std::uint8_t>(text[j])) + " cannot be stored";
+    return result;
+  }
+  // A position with a finite cost leads to one with a finite cost, so every span here is >= 1.
+  std::string& out = result.bytes;
+  for (std::size_t i = 0; i < n; i += steps[i].span) {
+    out.append(reinterpret_cast<const char*>(steps[i].bytes), steps[i].size);
   }
   if (target == PackTarget::kSurname && out.size() > kSurnameSize) {
     result.error = "packs to " + std::to_string(out.size()) + " bytes; a surname record holds " +

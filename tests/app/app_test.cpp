@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -52,6 +53,12 @@ class AppRun : public ::testing::Test {
   std::string final_screen;
 };
 
+// `text` as a screen row: padded with blanks to 80 columns.
+std::string pad(std::string text) {
+  text.resize(80, ' ');
+  return text;
+}
+
 const std::string kBlankScreen = [] {
   std::string s;
   for (int r = 0; r < 25; ++r) s += std::string(80, ' ') + '\n';
@@ -98,14 +105,28 @@ TEST_F(AppRun, LetterPromptText) {
                                std::string(20, ' '));
 }
 
-TEST_F(AppRun, MissingFileGivesTheFatalReport) {
-  fixture.remove(db::kSourceFile);
-  EXPECT_EQ(run_with({"x", "y"}), 1);
-  EXPECT_EQ(row_at(1, 1).substr(0, 14), "File not found");
-  EXPECT_EQ(row_at(1, 2).substr(0, 15), "File: TAL1D.VRD");
-  EXPECT_NE(row_at(1, 3).find("Looked for in: "), std::string::npos);
-  EXPECT_EQ(row_at(1, 5).substr(0, 31), "Hit any key to return to system");
-  EXPECT_EQ(open_after, 0);
+TEST_F(AppRun, MissingOrUnreadableFileGivesTheFatalReport) {
+  struct Case {
+    bool fifo;  // TAL1D.VRD replaced by a FIFO nobody writes to, else removed
+    std::string message;
+    std::string file_line;
+  } cases[] = {
+      {false, "File not found", "File: TAL1D.VRD"},
+      {true, "File cannot be read", "File: TAL1D.VRD (not a regular file)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    fixture.remove(db::kSourceFile);
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo(fixture.path(db::kSourceFile).c_str(), 0644), 0);
+    }
+    EXPECT_EQ(run_with({"x", "y"}), 1);
+    EXPECT_EQ(row_at(1, 1), pad(c.message));
+    EXPECT_EQ(row_at(1, 2), pad(c.file_line));
+    EXPECT_EQ(row_at(1, 3), pad("Looked for in: " + fixture.dir()));
+    EXPECT_EQ(row_at(1, 5), pad("Hit any key to return to system"));
+    EXPECT_EQ(open_after, 0);
+  }
 }
 
 TEST_F(AppRun, LoadingScreenTexts) {

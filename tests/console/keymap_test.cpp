@@ -1,6 +1,10 @@
 #include "console/keymap.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
+
+#include <string>
+#include <string_view>
 
 // After gtest: curses defines macros (OK, ERR, TRUE) that must not reach gtest's headers.
 #include <curses.h>
@@ -102,6 +106,59 @@ TEST(EscapeKeyText, AltKeysAndBareEscape) {
   for (const Case& c : cases) {
     EXPECT_EQ(escape_key_text(c.result, c.ch), c.text) << c.result << ' ' << c.ch;
   }
+}
+
+// What `bytes` typed in one burst decode to, U+FFFD standing for each undecodable run, as the
+// terminal backend uses the decoder.
+std::u32string decode(std::string_view bytes) {
+  std::u32string out;
+  CharDecoder decoder;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    switch (decoder.push(static_cast<std::uint8_t>(bytes[i]))) {
+      case CharDecoder::Step::kChar:
+        out += decoder.ch();
+        break;
+      case CharDecoder::Step::kBad:
+        out += U'\uFFFD';
+        break;
+      case CharDecoder::Step::kBadBefore:
+        out += U'\uFFFD';
+        --i;  // pushed again
+        break;
+      case CharDecoder::Step::kMore:
+        break;
+    }
+  }
+  return out;
+}
+
+TEST(CharDecoder, UndecodableBytesCostOnlyThemselvesInUtf8) {
+  locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  ASSERT_NE(utf8, static_cast<locale_t>(0)) << "no C.UTF-8 locale";
+  locale_t previous = uselocale(utf8);
+  struct Case {
+    std::string bytes;
+    std::u32string chars;
+  } cases[] = {
+      {"Abcd", U"Abcd"},
+      {"Ab\xff"
+       "cd",
+       U"Ab\uFFFDcd"},
+      {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", U"\u00e9\u20ac\U0001F600"},
+      {"\x80\xbf", U"\uFFFD\uFFFD"},  // continuation bytes without a start
+      {"\xe2\x82"
+       "c",
+       U"\uFFFDc"},  // a character cut short counts once; what cut it is kept
+      {"\xe2\xff\xc3\xa9", U"\uFFFD\uFFFD\u00e9"},
+      {"\xe2\x82\x1b[A", U"\uFFFD\x1b[A"},
+      {"\xc0\xaf", U"\uFFFD\uFFFD"},  // an overlong "/"
+      {std::string("a\0b", 3), std::u32string(U"a\0b", 3)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode(c.bytes), c.chars) << ::testing::PrintToString(c.bytes);
+  }
+  uselocale(previous);
+  freelocale(utf8);
 }
 
 }  // namespace

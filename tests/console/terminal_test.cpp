@@ -35,11 +35,17 @@ bool same_modes(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+// What the child does once the backend is open.
+enum class ChildDoes {
+  kReadKeys,  // reads keys until interrupted
+  kOtherWait  // says "W", then waits for something that is not a key (a slow disk, say)
+};
+
 // Runs a TerminalBackend on the pseudo-terminal `slave_name` as its controlling terminal and
 // reports: "M" and three flags (IXON before opening, IXON while open, ISIG while open); "K" and
 // each key text read; "I" and the signal that interrupted reading; "R" and whether the modes after
 // closing equal those before; "E" and a reason when something failed.
-[[noreturn]] void run_child(const char* slave_name, int out) {
+[[noreturn]] void run_child(const char* slave_name, int out, ChildDoes does) {
   setsid();
   int slave = open(slave_name, O_RDWR);
   if (slave < 0) {
@@ -50,6 +56,7 @@ bool same_modes(const termios& a, const termios& b) {
   dup2(slave, STDOUT_FILENO);
   if (slave > STDOUT_FILENO) close(slave);
   setenv("TERM", "xterm-256color", 1);
+  setenv("LC_ALL", "C.UTF-8", 1);
   for (const char* name : {"ESCDELAY", "LINES", "COLUMNS"}) unsetenv(name);
   termios before{};
   tcgetattr(STDIN_FILENO, &before);
@@ -65,6 +72,10 @@ bool same_modes(const termios& a, const termios& b) {
     auto flag = [](tcflag_t bits) { return bits != 0 ? '1' : '0'; };
     tell(out, std::string("M") + flag(before.c_iflag & IXON) + flag(during.c_iflag & IXON) +
                   flag(during.c_lflag & ISIG));
+    if (does == ChildDoes::kOtherWait) {
+      tell(out, "W");
+      for (;;) pause();
+    }
     try {
       for (;;) tell(out, "K" + backend->read_key(true));
     } catch (const TerminalInterrupted& e) {
@@ -83,7 +94,7 @@ bool same_modes(const termios& a, const termios& b) {
 // reads the child's messages.
 class PtyChild {
  public:
-  PtyChild() {
+  explicit PtyChild(ChildDoes does = ChildDoes::kReadKeys) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
     const char* slave_name = ptsname(master_);
@@ -97,7 +108,7 @@ class PtyChild {
     if (pid_ == 0) {
       close(master_);
       close(fds[0]);
-      run_child(slave_name, fds[1]);
+      run_child(slave_name, fds[1], does);
     }
     close(fds[1]);
     messages_ = fds[0];
@@ -119,6 +130,35 @@ class PtyChild {
   PtyChild& operator=(const PtyChild&) = delete;
 
   bool started() const { return pid_ > 0 && messages_ >= 0; }
+  pid_t pid() const { return pid_; }
+
+  // The child's exit status once it has ended, -1 when it has not within the limit or did not
+  // exit by itself. Then takes in what it drew last.
+  int exit_status() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > limit) return -1;
+      poll(nullptr, 0, 10);
+    }
+    pid_ = -1;
+    char bytes[4096];
+    pollfd fd = {master_, POLLIN, 0};
+    ssize_t n;
+    while (poll(&fd, 1, 0) > 0 && (n = read(master_, bytes, sizeof bytes)) > 0) {
+      output_.append(bytes, static_cast<std::size_t>(n));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // Everything the child drew so far.
+  const std::string& output() const { return output_; }
+  // The pseudo-terminal's modes, as the child sees them.
+  termios modes() const {
+    termios t{};
+    tcgetattr(master_, &t);
+    return t;
+  }
 
   // Types `bytes` in one burst, as a terminal sends one key.
   void type(std::string_view bytes) {
@@ -142,7 +182,11 @@ class PtyChild {
       pollfd fds[2] = {{messages_, POLLIN, 0}, {master_open_ ? master_ : -1, POLLIN, 0}};
       if (poll(fds, 2, static_cast<int>(left.count())) < 0) return "";
       char bytes[4096];
-      if (fds[1].revents != 0 && read(master_, bytes, sizeof bytes) <= 0) master_open_ = false;
+      if (fds[1].revents != 0) {
+        ssize_t n = read(master_, bytes, sizeof bytes);
+        if (n <= 0) master_open_ = false;
+        if (n > 0) output_.append(bytes, static_cast<std::size_t>(n));
+      }
       if (fds[0].revents != 0) {
         ssize_t n = read(messages_, bytes, sizeof bytes);
         if (n <= 0) return "";
@@ -157,7 +201,10 @@ class PtyChild {
   int messages_ = -1;
   pid_t pid_ = -1;
   std::string buffer_;
+  std::string output_;
 };
+
+const std::string kUnknown = key::ext(key::kUnknown);
 
 TEST(TerminalBackend, DecodesKeysAndRestoresTheTerminal) {
   PtyChild child;
@@ -197,6 +244,8 @@ TEST(TerminalBackend, DecodesKeysAndRestoresTheTerminal) {
       {"Shift+Left, decoded but not a DOS key", "\x1b[1;2D", key::ext(0)},
       {"unknown sequence dropped whole", "\x1b[99~", key::ext(0)},
       {"after the dropped sequence", "a", "a"},
+      {"e acute in UTF-8", "\xc3\xa9", "\x82"},
+      {"Alt+e acute", "\x1b\xc3\xa9", key::ext(0)},
   };
   for (const Case& c : cases) {
     child.type(c.bytes);
@@ -205,9 +254,33 @@ TEST(TerminalBackend, DecodesKeysAndRestoresTheTerminal) {
     EXPECT_EQ(m, "K" + c.key) << c.name;
   }
 
+  // A byte that makes no character is one unknown key; the rest of the burst still arrives.
+  child.type(
+      "Ab\xff"
+      "cd\xe2\x82\x1b[A");
+  const std::string burst[] = {"A", "b", kUnknown, "c", "d", kUnknown, key::ext(72)};
+  for (const std::string& key : burst) EXPECT_EQ(child.message(), "K" + key);
+
   child.type("\x03");  // Ctrl+C
   EXPECT_EQ(child.message(), "I" + std::to_string(SIGINT));
   EXPECT_EQ(child.message(), "R1");
+}
+
+TEST(TerminalBackend, SignalOutsideTheKeyWaitRestoresTheTerminalAndEnds) {
+  PtyChild child(ChildDoes::kOtherWait);
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.message(), "M101");
+  const termios open_modes = child.modes();
+  ASSERT_EQ(open_modes.c_lflag & (ICANON | ECHO), 0u);  // curses' cbreak and noecho
+  ASSERT_EQ(child.message(), "W");
+
+  kill(child.pid(), SIGTERM);
+  ASSERT_EQ(child.exit_status(), 128 + SIGTERM);
+  const termios after = child.modes();
+  EXPECT_EQ(after.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+  EXPECT_NE(after.c_iflag & IXON, 0u);
+  // The last thing drawn leaves the alternate screen (xterm's rmcup).
+  EXPECT_NE(child.output().find("\x1b[?1049l"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "db/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -166,23 +168,47 @@ TEST(Slots, OpenCloseAndMisuse) {
   EXPECT_EQ(f.read_line(1), "x");
 }
 
-TEST(Slots, MissingFileIsNotFoundWithItsNameAndAbsoluteFolder) {
+// What opening `name` in `t` throws; an open that succeeds is a test failure.
+FatalFileError open_error(const TestDb& t, std::string_view name) {
+  Files f(t.dir());
+  try {
+    f.open_text(1, name);
+  } catch (const FatalFileError& e) {
+    EXPECT_FALSE(f.is_open(1)) << name;
+    EXPECT_EQ(f.opens(), 0) << name;
+    return e;
+  }
+  ADD_FAILURE() << name << " opened";
+  return FatalFileError(FileErrorKind::kPastEnd, "", "");
+}
+
+TEST(Slots, MissingOrUnusableFilesNameTheFileTheFolderAndTheReason) {
   TestDb t;
   std::filesystem::create_directory(t.path("DIR.VRD"));
-  for (std::string_view name : {"NONE.VRD", "DIR.VRD"}) {
-    Files f(t.dir());
-    try {
-      f.open_text(1, name);
-      ADD_FAILURE() << name << " opened";
-    } catch (const FatalFileError& e) {
-      EXPECT_EQ(e.kind(), FileErrorKind::kNotFound);
-      EXPECT_EQ(e.file(), name);
-      EXPECT_EQ(e.dir(), t.dir());
-      EXPECT_EQ(std::string(e.what()), "File not found: " + std::string(name));
-    }
-    EXPECT_FALSE(f.is_open(1));
-    EXPECT_EQ(f.opens(), 0);
+  ASSERT_EQ(::mkfifo(t.path("FIFO.VRD").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/null", t.path("DEV.VRD"));
+  std::filesystem::create_symlink(t.path("NONE.VRD"), t.path("LINK.VRD"));
+  struct Case {
+    std::string_view name;
+    std::string what;
+  } cases[] = {
+      {"NONE.VRD", "File not found: NONE.VRD"},
+      {"LINK.VRD", "File not found: LINK.VRD"},  // a link to nothing
+      {"DIR.VRD", "File cannot be read: DIR.VRD (not a regular file)"},
+      {"FIFO.VRD", "File cannot be read: FIFO.VRD (not a regular file)"},  // nobody writes to it
+      {"DEV.VRD", "File cannot be read: DEV.VRD (not a regular file)"},
+  };
+  alarm(10);  // an open that waits for a writer ends the test binary instead of hanging it
+  for (const auto& c : cases) {
+    FatalFileError e = open_error(t, c.name);
+    EXPECT_EQ(e.kind(), c.what.starts_with("File not found") ? FileErrorKind::kNotFound
+                                                             : FileErrorKind::kCannotRead)
+        << c.name;
+    EXPECT_EQ(e.file(), c.name);
+    EXPECT_EQ(e.dir(), t.dir());
+    EXPECT_EQ(std::string(e.what()), c.what);
   }
+  alarm(0);
   Files here;  // the current directory, reported absolute
   try {
     here.open_random(2, "NO SUCH FILE.VRD");
@@ -190,6 +216,19 @@ TEST(Slots, MissingFileIsNotFoundWithItsNameAndAbsoluteFolder) {
   } catch (const FatalFileError& e) {
     EXPECT_EQ(std::filesystem::path(e.dir()), std::filesystem::current_path());
   }
+}
+
+TEST(Slots, FileWithoutReadPermissionCannotBeRead) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "root reads any file; terminal.file_error_test runs this case as nobody";
+  }
+  TestDb t;
+  t.write_bytes(kFile, "x");
+  std::filesystem::permissions(t.path(kFile), std::filesystem::perms::none);
+  FatalFileError e = open_error(t, kFile);
+  EXPECT_EQ(e.kind(), FileErrorKind::kCannotRead);
+  EXPECT_EQ(e.reason(), "permission denied");
+  EXPECT_STREQ(e.what(), "File cannot be read: T.VRD (permission denied)");
 }
 
 }  // namespace

@@ -161,41 +161,72 @@ bool has_lone_cr(const std::string& t) {
   return false;
 }
 
+// Packs `text`: either it is refused, and only when it holds a character that cannot be stored
+// (or, as a surname, packs too long), or it unpacks to itself and keeps to the stored byte rules.
+// Returns whether it was stored.
+bool expect_stored_or_refused(const std::string& text, PackTarget target) {
+  const bool line = target == PackTarget::kLine;
+  PackResult r = pack(text, target);
+  bool storable = text.find('\x1a') == std::string::npos && !has_lone_cr(text);
+  if (line) {
+    storable = storable && text.find('\0') == std::string::npos &&
+               !(text.ends_with('\n') && !text.ends_with("\r\n"));
+  }
+  if (!r.ok) {
+    // Only an unstorable character, or a surname too long, is refused.
+    const bool too_long = !line && r.error.starts_with("packs to");
+    EXPECT_TRUE(!storable || too_long) << ::testing::PrintToString(text) << ": " << r.error;
+    EXPECT_FALSE(r.error.empty());
+    return false;
+  }
+  EXPECT_TRUE(storable) << ::testing::PrintToString(text);
+  EXPECT_EQ(unpack(r.bytes), text) << ::testing::PrintToString(text);
+  EXPECT_EQ(r.bytes.find('\r'), std::string::npos);
+  EXPECT_EQ(r.bytes.find('\x1a'), std::string::npos);
+  if (line) {
+    EXPECT_EQ(r.bytes.find('\0'), std::string::npos);
+    EXPECT_FALSE(r.bytes.ends_with('\n')) << ::testing::PrintToString(text);
+  } else {
+    EXPECT_LE(r.bytes.size(), 10u);
+    EXPECT_FALSE(r.bytes.ends_with(' ')) << ::testing::PrintToString(text);
+  }
+  return true;
+}
+
 TEST(Pack, RoundTripsRandomTextAndKeepsToTheStoredByteRules) {
   std::mt19937 rng(20240611);
   int accepted[2] = {0, 0};
   for (int n = 0; n < 20000; ++n) {
     const std::string text = random_text(rng, n % 2 == 0 ? 40 : 12);
     for (PackTarget target : {PackTarget::kLine, PackTarget::kSurname}) {
-      const bool line = target == PackTarget::kLine;
-      PackResult r = pack(text, target);
-      bool storable = text.find('\x1a') == std::string::npos && !has_lone_cr(text);
-      if (line) {
-        storable = storable && text.find('\0') == std::string::npos &&
-                   !(text.ends_with('\n') && !text.ends_with("\r\n"));
-      }
-      if (!r.ok) {
-        // Only an unstorable character, or a surname too long, is refused.
-        EXPECT_TRUE(!storable || !line) << ::testing::PrintToString(text) << ": " << r.error;
-        EXPECT_FALSE(r.error.empty());
-        continue;
-      }
-      ASSERT_TRUE(storable) << ::testing::PrintToString(text);
-      ++accepted[line ? 0 : 1];
-      ASSERT_EQ(unpack(r.bytes), text) << ::testing::PrintToString(text);
-      EXPECT_EQ(r.bytes.find('\r'), std::string::npos);
-      EXPECT_EQ(r.bytes.find('\x1a'), std::string::npos);
-      if (line) {
-        EXPECT_EQ(r.bytes.find('\0'), std::string::npos);
-        EXPECT_FALSE(r.bytes.ends_with('\n')) << ::testing::PrintToString(text);
-      } else {
-        EXPECT_LE(r.bytes.size(), 10u);
-        EXPECT_FALSE(r.bytes.ends_with(' ')) << ::testing::PrintToString(text);
-      }
+      if (expect_stored_or_refused(text, target)) ++accepted[target == PackTarget::kLine ? 0 : 1];
     }
   }
   EXPECT_GT(accepted[0], 5000);
   EXPECT_GT(accepted[1], 2000);
+}
+
+// Every text of one or two bytes, and of three bytes from the characters with rules of their own
+// (line end, file end, byte 0, what packs to bytes 0, 10, 13 or 32, dictionary starts), ends in
+// a result: the packer's walk never stands still.
+TEST(Pack, EveryShortTextIsStoredOrRefused) {
+  std::vector<std::string> texts;
+  for (int a = 0; a < 256; ++a) {
+    texts.push_back(std::string(1, static_cast<char>(a)));
+    for (int b = 0; b < 256; ++b) texts.push_back({static_cast<char>(a), static_cast<char>(b)});
+  }
+  const std::string special("\r\n\x1a\0\x1e(>+8.t h~\x01\xff", 16);
+  for (char a : special) {
+    for (char b : special) {
+      for (char c : special) texts.push_back({a, b, c});
+    }
+  }
+  for (const std::string& text : texts) {
+    for (PackTarget target : {PackTarget::kLine, PackTarget::kSurname}) {
+      expect_stored_or_refused(text, target);
+      if (HasFailure()) return;  // one text's report is enough
+    }
+  }
 }
 
 }  // namespace

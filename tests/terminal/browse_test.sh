@@ -17,6 +17,7 @@ wait_for "Press Letter of the Alphabet you wish to start with" 10
 # "p": the record before the first P record on line 1, the first P record highlighted on line 2.
 send p
 wait_for "$(repeat ┴ 80)" 4
+wait_still
 expect_eq "$(row 1)" "      b = born or baptized; m = married; d = died; l = lived; p = parented" \
   "legend"
 [[ "$(row 5)" != P* ]] || fail "line 1 should hold the record before the first P surname"
@@ -29,11 +30,13 @@ pass "letter prompt opens the browser"
 # Down twice moves the highlight to line 4 (row 8); Enter shows that record's source.
 send Down Down
 wait_attr 8 "$bright"
+wait_still
 expect_eq "$(attr_map 6)" "$(repeat . 80)" "old highlight back to normal colours"
 line=$(row 8)
 title=${line##* - }
 send Enter
 wait_for "$(repeat ═ 80)" 20
+wait_still
 [[ "$(row 21)" == "$title"* ]] || fail "source view row 21 '$(row 21)' is not the title '$title'"
 wait_attr 8 "$bright"
 pass "source view of the highlighted record"
@@ -43,6 +46,7 @@ pass "source view of the highlighted record"
 last=$(row 18)
 send PageDown
 wait_for "$last" 5
+wait_still
 wait_attr 8 "$bright"
 expect_eq "$(row 20)" "$(repeat ═ 80)" "source separator after Page Down"
 [[ "$(row 21)" == "$title"* ]] || fail "source lines gone after Page Down"
@@ -51,6 +55,7 @@ pass "paging keeps the source area"
 # Escape: back to the main menu, drawn afresh; End Program.
 send Escape
 wait_for "MAIN MENU" 11
+wait_still
 expect_eq "$(row 21)" "" "source area cleared"
 send 4 Enter
 wait_done

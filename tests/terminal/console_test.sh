@@ -43,8 +43,7 @@ for case in "C-c 130" "TERM 143" "QUIT 131"; do
   if [[ "$how" == C-c ]]; then
     send C-c
   else
-    shell_pid=$(_tmux display-message -p -t "$TERM_SESSION" '#{pane_pid}')
-    kill -"$how" "$(pgrep -P "$shell_pid")"
+    kill -"$how" "$(program_pid)"
   fi
   wait_done
   expect_eq "$EXIT_STATUS" "$status" "exit status after $how"
@@ -64,3 +63,30 @@ wait_done
 expect_eq "$EXIT_STATUS" 130 "exit status after resizing"
 tty_restored || fail "terminal not restored after resizing"
 pass "too small a terminal"
+
+# Signals while the program waits for something other than a key: opening the source file hangs,
+# as on a disk that does not answer. SIGTERM and SIGHUP end it with 128 + the signal, the terminal
+# restored; when the terminal goes away (last, as it closes the pane), the program goes too.
+[[ -f "${SLOW_OPEN:-}" ]] || fail "SLOW_OPEN is not set to the slow_open library"
+# verify_asan_link_order=0: a sanitized vrdview accepts the preloaded library.
+SLOW="LD_PRELOAD=$(printf %q "$SLOW_OPEN") VRD_SLOW_OPEN=TAL1D.VRD ASAN_OPTIONS=verify_asan_link_order=0"
+for case in "TERM 143" "HUP 129"; do
+  read -r how status <<<"$case"
+  shell_run "$SLOW $VIEW"
+  wait_for "press any key to continue"
+  send x
+  wait_for "INITIALIZING DATABASE"
+  kill -"$how" "$(program_pid)"
+  wait_done
+  expect_eq "$EXIT_STATUS" "$status" "exit status after $how while loading"
+  tty_restored || fail "terminal not restored after $how while loading"
+done
+shell_run "$SLOW $VIEW"
+wait_for "press any key to continue"
+send x
+wait_for "INITIALIZING DATABASE"
+pid=$(program_pid)
+_tmux kill-pane -t "$TERM_SESSION"
+_gone_process() { ! kill -0 "$pid" 2>/dev/null; }
+poll _gone_process || fail "vrdview still runs after its terminal went away"
+pass "signals while loading restore the terminal"

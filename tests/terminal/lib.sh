@@ -1,9 +1,11 @@
 # Real-terminal test helpers, sourced by tests/terminal/*_test.sh (bash).
 #
 # Each test runs its program in an 80x25 pane of a private tmux server (its own socket, no config
-# file, no status line) that is killed when the script exits. CTest sets VRDVIEW, VRDTOOL and
-# DEMO_DIR. Synchronise with wait_for / wait_exit / wait_done, which poll until a limit passes
-# (WAIT_LIMIT seconds, default 10); never with a fixed sleep.
+# file, no status line) that is killed when the script exits. CTest sets VRDVIEW, VRDTOOL,
+# DEMO_DIR and SLOW_OPEN (a library that, preloaded, makes opening the file named in VRD_SLOW_OPEN
+# hang). Synchronise with wait_for / wait_exit / wait_done, which poll until a limit passes
+# (WAIT_LIMIT seconds, default 10); never with a fixed sleep. A wait on one row says nothing of the
+# rows the same repaint draws later: wait_still before reading more than the row waited on.
 #
 #   term_start DIR [VAR=VALUE...] CMD [ARG...]
 #                         runs CMD in DIR in a new pane with a clean environment: HOME (a scratch
@@ -19,11 +21,15 @@
 #                         and after it and its exit status is kept; returns at once.
 #   wait_done             waits until the COMMAND of shell_run or the CMD of term_run has ended;
 #                         sets EXIT_STATUS.
+#   program_pid           the process id of the program the pane's shell or term_run runs; ask
+#                         once its screen shows.
 #   tty_restored          succeeds when `stty -a` after the COMMAND equals the one before and the
 #                         pane has left the alternate screen; otherwise prints the difference.
 #   send KEY...           tmux key names: Enter, Escape, Up, Down, Home, End, PageUp, PageDown,
 #                         IC, DC, BSpace, Tab, F1..F12, C-Left, C-c, a, ...
 #   send_text TEXT        types TEXT literally.
+#   send_bytes HEX...     sends bytes given in hexadecimal (41 ff), valid characters or not.
+#   wait_bells N          waits until the program has rung the bell N times since its pane started.
 #   capture [-e]          the 25 rows of the pane, trailing blanks cut; -e keeps colour escapes.
 #   row N [-e]            row N (1..25) of the pane.
 #   attr_map N            row N as one letter a column: R reverse (light grey background), B bright
@@ -32,6 +38,8 @@
 #   wait_attr N PATTERN   waits until attr_map N matches the glob PATTERN.
 #   wait_for TEXT [ROW]   waits until TEXT (a fixed string) shows in the pane, or in row ROW.
 #   wait_gone TEXT [ROW]  waits until TEXT no longer shows.
+#   wait_still            waits until the pane (text, colours, cursor) has stayed the same for
+#                         0.1 s, so that the repaint under way has been drawn whole.
 #   wait_exit             waits until the CMD of term_start has ended; sets EXIT_STATUS.
 #   expect_eq ACTUAL EXPECTED WHAT
 #                         fails the test with WHAT unless the two strings are equal.
@@ -71,8 +79,10 @@ _term_open() {
   local arg
   for arg in "$@"; do command+=" $(printf %q "$arg")"; done
   _tmux kill-session -t "$TERM_SESSION" >/dev/null 2>&1
+  : >"$TERM_SCRATCH/bells"
   _tmux start-server \; \
     set-option -g remain-on-exit on \; \
+    set-hook -g alert-bell "run-shell 'echo >>$(printf %q "$TERM_SCRATCH/bells")'" \; \
     set-option -g status off \; \
     set-option -g default-shell /bin/sh \; \
     new-session -d -s "$TERM_SESSION" -x 80 -y 25 "$command" ||
@@ -124,6 +134,10 @@ wait_done() {
   EXIT_STATUS=$(<"$TERM_SCRATCH/status")
 }
 
+_program_started() { pgrep -P "$(_tmux display-message -p -t "$TERM_SESSION" '#{pane_pid}')"; }
+
+program_pid() { poll _program_started || fail "the program did not start"; }
+
 tty_restored() {
   [[ -f "$TERM_SCRATCH/stty.after" ]] || { echo "no stty -a after the command"; return 1; }
   diff "$TERM_SCRATCH/stty.before" "$TERM_SCRATCH/stty.after" || return 1
@@ -135,6 +149,11 @@ tty_restored() {
 
 send() { _tmux send-keys -t "$TERM_SESSION" "$@"; }
 send_text() { _tmux send-keys -t "$TERM_SESSION" -l -- "$1"; }
+send_bytes() { _tmux send-keys -t "$TERM_SESSION" -H "$@"; }
+
+_rang() { (($(wc -l <"$TERM_SCRATCH/bells") >= $1)); }
+
+wait_bells() { poll _rang "$1" || fail "timed out waiting for $1 bell(s): $(wc -l <"$TERM_SCRATCH/bells")"; }
 
 capture() { _tmux capture-pane -p -t "$TERM_SESSION" "$@"; }
 
@@ -200,6 +219,20 @@ _gone() { ! _shows "$@"; }
 wait_for() { poll _shows "$@" || fail "timed out waiting for '$1'${2:+ in row $2}"; }
 
 wait_gone() { poll _gone "$@" || fail "timed out waiting for '$1' to go${2:+ from row $2}"; }
+
+_pane_state() {
+  capture -e
+  _tmux display-message -p -t "$TERM_SESSION" '#{cursor_x},#{cursor_y},#{cursor_flag}'
+}
+
+_still() {
+  local before
+  before=$(_pane_state)
+  sleep 0.1
+  [[ "$(_pane_state)" == "$before" ]]
+}
+
+wait_still() { poll _still || fail "timed out waiting for the screen to stay still"; }
 
 _pane_ended() {
   [[ "$(_tmux display-message -p -t "$TERM_SESSION" '#{pane_dead}:#{pane_dead_status}')" == 1:?* ]]

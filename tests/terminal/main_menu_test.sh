@@ -11,6 +11,7 @@ shell_run "$(printf %q "$VRDVIEW")"
 # Title screen: a frame of one rule character above and below, the banner, the prompt.
 wait_for "TALVO DATABASE #1" 3
 wait_for "press any key to continue" 23
+wait_still
 top=$(row 1)
 expect_eq "$top" "$(repeat "${top:0:1}" 80)" "top rule"
 expect_eq "$(row 25)" "$top" "bottom rule"
@@ -20,6 +21,7 @@ pass "title screen"
 # Any key brings the main menu: help panel in rows 1..5, the box in rows 10..19, columns 20..60.
 send x
 wait_for "MAIN MENU" 11
+wait_still
 expect_eq "$(row 1)" "$(repeat ═ 80)" "top rule of the help panel"
 expect_eq "$(row 5)" "$(repeat ═ 80)" "bottom rule of the help panel"
 expect_eq "$(row 11)" "$(repeat ' ' 35)MAIN MENU" "menu title"
