@@ -44,7 +44,8 @@ bool open_found(Files& files, std::string_view name, void (Files::*open)(int, st
                 FileFound& found) {
   try {
     (files.*open)(kSlot, name);
-  } catch (const FatalFileError&) {
+  } catch (const FatalFileError& e) {
+    if (e.kind() != FileErrorKind::kNotFound) found.unreadable = e.reason();
     return false;
   }
   found.present = true;
@@ -154,7 +155,7 @@ DatabaseRead read_files(const std::string& dir) {
 
 DatabaseRead as_read(RawDatabase db) {
   DatabaseRead r;
-  const auto whole = [](std::size_t size) { return FileFound{true, size}; };
+  const auto whole = [](std::size_t size) { return FileFound{true, size, {}}; };
   r.records = whole(db.records.size() * kRecordSize);
   r.surnames = whole(db.surnames.size() * kRecordSize);
   r.names = whole(0);

@@ -30,6 +30,7 @@ struct RawDatabase {
 struct FileFound {
   bool present = false;     // exists and opens as a regular file
   std::uintmax_t size = 0;  // bytes
+  std::string unreadable;   // when not present but there: why it cannot be read
 };
 
 // The five files read as stored. Nothing in them stops the reading: a missing file leaves its part

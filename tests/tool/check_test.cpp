@@ -1,6 +1,8 @@
 // vrdtool check: every rule of the five files, each violation with its place, all of them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "db/format.h"
@@ -91,6 +93,13 @@ std::vector<Damage> damages() {
        {"TAL1E.VRD: error: 122 bytes; 4 surnames need 124 (the values past its end are not "
         "checked)"}},
       {nullptr, [](TestDb& t) { t.remove(db::kNameFile); }, {"TAL1C.VRD: error: no such file"}},
+      // A FIFO would block a reader; it is refused without being read.
+      {nullptr,
+       [](TestDb& t) {
+         t.remove(db::kNameFile);
+         ::mkfifo(t.path(db::kNameFile).c_str(), 0600);
+       },
+       {"TAL1C.VRD: error: cannot be read (not a regular file)"}},
       // A missing file stops only the checks that need it.
       {nullptr, [](TestDb& t) { t.remove(db::kRecordFile); }, {"TAL1A.VRD: error: no such file"}},
       {nullptr,

@@ -2,6 +2,8 @@
 // nothing: no output folder, no temporary folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "support/names.h"
@@ -167,6 +169,12 @@ TEST(BuildRefuses, AMissingFileOrFolderSaysSo) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "vrdtool: error: " + src + "/" + file + ": no such file or folder\n");
   }
+  TempDir fifo;
+  write_case(fifo.path("src"), "events.tsv", kRemoved);
+  ::mkfifo(fifo.path("src/events.tsv").c_str(), 0600);
+  ToolRun blocked = run_tool({"build", fifo.path("src"), fifo.path("out")});
+  EXPECT_EQ(blocked.err,
+            "vrdtool: error: " + fifo.path("src") + "/events.tsv: not a regular file\n");
   TempDir tmp;
   ToolRun r = run_tool({"build", tmp.path("none"), tmp.path("out")});
   EXPECT_EQ(r.err, "vrdtool: error: " + tmp.path("none") + ": no such file or folder\n");

@@ -93,14 +93,18 @@ class Checker {
     return static_cast<std::size_t>(offset / 2) < read_.index_values;
   }
 
-  void missing(FileRank rank, std::string_view file) {
-    out().error(whole(rank, file), "missing file", "no such file");
+  void missing(FileRank rank, std::string_view file, const db::FileFound& f) {
+    if (f.unreadable.empty()) {
+      out().error(whole(rank, file), "missing file", "no such file");
+    } else {
+      out().error(whole(rank, file), "unreadable file", "cannot be read (" + f.unreadable + ")");
+    }
   }
 
   // A record or surname file must be 1..32767 whole records.
   void check_random(FileRank rank, std::string_view file, const db::FileFound& f,
                     const char* what) {
-    if (!f.present) return missing(rank, file);
+    if (!f.present) return missing(rank, file, f);
     const std::string size = std::to_string(f.size) + " bytes";
     if (f.size == 0) {
       out().error(whole(rank, file), "file size", std::string("empty: no ") + what);
@@ -117,14 +121,14 @@ class Checker {
   void check_files() {
     check_random(kRecords, kRecordFile, read_.records, "records");
     check_random(kSurnames, kSurnameFile, read_.surnames, "surnames");
-    if (!read_.names.present) missing(kNames, kNameFile);
+    if (!read_.names.present) missing(kNames, kNameFile, read_.names);
     if (db_.names.size() > static_cast<std::size_t>(db::kMaxCount)) {
       out().error(whole(kNames, kNameFile), "file size",
                   std::to_string(db_.names.size()) + " lines: more than " +
                       std::to_string(db::kMaxCount) + " names");
     }
     if (!read_.sources.present) {
-      missing(kSources, kSourceFile);
+      missing(kSources, kSourceFile, read_.sources);
     } else {
       if (read_.source_lines % db::kLinesPerSource != 0) {
         out().error(whole(kSources, kSourceFile), "file size",
@@ -134,7 +138,7 @@ class Checker {
       judge_source_count(static_cast<long>(db_.sources.size()), whole(kSources, kSourceFile),
                          out());
     }
-    if (!read_.index.present) return missing(kIndex, kIndexFile);
+    if (!read_.index.present) return missing(kIndex, kIndexFile, read_.index);
     const auto base = static_cast<std::uintmax_t>(db::index_file_size(0));
     if (!read_.surnames.present && (read_.index.size < base || (read_.index.size - base) % 4)) {
       out().error(whole(kIndex, kIndexFile), "file size",

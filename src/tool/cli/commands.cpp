@@ -33,8 +33,10 @@ std::string read_text(const std::string& path, bool required) {
   const bool exists = fs::exists(path, ec);
   if (!required && !exists) return "";
   if (!exists) throw Failure(path + ": no such file or folder");
+  // Opening a FIFO would block, so only a regular file is opened.
+  if (!fs::is_regular_file(path, ec)) throw Failure(path + ": not a regular file");
   std::ifstream in(path, std::ios::binary);
-  if (!in || !fs::is_regular_file(path, ec)) throw Failure(path + ": cannot read");
+  if (!in) throw Failure(path + ": cannot read");
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
