@@ -65,21 +65,12 @@ const std::string kBlankScreen = [] {
   return s;
 }();
 
-TEST_F(AppRun, MainMenuThenEndProgram) {
+// The screens themselves are in the main_menu and browse transcripts.
+TEST_F(AppRun, EndProgramClearsTheScreenClosesEveryFileAndExitsWithZero) {
   EXPECT_EQ(run_with({"x", "4", key::chr(key::kEnter)}), 0);
-  // Wait 1 is the menu after the title key.
-  EXPECT_EQ(row_at(1, 1), std::string(80, '\xCD'));
-  EXPECT_EQ(row_at(1, 2), std::string(10, ' ') +
-                              "You may scroll through the records, beginning at any letter," +
-                              std::string(10, ' '));
-  EXPECT_EQ(row_at(1, 5), std::string(80, '\xCD'));
-  EXPECT_EQ(row_at(1, 10), std::string(19, ' ') + std::string(41, ' ') + std::string(20, ' '));
-  EXPECT_EQ(row_at(1, 11).substr(19, 41),
-            std::string(16, ' ') + "MAIN MENU" + std::string(16, ' '));
-  EXPECT_EQ(row_at(1, 14).substr(21, 26), " 1) Scroll Through Records");
-  EXPECT_EQ(row_at(1, 17).substr(21, 15), " 4) End Program");
   EXPECT_EQ(final_screen, kBlankScreen);
   EXPECT_EQ(open_after, 0);
+  EXPECT_EQ(backend.keys_left(), 0u);
 }
 
 TEST_F(AppRun, EveryChoiceWorksAgainAfterComingBack) {
@@ -95,14 +86,6 @@ TEST_F(AppRun, EveryChoiceWorksAgainAfterComingBack) {
   EXPECT_EQ(run_with(keys), 0);
   EXPECT_EQ(open_after, 0);
   EXPECT_EQ(backend.keys_left(), 0u);
-}
-
-TEST_F(AppRun, LetterPromptText) {
-  run_with(
-      {"x", "1", key::chr(key::kEnter), "B", key::chr(key::kEscape), "4", key::chr(key::kEnter)});
-  EXPECT_EQ(row_at(3, 10), std::string(9, ' ') +
-                               "Press Letter of the Alphabet you wish to start with" +
-                               std::string(20, ' '));
 }
 
 TEST_F(AppRun, MissingOrUnreadableFileGivesTheFatalReport) {
