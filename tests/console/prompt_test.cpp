@@ -64,14 +64,6 @@ TEST(PromptedEntry, SkipsBlanksAroundTheValue) {
   EXPECT_EQ(f.keys.waits.front().col, 19);  // just after "Surname? "
 }
 
-TEST(PromptedEntry, EnterAloneGivesEmptyText) {
-  Fixture f;
-  f.keys.push_text("\r");
-  EXPECT_EQ(f.con.prompted_entry("Firstname"), "");
-  EXPECT_EQ(f.row(1), row_with(1, "Firstname? "));
-  EXPECT_EQ(f.con.screen().cursor_row(), 2);
-}
-
 TEST(PromptedEntry, TwoValuesAskAgainAfterRedoFromStart) {
   Fixture f;
   f.con.place_cursor(10, 10);
@@ -98,21 +90,32 @@ TEST(PromptedEntry, CursorFollowsTheEditPosition) {
   EXPECT_EQ(cols, (std::vector<int>{4, 5, 6, 7, 6, 4}));
 }
 
-TEST(PromptedEntry, ShrinkingBlanksTheVacatedCells) {
-  Fixture f;
-  f.keys.push_text("abcdef\b\b");
-  f.keys.push(key::ext(key::kHome));
-  f.keys.push(key::ext(key::kDelete));
-  f.keys.push_text("\r");
-  EXPECT_EQ(f.con.prompted_entry("P"), "bcd");
-  EXPECT_EQ(f.row(1), row_with(1, "P? bcd"));
-}
-
-TEST(PromptedEntry, EscapeClearsTheEcho) {
-  Fixture f;
-  f.keys.push_text("abc\x1bxy\r");
-  EXPECT_EQ(f.con.prompted_entry("P"), "xy");
-  EXPECT_EQ(f.row(1), row_with(1, "P? xy"));
+// What the editing keys leave: the value returned and the echo on the prompt's row.
+TEST(PromptedEntry, EditingKeysGiveTheValueAndItsEcho) {
+  const std::string left = key::ext(key::kLeft), home = key::ext(key::kHome),
+                    del = key::ext(key::kDelete), ins = key::ext(key::kInsert);
+  const struct {
+    const char* what;
+    std::vector<std::string> keys;
+    std::string value, echo;
+  } cases[] = {
+      {"Enter alone", {"\r"}, "", "P? "},
+      {"shrinking blanks the vacated cells",
+       {"a", "b", "c", "d", "e", "f", "\b", "\b", home, del, "\r"},
+       "bcd",
+       "P? bcd"},
+      {"Escape clears the echo", {"a", "b", "c", "\x1b", "x", "y", "\r"}, "xy", "P? xy"},
+      {"typing overwrites at the cursor", {"a", "c", left, "b", "\r"}, "ab", "P? ab"},
+      {"Insert switches to inserting", {"a", "b", "c", home, ins, "X", "\r"}, "Xabc", "P? Xabc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    for (const std::string& k : c.keys) f.keys.push(k);
+    EXPECT_EQ(f.con.prompted_entry("P"), c.value);
+    EXPECT_EQ(f.row(1), row_with(1, c.echo));
+    EXPECT_EQ(f.con.screen().cursor_row(), 2);
+  }
 }
 
 TEST(PromptedEntry, LongEntryWrapsOntoTheNextRow) {

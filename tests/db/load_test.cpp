@@ -259,10 +259,16 @@ TEST(Load, ShortIndexFileReadsZerosForWhatIsMissing) {
   t.write();
   t.truncate(kIndexFile, t.letter_surname_offset(3));
   tables = load(t);
-  EXPECT_EQ(tables.letter_record[2], 3);
-  EXPECT_EQ(tables.letter_surname[1], 1);
-  EXPECT_EQ(tables.letter_surname[2], 2);
-  EXPECT_EQ(tables.letter_surname[3], 3);
+  // The letter record table is whole; entries 0..2 of the surname table are read, the rest are
+  // missing and fixed up to the surname count.
+  std::array<std::int16_t, kLetters + 1> surnames{};
+  surnames.fill(3);
+  surnames[0] = 0, surnames[1] = 1, surnames[2] = 2;  // Abel, then Brown and Bunce under B
+  EXPECT_EQ(tables.letter_surname, surnames);
+  std::array<std::int16_t, kLetters + 1> records{};
+  records.fill(3);  // letters without records or surnames point at the last record
+  records[0] = 0, records[1] = 1, records[2] = 3;
+  EXPECT_EQ(tables.letter_record, records);
 
   t.truncate(kIndexFile, 0);
   tables = load(t);

@@ -63,47 +63,53 @@ TEST(HelpPanel, MainMenuPanelCentresEachLineBetweenTwoRules) {
   EXPECT_EQ(p.con.screen().cursor_col(), 1);
 }
 
-TEST(HelpPanel, SingleCharacterFrameHasNoTopRule) {
-  Panel p("\xC1", {"one", "two", "three"});
-  p.draw();
-  EXPECT_EQ(p.row(1), row80(blanks(38) + "one"));
-  EXPECT_EQ(p.row(2), row80(blanks(38) + "two"));
-  EXPECT_EQ(p.row(3), row80(blanks(38) + "three"));  // 37.5 rounds to 38
-  EXPECT_EQ(p.row(4), rule(193));
-  EXPECT_EQ(p.row(5), blanks(80));
-  EXPECT_EQ(p.con.screen().cursor_row(), 5);
-}
-
-TEST(HelpPanel, TwoCharacterFrameUsesFirstAboveAndSecondBelow) {
-  Panel p("\xD7\xD8", {"x"});
-  p.draw();
-  EXPECT_EQ(p.row(1), rule(215));
-  EXPECT_EQ(p.row(3), rule(216));
-}
-
-TEST(HelpPanel, NoTextLinesLeavesTheTwoRulesInRowsOneAndTwo) {
-  Panel p(kDoubleRule, {});
-  p.draw();
-  EXPECT_EQ(p.row(1), rule(205));
-  EXPECT_EQ(p.row(2), rule(205));
-  EXPECT_EQ(p.con.screen().cursor_row(), 3);
-}
-
-TEST(HelpPanel, LinesStopAtTheFirstEmptyOne) {
-  Panel p("\xC1", {"first", "", "after the gap"});
-  p.draw();
-  EXPECT_EQ(p.row(2), rule(193));
-  EXPECT_EQ(p.row(3), blanks(80));
-}
-
-TEST(HelpPanel, TenLinesFillRowsUpToTheBottomRule) {
-  std::vector<std::string> lines;
-  for (int j = 1; j <= 10; ++j) lines.push_back("line " + std::to_string(j));
-  Panel p(kDoubleRule, lines);
-  p.draw();
-  EXPECT_EQ(p.row(2), row80(blanks(37) + "line 1"));
-  EXPECT_EQ(p.row(11), row80(blanks(36) + "line 10"));
-  EXPECT_EQ(p.row(12), rule(205));
+// Frames of one and two characters, no lines, a gap, and all ten lines: the rows from the top
+// down to the one under the panel, and where the cursor is left.
+TEST(HelpPanel, FramesAndLineCounts) {
+  std::vector<std::string> ten;
+  for (int j = 1; j <= 10; ++j) ten.push_back("line " + std::to_string(j));
+  const struct {
+    const char* what;
+    std::string frame;
+    std::vector<std::string> lines;
+    std::vector<std::string> rows;  // from row 1
+  } cases[] = {
+      {"one character: no top rule",
+       "\xC1",
+       {"one", "two", "three"},  // 37.5 rounds to 38
+       {row80(blanks(38) + "one"), row80(blanks(38) + "two"), row80(blanks(38) + "three"),
+        rule(193), blanks(80)}},
+      {"two characters: first above, second below",
+       "\xD7\xD8",
+       {"x"},
+       {rule(215), row80(blanks(40) + "x"), rule(216), blanks(80)}},
+      {"no text lines: the rules in rows 1 and 2",
+       kDoubleRule,
+       {},
+       {rule(205), rule(205), blanks(80)}},
+      {"lines stop at the first empty one",
+       "\xC1",
+       {"first", "", "after the gap"},
+       {row80(blanks(38) + "first"), rule(193), blanks(80)}},
+      {"ten lines", kDoubleRule, ten,
+       [&] {
+         std::vector<std::string> rows = {rule(205)};
+         for (int j = 1; j <= 10; ++j) rows.push_back(row80(blanks(j < 10 ? 37 : 36) + ten[j - 1]));
+         rows.push_back(rule(205));
+         rows.push_back(blanks(80));
+         return rows;
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Panel p(c.frame, c.lines);
+    p.draw();
+    for (std::size_t r = 0; r < c.rows.size(); ++r) {
+      EXPECT_EQ(p.row(static_cast<int>(r) + 1), c.rows[r]) << "row " << r + 1;
+    }
+    EXPECT_EQ(p.con.screen().cursor_row(), static_cast<int>(c.rows.size()));
+    EXPECT_EQ(p.con.screen().cursor_col(), 1);
+  }
 }
 
 TEST(HelpPanel, LeftPaddingFollowsTheLineLength) {
