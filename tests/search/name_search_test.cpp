@@ -111,23 +111,12 @@ TEST_F(NameSearch, BrowserHighlightsTheFoundRecord) {
   EXPECT_EQ(run.open_after, 0);
 }
 
-TEST_F(NameSearch, DrawsItsPanelAndPrompts) {
+// Its screens, panel and prompts are in the name_search transcript.
+TEST_F(NameSearch, AsksWithTheSurnameFileAloneOpen) {
   const test::SearchRun run = search("Baker", "John");
-  // Wait 0 is the first key of the surname; the wait at the first key of the given name follows
-  // the six keys of "Baker\r".
-  const char* help[] = {"You will be asked to type in the Surname and then",
-                        "the Firstname.  Leave the Surname blank to return",
-                        "to the Main Menu.  If the exact name entered does",
-                        "not exist in the database, you will see the area",
-                        "closest (alphabetically) to the name entered."};
-  for (int row = 1; row <= 5; ++row) {
-    EXPECT_EQ(test::trimmed(run.row_at(0, row)), help[row - 1]) << "row " << row;
-  }
-  EXPECT_EQ(run.row_at(0, 6), std::string(80, '\xF7'));
-  EXPECT_EQ(run.row_at(0, 10).substr(9, 10), "Surname?  ");
-  EXPECT_EQ(run.row_at(6, 10).substr(9, 15), "Surname? Baker ");
-  EXPECT_EQ(run.row_at(6, 12).substr(9, 12), "Firstname?  ");
-  EXPECT_EQ(run.open_at_wait.at(0), 1);  // the surname file only, while asking
+  // Wait 0 is the first key of the surname, wait 6 the first of the given name.
+  EXPECT_EQ(run.open_at_wait.at(0), 1);
+  EXPECT_EQ(run.open_at_wait.at(6), 1);
 }
 
 TEST_F(NameSearch, ReturnsWithAllFilesClosed) {

@@ -210,17 +210,8 @@ TEST(SoundalikeSearch, MoreThanOneHundredFiftyMatchesAreAllListed) {
 TEST(SoundalikeSearch, ScreenAndOneMatchHandOff) {
   const SoundalikeDb f(3);
   const auto run = search(f, keys_of({"Leighton\r", "1\r", kEsc}));  // finds Leyton
-  // Wait 0: the first key of the name.
-  EXPECT_EQ(run.row_at(0, 1), std::string(80, '\xD7'));
-  const char* help[] = {"Just type the name you are seeking, and this program will",
-                        "list all of the names with similar sounds.  Select any",
-                        "of the names listed, to see the records for that name.",
-                        "Or select PREVIOUS MENU to return to the main menu."};
-  for (int row = 2; row <= 5; ++row) {
-    EXPECT_EQ(test::trimmed(run.row_at(0, row)), help[row - 2]) << "row " << row;
-  }
-  EXPECT_EQ(run.row_at(0, 6), std::string(80, '\xD8'));
-  EXPECT_EQ(run.row_at(0, 8).substr(0, 28), "Name you are searching for? ");
+  // Wait 0, the first key of the name, asks with the surname file alone open; the screens are
+  // in the soundalike transcript.
   EXPECT_EQ(run.open_at_wait.at(0), 1);
 
   const std::string list = page(run, "Sound-Alike List 1 of 1");
