@@ -32,13 +32,6 @@ inline Shown shown(const records::BrowserPosition& p) {
   return {p.top, p.cursor};
 }
 
-// A screen row without its leading and trailing blanks.
-inline std::string trimmed(const std::string& row) {
-  const auto from = row.find_first_not_of(' ');
-  if (from == std::string::npos) return {};
-  return row.substr(from, row.find_last_not_of(' ') - from + 1);
-}
-
 inline constexpr std::string_view kEsc = "\x1b";
 
 // The key texts of `text`, one character each.
