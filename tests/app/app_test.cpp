@@ -86,6 +86,19 @@ TEST_F(AppRun, EveryChoiceWorksAgainAfterComingBack) {
   EXPECT_EQ(run_with(keys), 0);
   EXPECT_EQ(open_after, 0);
   EXPECT_EQ(backend.keys_left(), 0u);
+  // Each way in was reached, and each came back to the main menu, where every digit was typed.
+  ASSERT_EQ(backend.snapshots().size(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const bool digit = keys[i].size() == 1 && keys[i][0] >= '1' && keys[i][0] <= '4';
+    if (!digit) continue;
+    EXPECT_EQ(row_at(i, 11).substr(19, 41),
+              std::string(16, ' ') + "MAIN MENU" + std::string(16, ' '))
+        << "key " << i;
+  }
+  EXPECT_NE(backend.snapshots()[3].find("Press Letter of the Alphabet"), std::string::npos);
+  EXPECT_NE(backend.snapshots()[4].find("Parish register"), std::string::npos);  // the browser
+  EXPECT_NE(backend.snapshots()[7].find("Surname?"), std::string::npos);
+  EXPECT_NE(backend.snapshots()[13].find("No Sound-Alikes found"), std::string::npos);
 }
 
 TEST_F(AppRun, MissingOrUnreadableFileGivesTheFatalReport) {

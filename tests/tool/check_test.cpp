@@ -7,6 +7,7 @@
 
 #include "db/format.h"
 #include "db/packed.h"
+#include "search/soundalike.h"
 #include "support/test_db.h"
 #include "tool/check/check.h"
 #include "tool_fixture.h"
@@ -55,6 +56,10 @@ TEST(Check, ASoundDatabaseHasNoViolationsAndItsDimensionsAreShown) {
   EXPECT_EQ(run.out,
             "found surnames 4, names 3, records 5, sources 2\n"
             "no errors, no warnings\n");
+}
+
+std::string code(const char* surname) {
+  return std::to_string(search::soundalike_code(surname));
 }
 
 struct Damage {
@@ -111,7 +116,8 @@ std::vector<Damage> damages() {
        },
        {"TAL1A.VRD: error: no such file",
         "TAL1E.VRD: entry 1: error: first record 2 of surname \"Abel\", should be 1",
-        "TAL1E.VRD: entry 1: error: sound-alike code 1234 of surname \"Abel\", computed 1140",
+        "TAL1E.VRD: entry 1: error: sound-alike code 1234 of surname \"Abel\", computed " +
+            code("Abel"),
         "TAL1E.VRD: letter A: error: first record 1, should be 2",
         "TAL1E.VRD: letter B: error: first surname 3, should be 2"}},
       {nullptr, [](TestDb& t) { t.remove(db::kSurnameFile); }, {"TAL1B.VRD: error: no such file"}},
@@ -202,7 +208,8 @@ std::vector<Damage> damages() {
         "used and should be 0"}},
       {nullptr,
        [](TestDb& t) { t.set_word(kIndexFile, t.soundalike_offset(1), 1234); },
-       {"TAL1E.VRD: entry 1: error: sound-alike code 1234 of surname \"Abel\", computed 1140"}},
+       {"TAL1E.VRD: entry 1: error: sound-alike code 1234 of surname \"Abel\", computed " +
+        code("Abel")}},
       // Record fields.
       {records([](auto& r) { r[4].given = 4; }),
        nullptr,
@@ -252,13 +259,16 @@ TEST(Check, KeepsGoingAndFailsWithTheCount) {
   t.set_word(kIndexFile, t.soundalike_offset(4), 0);
   ToolRun run = run_tool({"check", t.dir()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out,
-            "TAL1A.VRD: record 5: error: extra number -1 is negative\n"
-            "TAL1A.VRD: record 5: warning: given name 9 is past the 3 names of the name list "
-            "(shown empty)\n"
-            "TAL1E.VRD: entry 4: error: sound-alike code 0 of surname \"Cole\", computed 4400\n"
-            "found surnames 4, names 3, records 5, sources 2\n"
-            "2 errors (1 negative field, 1 sound-alike code), 1 warning (1 name past the list)\n");
+  EXPECT_EQ(
+      run.out,
+      "TAL1A.VRD: record 5: error: extra number -1 is negative\n"
+      "TAL1A.VRD: record 5: warning: given name 9 is past the 3 names of the name list "
+      "(shown empty)\n"
+      "TAL1E.VRD: entry 4: error: sound-alike code 0 of surname \"Cole\", computed " +
+          code("Cole") +
+          "\n"
+          "found surnames 4, names 3, records 5, sources 2\n"
+          "2 errors (1 negative field, 1 sound-alike code), 1 warning (1 name past the list)\n");
   EXPECT_EQ(run.err, "vrdtool: error: " + t.dir() + ": 2 errors, 1 warning\n");
 }
 
