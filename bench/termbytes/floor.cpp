@@ -226,7 +226,7 @@ struct Back {
 // One processed row of the row diff: costs and back-pointers of every DP state and end state.
 struct RowDp {
   int row = 0;
-  std::vector<int> cost;  // [layer][col][state], layer kLayers-1 being the wrap entry
+  std::vector<int> cost;  // [layer][col][state], the last layer being the wrap entry
   std::vector<Back> back;
   std::vector<int> end_cost;  // [col][state]
   std::vector<Back> end_back;
@@ -241,7 +241,8 @@ class Planner {
   int state_of(const Attr& a) const;
   int sgr(int from, int to) const { return sgr_len_[from * k_ + to]; }
   void consider(const Terminal& start, const std::string& prefix, const std::string& method);
-  int rows(const Terminal& from, std::string& out) const;
+  // Appends the row diff from `from` to the screen after.
+  void rows(const Terminal& from, std::string& out) const;
   void try_erase_below();
   void try_scrolls();
   void try_scroll(int shift, int top, int bottom);
@@ -329,7 +330,7 @@ void Planner::consider(const Terminal& start, const std::string& prefix,
   }
 }
 
-int Planner::rows(const Terminal& from, std::string& out) const {
+void Planner::rows(const Terminal& from, std::string& out) const {
   const int k = k_;
   const int layers = static_cast<int>(erase_bgs_.size()) + 1;  // not erased, erased to each bg
   const int wrap_layer = layers;                               // the auto-margin wrap entry
@@ -619,7 +620,6 @@ int Planner::rows(const Terminal& from, std::string& out) const {
     }
   }
   for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) out += *it;
-  return best;
 }
 
 void Planner::try_erase_below() {

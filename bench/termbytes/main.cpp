@@ -55,7 +55,6 @@ struct Sample {
   double ms = 0;
   size_t floor = 0;
   std::string method;
-  bool verified = true;
 };
 
 // Samples of one kind of step, in the order first seen.
@@ -141,7 +140,6 @@ class Driven {
   void send(const std::string& key) {
     tb::Burst b = session_.key(key, o_.first_byte_ms, o_.quiet_ms);
     screen_.feed(b.bytes);
-    closed_ = closed_ || b.closed;
   }
   tb::Usage wait() {
     tb::Usage u = session_.wait(5000);
@@ -155,16 +153,26 @@ class Driven {
     }
     return false;
   }
-  void expect(const std::string& text, const std::string& where) const {
-    if (!shows(text))
+  // Output that comes after the quiet period is replayed too, and noted: it means the period
+  // was too short for this machine and the step's figures are too low.
+  void expect(const std::string& text, const std::string& where) {
+    for (int tries = 0; !shows(text) && tries < 50; ++tries) {
+      tb::Burst late = session_.more(100, o_.quiet_ms);
+      if (late.bytes.empty()) continue;
+      screen_.feed(late.bytes);
+      g_checks.notes.push_back(where + " on " + ti_.name + ": " +
+                               std::to_string(late.bytes.size()) +
+                               " bytes came after the quiet period");
+    }
+    if (!shows(text)) {
       throw std::runtime_error(where + ": the screen does not show \"" + text + "\"");
+    }
   }
 
  private:
   Sample record(const std::string& key, const tb::Burst& b) {
     tb::Terminal before = screen_;
     screen_.feed(b.bytes);
-    closed_ = closed_ || b.closed;
     tb::Plan plan = tb::find_floor(before, screen_, ti_.caps);
     ++g_checks.floors;
     if (!plan.verified) ++g_checks.unverified_floors;
@@ -174,14 +182,13 @@ class Driven {
               << (plan.verified ? "" : ", NOT VERIFIED") << ")\n  sent:  " << escaped(b.bytes)
               << "\n  floor: " << escaped(plan.bytes) << "\n";
     }
-    return {b.bytes.size(), b.ms, plan.bytes.size(), plan.method, plan.verified};
+    return {b.bytes.size(), b.ms, plan.bytes.size(), plan.method};
   }
 
   const Options& o_;
   const tb::TermInfo& ti_;
   tb::PtySession session_;
   tb::Terminal screen_;
-  bool closed_ = false;
 };
 
 std::string rtrim(std::string s) {
@@ -307,7 +314,10 @@ StartUps measure_startups(const Options& o, const tb::TermInfo& ti,
   return {median(ms), median(cpu)};
 }
 
-// A scripted session: 100 Down and 100 PgDn (j and f for less), or none for the baseline.
+// Scripted sessions for CPU, system calls and memory: from the first screen (for vrdview: into the
+// browser and End, so that every Down scrolls), the keys, then quit.
+enum class Keys { kNone, kScroll, kPage };
+
 struct Session {
   tb::Usage usage;
   long syscalls = -1;
@@ -328,7 +338,7 @@ long strace_total(const std::string& file) {
 }
 
 Session run_session(const Options& o, const tb::TermInfo& ti, bool vrdview, const std::string& file,
-                    bool keys, bool traced) {
+                    Keys keys, bool traced) {
   std::vector<std::string> argv =
       vrdview ? std::vector<std::string>{o.vrdview} : less_argv(o, file);
   std::string trace = o.work + "/strace.txt";
@@ -339,11 +349,13 @@ Session run_session(const Options& o, const tb::TermInfo& ti, bool vrdview, cons
   }
   Driven d(o, ti, argv, vrdview ? o.demo : o.work);
   d.start();
-  if (vrdview) open_browser(d, nullptr);
-  if (keys) {
-    for (int i = 0; i < o.session_keys; ++i) d.send(vrdview ? ti.down : "j");
-    for (int i = 0; i < o.session_keys; ++i) d.send(vrdview ? ti.page_down : "f");
+  if (vrdview) {
+    open_browser(d, nullptr);
+    d.send(ti.end);
   }
+  const std::string key =
+      keys == Keys::kScroll ? (vrdview ? ti.down : "j") : (vrdview ? ti.page_down : "f");
+  for (int i = 0; keys != Keys::kNone && i < o.session_keys; ++i) d.send(key);
   if (vrdview) {
     quit_vrdview(d);
   } else {
@@ -356,27 +368,31 @@ Session run_session(const Options& o, const tb::TermInfo& ti, bool vrdview, cons
 }
 
 struct PerKey {
-  double cpu_ms = 0;
-  double syscalls = -1;
+  double scroll_cpu_ms = 0, page_cpu_ms = 0;
+  double scroll_syscalls = -1, page_syscalls = -1;
   long max_rss_kb = 0;
 };
 
+// Per key: the difference between a session with the keys and the median of three without.
 PerKey measure_per_key(const Options& o, const tb::TermInfo& ti, bool vrdview,
                        const std::string& file) {
   PerKey out;
-  const double keys = 2.0 * o.session_keys;
+  const double keys = o.session_keys;
   std::vector<double> base;
-  for (int i = 0; i < 3; ++i)
-    base.push_back(run_session(o, ti, vrdview, file, false, false).usage.cpu_ms);
-  Session busy = run_session(o, ti, vrdview, file, true, false);
-  out.cpu_ms = (busy.usage.cpu_ms - median(base)) / keys;
-  out.max_rss_kb = busy.usage.max_rss_kb;
+  for (int i = 0; i < 3; ++i) {
+    base.push_back(run_session(o, ti, vrdview, file, Keys::kNone, false).usage.cpu_ms);
+  }
+  Session scroll = run_session(o, ti, vrdview, file, Keys::kScroll, false);
+  Session page = run_session(o, ti, vrdview, file, Keys::kPage, false);
+  out.scroll_cpu_ms = (scroll.usage.cpu_ms - median(base)) / keys;
+  out.page_cpu_ms = (page.usage.cpu_ms - median(base)) / keys;
+  out.max_rss_kb = std::max(scroll.usage.max_rss_kb, page.usage.max_rss_kb);
   if (!o.strace.empty()) {
-    Session quiet = run_session(o, ti, vrdview, file, false, true);
-    Session traced = run_session(o, ti, vrdview, file, true, true);
-    if (quiet.syscalls >= 0 && traced.syscalls >= 0) {
-      out.syscalls = (traced.syscalls - quiet.syscalls) / keys;
-    }
+    long quiet = run_session(o, ti, vrdview, file, Keys::kNone, true).syscalls;
+    long scrolls = run_session(o, ti, vrdview, file, Keys::kScroll, true).syscalls;
+    long pages = run_session(o, ti, vrdview, file, Keys::kPage, true).syscalls;
+    if (quiet >= 0 && scrolls >= 0) out.scroll_syscalls = (scrolls - quiet) / keys;
+    if (quiet >= 0 && pages >= 0) out.page_syscalls = (pages - quiet) / keys;
   }
   return out;
 }
@@ -490,14 +506,17 @@ void report(std::ostream& out, const Options& o, const std::vector<TerminalResul
       << " lines captured from the list rows of the terminal model while vrdview paged, "
          "trailing blanks dropped (the 80-column text as shown). CPU is user + system time of "
          "the program from wait4; per key it is the difference between a session of "
-      << o.session_keys << " Down and " << o.session_keys
-      << " PgDn (j and f for less) and one "
-         "with no keys, over "
-      << 2 * o.session_keys << " keys. "
-      << (o.strace.empty()
-              ? "strace is not installed, so system calls were not counted."
-              : "System calls per key come from `strace -f -c` on the same two sessions.")
-      << " Peak memory is ru_maxrss of the session with keys.\n\n";
+      << o.session_keys << " one-line scrolls (Down on the last line; j for less), or of "
+      << o.session_keys
+      << " pages (PgDn; f), and the median of three sessions without them, divided by "
+      << o.session_keys
+      << "; for vrdview every session opens the browser at the first record and presses End "
+         "first. "
+      << (o.strace.empty() ? "strace is not installed, so system calls were not counted."
+                           : "System calls per key come from `strace -f -c` on one session of each "
+                             "kind, the same "
+                             "way.")
+      << " Peak memory is the larger ru_maxrss of those two sessions.\n\n";
 
   out << "## vrdview: bytes per key against the floor\n\n"
       << "Medians over the keys (range in brackets when it varies); bytes ÷ floor is total over "
@@ -560,14 +579,30 @@ void report(std::ostream& out, const Options& o, const std::vector<TerminalResul
     Summary v = summarise(*r.vrdview.find(kPage)), l = summarise(*r.less.find(kLessPage));
     row("page, key to last byte (median)", r, fixed(v.ms, 2) + " ms", fixed(l.ms, 2) + " ms");
   }
+  auto us = [](double ms) { return fixed(ms * 1000, 0) + " µs"; };
   for (const TerminalResults& r : results) {
-    row("CPU per key", r, fixed(r.vrdview_key.cpu_ms * 1000, 0) + " µs",
-        fixed(r.less_key.cpu_ms * 1000, 0) + " µs");
+    row("CPU per one-line scroll", r, us(r.vrdview_key.scroll_cpu_ms),
+        us(r.less_key.scroll_cpu_ms));
+  }
+  for (const TerminalResults& r : results) {
+    row("CPU per page", r, us(r.vrdview_key.page_cpu_ms), us(r.less_key.page_cpu_ms));
+  }
+  for (const TerminalResults& r : results) {
+    const PerKey& v = r.vrdview_key;
+    const PerKey& l = r.less_key;
+    row("CPU of " + std::to_string(o.session_keys) + " scrolls + " +
+            std::to_string(o.session_keys) + " pages",
+        r, fixed((v.scroll_cpu_ms + v.page_cpu_ms) * o.session_keys, 1) + " ms",
+        fixed((l.scroll_cpu_ms + l.page_cpu_ms) * o.session_keys, 1) + " ms");
   }
   if (!o.strace.empty()) {
     for (const TerminalResults& r : results) {
-      row("system calls per key", r, fixed(r.vrdview_key.syscalls, 1),
-          fixed(r.less_key.syscalls, 1));
+      row("system calls per one-line scroll", r, fixed(r.vrdview_key.scroll_syscalls, 1),
+          fixed(r.less_key.scroll_syscalls, 1));
+    }
+    for (const TerminalResults& r : results) {
+      row("system calls per page", r, fixed(r.vrdview_key.page_syscalls, 1),
+          fixed(r.less_key.page_syscalls, 1));
     }
   }
   for (const TerminalResults& r : results) {

@@ -95,6 +95,10 @@ Burst PtySession::key(std::string_view bytes, int first_byte_ms, int quiet_ms) {
   return read_from(sent, first_byte_ms, quiet_ms);
 }
 
+Burst PtySession::more(int first_byte_ms, int quiet_ms) {
+  return read_from(Clock::now(), first_byte_ms, quiet_ms);
+}
+
 Usage PtySession::wait(int timeout_ms) {
   if (reaped_) return usage_;
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);

@@ -37,6 +37,8 @@ class PtySession {
   Burst settle(int first_byte_ms, int quiet_ms);
   // Sends the bytes of a key, then reads what follows; the time runs from the write.
   Burst key(std::string_view bytes, int first_byte_ms, int quiet_ms);
+  // Reads what comes next without sending anything; the time runs from now.
+  Burst more(int first_byte_ms, int quiet_ms);
   // Reads until the program ends (killing it after timeout_ms) and reaps it.
   Usage wait(int timeout_ms);
   // Sends SIGTERM, then as wait.

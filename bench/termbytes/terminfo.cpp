@@ -37,6 +37,7 @@ bool load_terminfo(const std::string& name, TermInfo& out) {
   out.page_down = string_cap("knp");
   out.page_up = string_cap("kpp");
   out.home = string_cap("khome");
+  out.end = string_cap("kend");
   del_curterm(cur_term);
   set_curterm(previous);
   return true;

@@ -12,7 +12,7 @@ struct TermInfo {
   Caps caps;
   // Keys as the terminal sends them with the keypad in application mode (ncurses and less both
   // switch it on).
-  std::string down, up, page_down, page_up, home;
+  std::string down, up, page_down, page_up, home, end;
 };
 
 // Reads the entry for `name`; false when there is none.
