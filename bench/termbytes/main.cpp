@@ -43,7 +43,7 @@ struct Options {
   int quiet_ms = 40;
   int first_byte_ms = 500;
   int startup_first_byte_ms = 5000;
-  int startup_runs = 10;
+  int startup_runs = 20;
   int scroll_keys = 30;
   int page_keys = 200;     // also gathers the record lines for less
   int session_keys = 100;  // of each kind in the CPU and system call sessions
@@ -297,7 +297,7 @@ double median(std::vector<double> v) {
 }
 
 struct StartUps {
-  double ms = 0;
+  double ms = 0, ms_min = 0, ms_max = 0;
   double cpu_ms = 0;
 };
 
@@ -311,7 +311,8 @@ StartUps measure_startups(const Options& o, const tb::TermInfo& ti,
     ms.push_back(b.ms);
     cpu.push_back(u.cpu_ms);
   }
-  return {median(ms), median(cpu)};
+  return {median(ms), *std::min_element(ms.begin(), ms.end()),
+          *std::max_element(ms.begin(), ms.end()), median(cpu)};
 }
 
 // Scripted sessions for CPU, system calls and memory: from the first screen (for vrdview: into the
@@ -563,8 +564,11 @@ void report(std::ostream& out, const Options& o, const std::vector<TerminalResul
     out << "| " << what << " | " << r.ti.name << " | " << a << " | " << b << " |\n";
   };
   for (const TerminalResults& r : results) {
-    row("start-up to the first screen (median of " + std::to_string(o.startup_runs) + ")", r,
-        fixed(r.vrdview_start.ms, 2) + " ms", fixed(r.less_start.ms, 2) + " ms");
+    auto startup = [](const StartUps& s) {
+      return fixed(s.ms, 2) + " ms (" + fixed(s.ms_min, 1) + "–" + fixed(s.ms_max, 1) + ")";
+    };
+    row("start-up to the first screen (median and range of " + std::to_string(o.startup_runs) + ")",
+        r, startup(r.vrdview_start), startup(r.less_start));
   }
   for (const TerminalResults& r : results) {
     row("CPU of a start-up and exit (median)", r, fixed(r.vrdview_start.cpu_ms, 2) + " ms",
