@@ -45,6 +45,8 @@ std::terminate_handler g_previous_terminate = nullptr;
 struct sigaction g_saved_actions[kSignalCount];
 // True while read_key runs; see on_signal.
 std::atomic<bool> g_in_key_wait{false};
+// Set after a signal's byte is in the pipe, so the pipe is only read when there is something.
+std::atomic<bool> g_signal_waiting{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 // What the signal handler puts back by itself: the modes from before curses started, and the
 // terminal's strings that undo the attributes, the hidden cursor, the keypad mode and the
@@ -91,6 +93,7 @@ void on_signal(int signal) {
   }
   auto byte = static_cast<unsigned char>(signal);
   [[maybe_unused]] auto n = write(g_signal_pipe[1], &byte, 1);
+  g_signal_waiting = true;
   errno = saved_errno;
 }
 
@@ -267,6 +270,8 @@ void TerminalBackend::State::resize() {
 }
 
 void TerminalBackend::State::take_signals() {
+  // Cleared before the pipe is read: a signal from then on sets it again and is taken next time.
+  if (!g_signal_waiting.exchange(false)) return;
   unsigned char bytes[32];
   int quit = 0;
   bool resized = false;
@@ -337,6 +342,9 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
   noecho();
   nonl();  // Enter arrives as 13
   intrflush(stdscr, FALSE);
+  // No look for typed-ahead keys while drawing: it costs a poll every few rows, and every screen
+  // here is small enough to finish drawing before the next key is read.
+  typeahead(-1);
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   meta(stdscr, TRUE);
