@@ -12,6 +12,8 @@ struct Args {
   bool force = false;
   bool strict = false;  // warnings fail too
   std::string data;     // --data DIR, "" when not given
+  std::string format;   // --format NAME, "" when not given
+  bool bom = false;     // --bom
 };
 
 // Each returns the exit status or throws Failure.
