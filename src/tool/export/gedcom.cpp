@@ -34,22 +34,23 @@ std::string value_of(std::string_view cp437) {
 }
 
 // True when a value may be cut before byte p: not inside a UTF-8 sequence, not between the two
-// "@" of an "@@" and, unless `blanks` allows it, not next to a blank, since readers drop blanks
-// at the ends of lines.
-bool cut_allowed(std::string_view v, std::size_t p, bool blanks) {
+// "@" of an "@@" and, when `clean`, not next to a blank (readers drop blanks at the ends of
+// lines) or an "@" (some read a value that starts and ends with "@" as a pointer).
+bool cut_allowed(std::string_view v, std::size_t p, bool clean) {
   if (p == 0 || p >= v.size() || continuation(v[p])) return false;
-  if (!blanks && (v[p - 1] == ' ' || v[p] == ' ')) return false;
+  auto plain = [](char c) { return c != ' ' && c != '@'; };
+  if (clean) return plain(v[p - 1]) && plain(v[p]);
   std::size_t ats = 0;  // the "@" just before p; they pair up from the start of their run
   while (ats < p && v[p - 1 - ats] == '@') ++ats;
   return ats % 2 == 0 || v[p] != '@';
 }
 
-// Where to cut a value too long for `room` bytes: the last place between two non-blank
-// characters, or, in a long run of blanks, the last place at all.
+// Where to cut a value too long for `room` bytes: the last clean place, or, in a long run of
+// blanks or "@", the last place at all.
 std::size_t cut_point(std::string_view v, std::size_t room) {
-  for (bool blanks : {false, true}) {
+  for (bool clean : {true, false}) {
     for (std::size_t p = room; p > 0; --p) {
-      if (cut_allowed(v, p, blanks)) return p;
+      if (cut_allowed(v, p, clean)) return p;
     }
   }
   return room;  // not reached: the room holds several whole characters
@@ -68,7 +69,7 @@ std::string_view name_part(std::string_view v, std::size_t chars, std::size_t by
   for (std::size_t p = 1; p <= v.size() && p <= bytes; ++p) {
     if (p < v.size() && continuation(v[p])) continue;
     if (++n > chars) break;
-    if (p == v.size() || cut_allowed(v, p, true)) end = p;
+    if (p == v.size() || cut_allowed(v, p, false)) end = p;
   }
   return v.substr(0, end);
 }
@@ -86,7 +87,8 @@ class Lines {
     out_ += '\n';
   }
 
-  // A value of any length: what does not fit goes on in CONC lines one level down.
+  // A value of any length: what does not fit goes on in CONC lines, one level below the tag's,
+  // or at the level of a CONT, which continues the tag above it.
   void text(int level, std::string_view tag, std::string_view value) {
     std::string_view head = tag;
     int at = level;
@@ -99,8 +101,8 @@ class Lines {
       const std::size_t p = cut_point(value, room);
       line(at, head, value.substr(0, p));
       value.remove_prefix(p);
+      at = tag == "CONT" ? level : level + 1;
       head = "CONC";
-      at = level + 1;
     }
   }
 
