@@ -28,7 +28,7 @@ int export_command(const Args& a, std::ostream& out, std::ostream&) {
   const OutputFile target(file, a.force);
 
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) throw Failure(shown_path(dir) + ": no such folder");
+  if (!fs::is_directory(dir, ec)) throw Failure(shown_path(dir) + ": no such file or folder");
   const db::DatabaseRead read = db::read_files(dir);
   const CheckReport report = check_read(read);
   if (report.findings.errors() > 0) {
@@ -38,8 +38,10 @@ int export_command(const Args& a, std::ostream& out, std::ostream&) {
   }
   target.write(format == "csv" ? csv_text(read.db, a.bom) : gedcom_text(read.db), out);
   if (!target.standard_output()) {
-    out << "wrote " << shown_path(file) << ": " << read.db.records.size() << " records, "
-        << read.db.sources.size() << " sources\n";
+    const std::size_t records = read.db.records.size(), sources = read.db.sources.size();
+    out << "wrote " << shown_path(file) << ": " << records
+        << (records == 1 ? " record, " : " records, ") << sources
+        << (sources == 1 ? " source\n" : " sources\n");
   }
   return kExitOk;
 }
