@@ -7,7 +7,6 @@
 #include "db/format.h"
 #include "tool/cp437.h"
 #include "tool/export/dates.h"
-#include "tool/source.h"
 
 namespace vrd::tool {
 
@@ -93,12 +92,11 @@ class Lines {
     std::string_view head = tag;
     int at = level;
     for (;;) {
-      const std::size_t room = kMaxLine - 3 - std::to_string(at).size() - head.size();
-      if (value.size() <= room) {
+      if (value.size() <= room(at, head)) {
         line(at, head, value);
         return;
       }
-      const std::size_t p = cut_point(value, room);
+      const std::size_t p = cut_point(value, room(at, head));
       line(at, head, value.substr(0, p));
       value.remove_prefix(p);
       at = tag == "CONT" ? level : level + 1;
@@ -106,7 +104,7 @@ class Lines {
     }
   }
 
-  // The room for the value of a line `level tag value` that is never continued.
+  // The bytes left for the value of a line "LEVEL TAG VALUE".
   static std::size_t room(int level, std::string_view tag) {
     return kMaxLine - 3 - std::to_string(level).size() - tag.size();
   }
