@@ -165,7 +165,7 @@ TerminalInterrupted::TerminalInterrupted(int signal)
 struct TerminalBackend::State {
   SCREEN* term = nullptr;
   ExtendedKeyCodes extended;
-  int colour_count = 0;                          // 0: attributes only
+  int colour_count = 0;  // 0: attributes only
   CursesLook pair_zero;  // what colour pair 0 shows, so normal text needs no pair of its own
   std::array<wchar_t, 256> glyphs{};             // what each screen byte is drawn as
   std::array<std::array<short, 8>, 16> pairs{};  // colour pair per curses fg, bg; 0 = none yet

@@ -15,6 +15,8 @@ const std::string kUsage =
     "  check DIR [--strict]                  check a database against every ordering and table "
     "rule\n"
     "  demo OUT [--force] [--data DIR]       generate the bundled demo database\n"
+    "  export [--format gedcom|csv] DIR [FILE] [--bom] [--force]\n"
+    "                                        export a database as GEDCOM 5.5.1 or CSV\n"
     "\n"
     "Run \"vrdtool COMMAND --help\" for more about one command.\n";
 
@@ -31,7 +33,7 @@ TEST(Cli, TheBinaryPrintsTheUsageAndExitsWithTheRightStatus) {
 }
 
 TEST(Cli, EachCommandHasHelp) {
-  for (std::string c : {"build", "dump", "check", "demo"}) {
+  for (std::string c : {"build", "dump", "check", "demo", "export"}) {
     ToolRun r = run_tool({c, "--help"});
     EXPECT_EQ(r.status, 0) << c;
     EXPECT_EQ(r.out.rfind("usage: vrdtool " + c + " ", 0), 0u) << r.out;

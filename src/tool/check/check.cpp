@@ -8,7 +8,6 @@
 #include "search/soundalike.h"
 #include "tool/check/rules.h"
 #include "tool/common/cp437.h"
-#include "tool/source/source.h"
 
 namespace vrd::tool {
 namespace {

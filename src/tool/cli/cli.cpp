@@ -8,6 +8,7 @@
 #include "tool/cli/commands.h"
 #include "tool/common/cp437.h"
 #include "tool/common/failure.h"
+#include "tool/export/export.h"
 
 namespace vrd::tool {
 namespace {
@@ -20,6 +21,7 @@ struct Command {
   std::size_t min_args, max_args;
   bool takes_force, takes_data, takes_strict;
   int (*handler)(const Args&, std::ostream&, std::ostream&);
+  bool takes_format = false;  // --format NAME (or --format=NAME) and --bom
 };
 
 constexpr Command kCommands[] = {
@@ -49,12 +51,16 @@ constexpr Command kCommands[] = {
      "from the census name lists in DIR (default: the data folder of the source tree).\n"
      "--force replaces a folder that holds nothing but database files.\n",
      1, 1, true, true, false, demo_command},
+    {"export", "[--format gedcom|csv] DIR [FILE] [--bom] [--force]",
+     "export a database as GEDCOM 5.5.1 or CSV", kExportDetails, 1, 2, true, false, false,
+     export_command, true},
 };
 
 void usage(std::ostream& o) {
   o << "usage: vrdtool COMMAND ARGS...\n\ncommands:\n";
   for (const Command& c : kCommands) {
     std::string head = std::string(c.name) + " " + std::string(c.synopsis);
+    if (head.size() >= 38) head += "\n" + std::string(40, ' ');  // the summary below it
     o << "  " << std::left << std::setw(38) << head << c.summary << '\n';
   }
   o << "\nRun \"vrdtool COMMAND --help\" for more about one command.\n";
@@ -81,6 +87,11 @@ std::optional<Args> parse(const Command& c, const std::vector<std::string>& args
     } else if (s == "--data" && c.takes_data) {
       if (++i == args.size()) throw UsageError{"--data needs a folder"};
       a.data = args[i];
+    } else if ((s == "--format" || s.starts_with("--format=")) && c.takes_format) {
+      if (s == "--format" && ++i == args.size()) throw UsageError{"--format needs gedcom or csv"};
+      a.format = s == "--format" ? args[i] : s.substr(9);
+    } else if (s == "--bom" && c.takes_format) {
+      a.bom = true;
     } else if (s.size() > 1 && s[0] == '-') {
       throw UsageError{"unknown option " + s};
     } else {

@@ -5,14 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace vrd::tool {
+#include "tool/common/args.h"
 
-struct Args {
-  std::vector<std::string> positional;
-  bool force = false;
-  bool strict = false;  // warnings fail too
-  std::string data;     // --data DIR, "" when not given
-};
+namespace vrd::tool {
 
 // Each returns the exit status or throws Failure.
 int build_command(const Args& a, std::ostream& out, std::ostream& err);

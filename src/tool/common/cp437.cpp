@@ -86,6 +86,11 @@ std::string describe(char32_t cp) {
 
 }  // namespace
 
+std::string why_unwritable(std::string_view text, db::PackTarget target) {
+  if (text.find('\0') != std::string_view::npos) return "character 0 has no form in a source";
+  return db::pack(text, target).error;
+}
+
 std::string cp437_to_utf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());

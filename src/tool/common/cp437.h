@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "db/packed.h"
+
 namespace vrd::tool {
 
 // Every byte 1..255 becomes the code point of its glyph (0x01..0x1F and 0x7F are pictures such as
@@ -21,6 +23,10 @@ std::string quoted_utf8(std::string_view utf8, std::size_t limit = 80);
 
 // A whole message for a terminal: as quoted_utf8, without quotes or a limit, line feeds kept.
 std::string printable(std::string_view utf8);
+
+// Why the code page 437 text cannot pass through a source into a database stored as `target`,
+// or "" when it can: a byte 0 has no form in the UTF-8 files, and some characters cannot be packed.
+std::string why_unwritable(std::string_view text, db::PackTarget target);
 
 // The code page 437 bytes of a UTF-8 text, or nullopt with the reason in `why`: malformed UTF-8,
 // or a character with no code page 437 byte (control characters included).

@@ -86,8 +86,4 @@ Place source_place(SourceFile file, const std::string& label, int line);
 std::string escape_leading(std::string_view text);
 std::string_view unescape_leading(std::string_view text);
 
-// Why the code page 437 text cannot pass through a source into a database stored as `target`,
-// or "" when it can: a byte 0 has no form in the UTF-8 files, and some characters cannot be packed.
-std::string why_unwritable(std::string_view text, db::PackTarget target);
-
 }  // namespace vrd::tool

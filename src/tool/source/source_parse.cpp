@@ -290,11 +290,6 @@ std::string_view unescape_leading(std::string_view text) {
   return text;
 }
 
-std::string why_unwritable(std::string_view text, db::PackTarget target) {
-  if (text.find('\0') != std::string_view::npos) return "character 0 has no form in a source";
-  return db::pack(text, target).error;
-}
-
 Source parse_source(const SourceTexts& texts, const SourceLabels& labels, Findings& findings) {
   Source s;
   s.sources = parse_sources(texts.sources, labels.sources, findings);

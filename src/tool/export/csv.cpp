@@ -1,0 +1,68 @@
+#include "tool/export/csv.h"
+
+#include <vector>
+
+#include "tool/common/cp437.h"
+#include "tool/export/dates.h"
+#include "tool/source/source.h"
+
+namespace vrd::tool {
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kCrLf = "\r\n";
+
+std::string number_or_empty(int v) {
+  return v == 0 ? std::string() : std::to_string(v);
+}
+
+// One cell: guarded against formulas, then quoted when it holds a comma, a quote or a line end,
+// or begins or ends with a blank (which some readers trim).
+void cell(std::string& out, std::string text) {
+  if (!text.empty() && std::string_view("=+-@'").find(text[0]) != std::string_view::npos) {
+    text.insert(0, 1, '\'');
+  }
+  const bool quoted = text.find_first_of(",\"\r\n") != std::string::npos ||
+                      (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  if (!quoted) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+// The row's cells joined with commas, then the line end.
+void row(std::string& out, const std::vector<std::string>& cells) {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i > 0) out += ',';
+    cell(out, cells[i]);
+  }
+  out += kCrLf;
+}
+
+}  // namespace
+
+std::string csv_text(const db::RawDatabase& db, bool bom) {
+  std::string out = bom ? std::string(kBom) : std::string();
+  out += kCsvHeader;
+  out += kCrLf;
+  for (long r = 1; r <= static_cast<long>(db.records.size()); ++r) {
+    const db::DecodedRecord d = db::decode_record(db, r);
+    const bool cited = d.source >= 1 && static_cast<std::size_t>(d.source) <= db.sources.size();
+    row(out,
+        {std::to_string(r), cp437_to_utf8(d.surname), cp437_to_utf8(d.given),
+         std::string(db::kEventLetters[static_cast<std::size_t>(d.code)]), number_or_empty(d.day),
+         number_or_empty(d.month), std::to_string(d.year), viewer_date_text(d.day, d.month, d.year),
+         cp437_to_utf8(d.second), number_or_empty(d.extra), number_or_empty(d.source),
+         cited ? cp437_to_utf8(db.sources[static_cast<std::size_t>(d.source) - 1][0])
+               : std::string()});
+  }
+  return out;
+}
+
+}  // namespace vrd::tool

@@ -1,0 +1,25 @@
+// A database as CSV (RFC 4180: CRLF line ends, cells quoted where needed), UTF-8, for
+// spreadsheets and scripts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "db/raw.h"
+
+namespace vrd::tool {
+
+inline constexpr std::string_view kCsvHeader =
+    "record,surname,given,event,day,month,year,date,second_name,extra,source,source_title";
+
+// The header, then one row per record in record order: the texts as the viewer shows them
+// (code page 437 glyphs as UTF-8; a name number past the name list gives an empty name), the
+// event letter, day, month and source as numbers (empty for none), the extra number (empty for
+// 0), the record line's date text trimmed, and the title of the cited source (empty for none).
+// A cell beginning with "=", "+", "-", "@" or "'" gets one "'" before it, so that a spreadsheet
+// shows it as text; dropping one leading "'" from every cell that has one gives the text back.
+// `bom` starts the text with a UTF-8 byte order mark. Every field is taken as it is: the caller
+// refuses a database that check finds an error in.
+std::string csv_text(const db::RawDatabase& db, bool bom);
+
+}  // namespace vrd::tool

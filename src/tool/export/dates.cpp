@@ -1,0 +1,46 @@
+#include "tool/export/dates.h"
+
+#include <array>
+#include <string_view>
+
+namespace vrd::tool {
+namespace {
+
+constexpr std::array<std::string_view, 13> kMonths = {
+    "", "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr int kDecember = 12;
+
+bool gregorian_leap(int year) {
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int gregorian_days(int month, int year) {
+  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && gregorian_leap(year) ? 29 : kDays[month - 1];
+}
+
+}  // namespace
+
+std::string viewer_date_text(int day, int month, int year) {
+  // The record line joins the three trimmed parts with one blank each, blanks of empty parts
+  // included; only the ends are trimmed here.
+  const std::string_view month_name = month <= kDecember ? kMonths[month] : "ERROR";
+  std::string text = (day == 0 ? std::string() : std::to_string(day)) + " " +
+                     std::string(month_name) + " " + std::to_string(year);
+  const std::size_t first = text.find_first_not_of(' ');
+  return text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+std::string gedcom_date(int day, int month, int year) {
+  const std::string y = std::to_string(year);
+  if (month == 0 && day == 0) return y;
+  if (month >= 1 && month <= kDecember) {
+    const std::string m(kMonths[month]);
+    if (day == 0) return m + " " + y;
+    if (day <= gregorian_days(month, year)) return std::to_string(day) + " " + m + " " + y;
+    if (month == 2 && day == 29 && year % 4 == 0) return "@#DJULIAN@ 29 FEB " + y;
+  }
+  return "(" + viewer_date_text(day, month, year) + ")";
+}
+
+}  // namespace vrd::tool

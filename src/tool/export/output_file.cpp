@@ -1,0 +1,110 @@
+#include "tool/export/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "tool/common/cp437.h"
+#include "tool/common/failure.h"
+
+namespace vrd::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes all of `bytes` to `fd`; false with errno set on failure.
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::string reason() {
+  return std::strerror(errno);
+}
+
+}  // namespace
+
+std::string shown_path(const std::string& path) {
+  const std::string q = quoted_utf8(path, path.size());
+  return q.substr(1, q.size() - 2) == path ? path : q;
+}
+
+OutputFile::OutputFile(const std::string& file, bool force) : shown_(shown_path(file)) {
+  if (file.empty() || file == "-") return;
+  std::error_code ec;
+  const fs::file_status st = fs::status(file, ec);
+  if (fs::is_directory(st)) {
+    throw Failure(shown_ + " is a folder; give the name of a file", kExitUsage);
+  }
+  if (fs::is_regular_file(st)) {
+    if (!force) throw Failure(shown_ + " already exists; use --force to replace it", kExitUsage);
+    path_ = fs::canonical(file, ec);  // a link is replaced at its target
+    if (ec) throw Failure("cannot read " + shown_ + ": " + ec.message());
+    kind_ = Kind::kReplaced;
+    exists_ = true;
+    return;
+  }
+  if (fs::exists(st)) {
+    path_ = file;
+    kind_ = Kind::kDirect;
+    return;
+  }
+  path_ = fs::absolute(file).lexically_normal();
+  if (!fs::is_directory(path_.parent_path(), ec)) {
+    throw Failure("folder " + shown_path(path_.parent_path().string()) + " does not exist");
+  }
+  kind_ = Kind::kReplaced;
+}
+
+void OutputFile::write(std::string_view bytes, std::ostream& out) const {
+  if (kind_ == Kind::kStandardOutput) {
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) throw Failure("cannot write standard output");
+    return;
+  }
+  if (kind_ == Kind::kDirect) {
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) throw Failure("cannot open " + shown_ + ": " + reason());
+    std::string why;
+    if (!write_all(fd, bytes)) why = reason();
+    if (::close(fd) != 0 && why.empty()) why = reason();
+    if (!why.empty()) throw Failure("cannot write " + shown_ + ": " + why);
+    return;
+  }
+  // A new name beside the file, so that the rename stays on its file system.
+  const std::string stem = (path_.parent_path() / ("." + path_.filename().string() + ".tmp-" +
+                                                   std::to_string(::getpid()) + "-"))
+                               .string();
+  std::string tmp;
+  int fd = -1;
+  for (int n = 0; fd < 0; ++n) {
+    tmp = stem + std::to_string(n);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) {
+      throw Failure("cannot create " + shown_path(tmp) + ": " + reason());
+    }
+  }
+  std::string why;  // the first failure
+  if (!write_all(fd, bytes)) why = reason();
+  struct stat old;
+  if (why.empty() && exists_ && ::stat(path_.c_str(), &old) == 0 &&
+      ::fchmod(fd, old.st_mode & 07777) != 0) {
+    why = reason();
+  }
+  if (::close(fd) != 0 && why.empty()) why = reason();
+  if (why.empty() && ::rename(tmp.c_str(), path_.c_str()) == 0) return;
+  if (why.empty()) why = reason();
+  ::unlink(tmp.c_str());
+  throw Failure("cannot write " + shown_ + ": " + why);
+}
+
+}  // namespace vrd::tool

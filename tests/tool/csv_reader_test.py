@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Python's csv module reads vrdtool's CSV of the demo database and of the export fixture back,
+cell by cell the same as `vrdtool dump` gives each record once the formula guard is undone: one
+row per record in record order, CRLF line ends, a byte order mark only with --bom.
+
+CTest sets VRDTOOL, DEMO_DIR and EXPORT_FIXTURE (a readable source folder). The files go into a
+temporary folder that is removed at the end."""
+
+import csv
+import io
+import os
+import subprocess
+import sys
+import tempfile
+
+VRDTOOL = os.environ["VRDTOOL"]
+MONTHS = ["", "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"]
+HEADER = ["record", "surname", "given", "event", "day", "month", "year", "date", "second_name",
+          "extra", "source", "source_title"]
+failures = []
+passes = 0
+
+
+def check(ok, what):
+    global passes
+    if ok:
+        passes += 1
+    else:
+        failures.append(what)
+
+
+def run(args):
+    r = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True)
+    if r.returncode != 0:
+        sys.exit(f"{' '.join(args)} exited with {r.returncode}:\n{r.stderr.decode()}")
+    return r.stdout
+
+
+def dumped(folder):
+    """The records of a dump folder as CSV rows: names.txt aside, a surname line without an
+    event skipped, a name number past the list shown empty, the record line's date text."""
+    with open(os.path.join(folder, "events.tsv"), encoding="utf-8", newline="") as f:
+        lines = f.read().split("\n")[1:-1]
+    with open(os.path.join(folder, "sources.txt"), encoding="utf-8", newline="") as f:
+        sources = f.read().split("\n")
+    titles = [sources[i] for i in range(0, len(sources) - 3, 5)]
+    rows = []
+    for line in lines:
+        f = line.split("\t")
+        if len(f) == 1:
+            continue
+        surname, given, day, month, year, event, second, extra, source = f
+        name = lambda t: "" if t.startswith("#") else t[1:] if t.startswith("\\") else t
+        d = int(day or 0)
+        m = int(month or 0)
+        date = f"{d or ''} {MONTHS[m] if m <= 12 else 'ERROR'} {year}".strip(" ")
+        title = titles[int(source) - 1] if source else ""
+        rows.append([str(len(rows) + 1), name(surname), name(given), event, day, month, year,
+                     date, name(second), extra, source, title])
+    return rows
+
+
+def compare(name, data, dump_rows, bom):
+    check(data.startswith(b"\xef\xbb\xbf") == bom, f"{name}: byte order mark {not bom}")
+    check(data.count(b"\n") == data.count(b"\r\n") == len(dump_rows) + 1,
+          f"{name}: not one CRLF a row")
+    rows = list(csv.reader(io.StringIO(data.decode("utf-8-sig"), newline="")))
+    check(rows[0] == HEADER, f"{name}: header {rows[0]}")
+    check(len(rows) - 1 == len(dump_rows), f"{name}: {len(rows) - 1} rows, not {len(dump_rows)}")
+    guarded, wrong = 0, []
+    for got, want in zip(rows[1:], dump_rows):
+        for column, cell, text in zip(HEADER, got, want):
+            guard = text[:1] in ("=", "+", "-", "@", "'")
+            if cell != ("'" + text if guard else text):
+                wrong.append(f"record {want[0]} {column}: {cell!r} for {text!r}")
+            guarded += guard
+        if len(got) != len(HEADER):
+            wrong.append(f"record {want[0]}: {len(got)} cells")
+    check(not wrong, f"{name}: {len(wrong)} cells differ from the dump: " + "; ".join(wrong[:10]))
+    return guarded
+
+
+def main():
+    with tempfile.TemporaryDirectory(prefix="vrd-csv-") as tmp:
+        fixture_db = os.path.join(tmp, "fixture-db")
+        run([VRDTOOL, "build", os.environ["EXPORT_FIXTURE"], fixture_db])
+        guarded = 0
+        for name, db in (("demo", os.environ["DEMO_DIR"]), ("fixture", fixture_db)):
+            dump = os.path.join(tmp, name + "-source")
+            run([VRDTOOL, "dump", db, dump])
+            rows = dumped(dump)
+            guarded += compare(name, run([VRDTOOL, "export", db, "--format", "csv"]), rows, False)
+            compare(name + " --bom", run([VRDTOOL, "export", "--bom", db, "--format=csv"]), rows,
+                    True)
+        check(guarded > 0, "no cell needed the formula guard")
+    for f in failures[:20]:
+        print("FAIL:", f)
+    print(f"{passes} passed, {len(failures)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
