@@ -78,9 +78,12 @@ _term_open() {
   command+=" PATH=/usr/local/bin:/usr/bin:/bin TERM=xterm-256color LANG=C.UTF-8"
   local arg
   for arg in "$@"; do command+=" $(printf %q "$arg")"; done
+  # The server outlives the session killed here (exit-empty off), so the next session never
+  # races a server on its way out; the exit trap kills it.
   _tmux kill-session -t "$TERM_SESSION" >/dev/null 2>&1
   : >"$TERM_SCRATCH/bells"
   _tmux start-server \; \
+    set-option -g exit-empty off \; \
     set-option -g remain-on-exit on \; \
     set-hook -g alert-bell "run-shell 'echo >>$(printf %q "$TERM_SCRATCH/bells")'" \; \
     set-option -g status off \; \
