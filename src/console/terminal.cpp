@@ -207,11 +207,16 @@ attr_t TerminalBackend::State::attributes(Colours c, short& pair) {
 
 void TerminalBackend::State::draw_row(const Screen& s, int row) {
   std::array<cchar_t, kCols> line;
+  int last_text = kCols;
+  while (last_text > 0 && s.cell(row, last_text).ch == ' ') --last_text;
   for (int col = 1; col <= kCols; ++col) {
     const Cell& cell = s.cell(row, col);
     wchar_t text[2] = {glyphs[cell.ch], L'\0'};
     short pair = 0;
-    attr_t attrs = attributes(cell.colours, pair);
+    // Blanks on black after the row's last text look the same in any foreground: drawn as
+    // normal text they match the blanks already there, so curses need not erase them again.
+    const bool trailing_blank = col > last_text && cell.colours.bg == kNormal.bg;
+    attr_t attrs = attributes(trailing_blank ? kNormal : cell.colours, pair);
     setcchar(&line[col - 1], text, attrs, pair, nullptr);
   }
   mvadd_wchnstr(row - 1, 0, line.data(), kCols);
