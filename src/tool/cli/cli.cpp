@@ -44,13 +44,14 @@ constexpr Command kCommands[] = {
      1, 1, false, false, true, check_command},
     {"demo", "OUT [--force] [--data DIR]", "generate the bundled demo database",
      "Writes the demo database (the same bytes on every run) into the folder OUT, made\n"
-     "from the census name lists in DIR (default: the data folder of the source tree).\n"
+     "from the census name lists in DIR (default: ../share/vrdview from the program's\n"
+     "folder when installed, else the data folder of the source tree).\n"
      "--force replaces a folder that holds nothing but database files.\n",
      1, 1, true, true, false, demo_command},
 };
 
 void usage(std::ostream& o) {
-  o << "usage: vrdtool COMMAND ARGS...\n\ncommands:\n";
+  o << "usage: vrdtool COMMAND ARGS...\n       vrdtool --help | --version\n\ncommands:\n";
   for (const Command& c : kCommands) {
     std::string head = std::string(c.name) + " " + std::string(c.synopsis);
     o << "  " << std::left << std::setw(38) << head << c.summary << '\n';
@@ -105,6 +106,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     usage(out);
+    return kExitOk;
+  }
+  if (args[0] == "--version") {
+    out << "vrdtool " VRD_VERSION "\n";
     return kExitOk;
   }
   const Command* command = nullptr;
