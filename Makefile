@@ -1,5 +1,5 @@
 # Thin front end over CMake presets. `make run` and `make test` are the two set-up commands.
-.PHONY: all deps configure build run test sanitize format clean
+.PHONY: all deps configure build run test bench sanitize format clean
 
 all: build
 
@@ -20,6 +20,11 @@ run: build
 
 test: build
 	ctest --preset default
+
+# Bytes per key through a pty against the floor and less, plus the Google Benchmark suite:
+# writes BENCHMARKS.md.
+bench: build
+	bench/run-bench.sh
 
 sanitize: deps
 	cmake --preset sanitize

@@ -45,6 +45,8 @@ std::terminate_handler g_previous_terminate = nullptr;
 struct sigaction g_saved_actions[kSignalCount];
 // True while read_key runs; see on_signal.
 std::atomic<bool> g_in_key_wait{false};
+// Set after a signal's byte is in the pipe, so the pipe is only read when there is something.
+std::atomic<bool> g_signal_waiting{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 // What the signal handler puts back by itself: the modes from before curses started, and the
 // terminal's strings that undo the attributes, the hidden cursor, the keypad mode and the
@@ -91,6 +93,7 @@ void on_signal(int signal) {
   }
   auto byte = static_cast<unsigned char>(signal);
   [[maybe_unused]] auto n = write(g_signal_pipe[1], &byte, 1);
+  g_signal_waiting = true;
   errno = saved_errno;
 }
 
@@ -163,6 +166,7 @@ struct TerminalBackend::State {
   SCREEN* term = nullptr;
   ExtendedKeyCodes extended;
   int colour_count = 0;                          // 0: attributes only
+  CursesLook pair_zero;  // what colour pair 0 shows, so normal text needs no pair of its own
   std::array<wchar_t, 256> glyphs{};             // what each screen byte is drawn as
   std::array<std::array<short, 8>, 16> pairs{};  // colour pair per curses fg, bg; 0 = none yet
   short next_pair = 1;
@@ -188,6 +192,9 @@ struct TerminalBackend::State {
 attr_t TerminalBackend::State::attributes(Colours c, short& pair) {
   CursesLook look = curses_look(c, colour_count);
   pair = 0;
+  if (look.fg >= 0 && c == kNormal && pair_zero.fg >= 0) {
+    look.fg = look.bg = -1;  // pair 0
+  }
   if (look.fg >= 0) {
     short& p = pairs[look.fg & 15][look.bg & 7];
     if (p == 0 && next_pair < COLOR_PAIRS && init_pair(next_pair, look.fg, look.bg) == OK) {
@@ -267,6 +274,8 @@ void TerminalBackend::State::resize() {
 }
 
 void TerminalBackend::State::take_signals() {
+  // Cleared before the pipe is read: a signal from then on sets it again and is taken next time.
+  if (!g_signal_waiting.exchange(false)) return;
   unsigned char bytes[32];
   int quit = 0;
   bool resized = false;
@@ -337,6 +346,9 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
   noecho();
   nonl();  // Enter arrives as 13
   intrflush(stdscr, FALSE);
+  // No look for typed-ahead keys while drawing: it costs a poll every few rows, and every screen
+  // here is small enough to finish drawing before the next key is read.
+  typeahead(-1);
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   meta(stdscr, TRUE);
@@ -345,6 +357,15 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
   const char* no_colour = std::getenv("NO_COLOR");
   if ((no_colour == nullptr || *no_colour == '\0') && has_colors() && start_color() == OK) {
     state->colour_count = COLORS;
+    // Normal text in colour pair 0: grey on black as everywhere, or with VRDVIEW_COLORS=terminal
+    // the terminal's own colours. Either way a refresh need not set and reset a pair for it.
+    const char* scheme = std::getenv("VRDVIEW_COLORS");
+    const bool terminal_colours = scheme != nullptr && std::strcmp(scheme, "terminal") == 0;
+    const CursesLook normal = curses_look(kNormal, state->colour_count);
+    if (terminal_colours ? use_default_colors() == OK
+                         : assume_default_colors(normal.fg, normal.bg) == OK) {
+      state->pair_zero = normal;
+    }
   }
   state->extended = {extended_key_code("kLFT5"), extended_key_code("kRIT5"),
                      extended_key_code("kEND5"), extended_key_code("kUP5"),

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -37,7 +38,8 @@ std::string open_failure(int error) {
 
 }  // namespace
 
-// One open file: its descriptor, and for the sequential modes a read-ahead buffer.
+// One open file: its descriptor; for the sequential modes a read-ahead buffer, for random access
+// the whole file once a record is read (a file the format can hold is at most 327670 bytes).
 struct Files::Open {
   int fd = -1;
   Mode mode = kRandom;
@@ -47,6 +49,7 @@ struct Files::Open {
   std::size_t pos = 0;  // next unread byte of buf
   std::size_t len = 0;  // bytes held in buf
   bool eof = false;     // the physical end has been reached by a refill
+  bool whole = false;   // random access: buf holds the whole file
 
   ~Open() {
     if (fd >= 0) ::close(fd);
@@ -54,6 +57,26 @@ struct Files::Open {
 
   [[noreturn]] void fail(FileErrorKind kind, std::string reason = "") const {
     throw FatalFileError(kind, name, dir, std::move(reason));
+  }
+
+  // Reads the whole of a random-access file that the format can hold into its buffer, so that
+  // browsing costs no system call per record; false for a larger one, which is read per record.
+  bool load_whole() {
+    struct stat st {};
+    constexpr off_t kMost = static_cast<off_t>(kMaxCount) * kRecordSize;
+    if (::fstat(fd, &st) != 0 || st.st_size > kMost) return false;
+    buf.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t have = 0;
+    while (have < buf.size()) {
+      const ssize_t got =
+          ::pread(fd, buf.data() + have, buf.size() - have, static_cast<off_t>(have));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;  // the file shrank: what was read is all there is
+      have += static_cast<std::size_t>(got);
+    }
+    buf.resize(have);
+    whole = true;
+    return true;
   }
 
   // Makes at least one byte available; false at the physical end.
@@ -130,6 +153,12 @@ RecordBytes Files::read_record(int slot, std::int32_t n) {
   if (f.mode != kRandom) throw std::logic_error(f.name + " is not open for random access");
   if (n <= 0) f.fail(FileErrorKind::kBadRecordNumber);
   RecordBytes rec{};
+  const auto from = static_cast<std::size_t>(n - 1) * kRecordSize;
+  if (f.whole || f.load_whole()) {
+    if (from + rec.size() > f.buf.size()) f.fail(FileErrorKind::kPastEnd);
+    std::copy_n(f.buf.begin() + static_cast<std::ptrdiff_t>(from), rec.size(), rec.begin());
+    return rec;
+  }
   off_t at = static_cast<off_t>(n - 1) * kRecordSize;
   std::size_t have = 0;
   while (have < rec.size()) {

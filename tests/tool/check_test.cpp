@@ -98,6 +98,10 @@ std::vector<Damage> damages() {
        {"TAL1E.VRD: error: 122 bytes; 4 surnames need 124 (the values past its end are not "
         "checked)"}},
       {nullptr, [](TestDb& t) { t.remove(db::kNameFile); }, {"TAL1C.VRD: error: no such file"}},
+      // A record file too large for the format is refused by its size, without being read.
+      {nullptr,
+       [](TestDb& t) { t.write_bytes(db::kRecordFile, std::string(327680, '\0')); },
+       {"TAL1A.VRD: error: 327680 bytes: more than 32767 records"}},
       // A FIFO would block a reader; it is refused without being read.
       {nullptr,
        [](TestDb& t) {

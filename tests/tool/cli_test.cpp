@@ -48,6 +48,7 @@ TEST(Cli, BadUsageNamesTheFaultAndShowsTheSynopsis) {
     std::string err;
   } cases[] = {
       {{"frob"}, "vrdtool: error: unknown command \"frob\"\n" + kUsage},
+      {{"fr\x1b]0;X\x07ob"}, "vrdtool: error: unknown command \"frU+001B]0;XU+0007ob\"\n" + kUsage},
       {{"build", "src"},
        "vrdtool: error: build: expected 2 arguments, got 1\nusage: vrdtool build SRC OUT "
        "[--force] [--strict]\n"},
@@ -70,6 +71,12 @@ TEST(Cli, BadUsageNamesTheFaultAndShowsTheSynopsis) {
     EXPECT_EQ(r.status, 2) << c.err;
     EXPECT_EQ(r.err, c.err);
   }
+}
+
+TEST(Cli, PathsInMessagesShowTheirControlCharacters) {
+  ToolRun r = run_tool({"check", "/no\x1b[2Jwhere"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vrdtool: error: /noU+001B[2Jwhere: no such file or folder\n");
 }
 
 TEST(Cli, AMissingDatabaseFileIsBadData) {

@@ -7,6 +7,8 @@
 
 #include "db/format.h"
 #include "db/raw.h"
+#include "tool/common/failure.h"
+#include "tool/demo/census.h"
 #include "tool/demo/demo.h"
 #include "tool_fixture.h"
 
@@ -100,6 +102,44 @@ TEST_F(Demo, DumpsToASourceThatBuildsTheSameBytes) {
 
 TEST(DemoData, TheDefaultListsAreThoseOfTheSourceTree) {
   EXPECT_EQ(fs::canonical(tool::default_data_dir()), fs::canonical(VRD_DATA_DIR));
+}
+
+}  // namespace
+}  // namespace vrd::test
+
+namespace vrd::test {
+namespace {
+
+// Numbers read from a census list are range-checked before any arithmetic is done with them.
+TEST(DemoData, RefusesCensusLinesOutOfRange) {
+  const struct {
+    const char* what;
+    std::string lines;
+    std::string message;  // after "PATH:LINE: "
+  } cases[] = {
+      {"a percentage whose thousandths pass int", "SMITH 2147484.000 1.000 1\n",
+       "expected NAME, frequency (0.000 to 100.000 percent), cumulative frequency and rank"},
+      {"a huge percentage", "SMITH 99999999999.000 1.000 1\n",
+       "expected NAME, frequency (0.000 to 100.000 percent), cumulative frequency and rank"},
+      {"past 100 percent", "SMITH 100.001 1.000 1\n",
+       "expected NAME, frequency (0.000 to 100.000 percent), cumulative frequency and rank"},
+      {"a rank past int", "SMITH 1.006 1.006 99999999999\n",
+       "expected NAME, frequency (0.000 to 100.000 percent), cumulative frequency and rank"},
+      {"frequencies adding up past 100", "SMITH 60.000 60.000 1\nJONES 40.001 100.001 2\n",
+       "the frequencies add up to more than 100 percent"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir tmp;
+    write_file(tmp.path("list.txt"), c.lines);
+    try {
+      tool::read_census(tmp.path("list.txt"));
+      ADD_FAILURE() << "read without an error";
+    } catch (const tool::Failure& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.substr(what.find(": ") + 2), c.message);
+    }
+  }
 }
 
 }  // namespace

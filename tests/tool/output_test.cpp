@@ -2,6 +2,9 @@
 // files of their own kind; always all at once through a temporary folder beside it.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "tool/cli/output_folder.h"
@@ -96,6 +99,60 @@ TEST_F(Output, AFailureWhileWritingRemovesTheTemporaryFolderAndKeepsTheOld) {
                tool::Failure);
   EXPECT_EQ(read_file(db() + "/TAL1A.VRD"), before);
   EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"db", "src"}));
+}
+
+const std::vector<std::string_view> kDatabaseFiles = {"TAL1A.VRD", "TAL1B.VRD", "TAL1C.VRD",
+                                                      "TAL1D.VRD", "TAL1E.VRD"};
+
+// A file that appears in OUT after the first look is found by the second, just before the swap,
+// and nothing of OUT is removed.
+TEST_F(Output, AFileThatAppearsWhileWritingStopsTheReplacing) {
+  tool::OutputFolder folder(db(), true, kDatabaseFiles);
+  try {
+    folder.publish([&](const std::string& dir) {
+      write_file(dir + "/TAL1A.VRD", "new");
+      write_file(db() + "/notes.txt", "mine");
+    });
+    ADD_FAILURE() << "replaced a folder holding notes.txt";
+  } catch (const tool::Failure& e) {
+    EXPECT_EQ(std::string(e.what()),
+              db() + " holds notes.txt, which this command did not write; not replacing it");
+  }
+  EXPECT_EQ(read_file(db() + "/notes.txt"), "mine");
+  EXPECT_EQ(read_file(db() + "/TAL1A.VRD"), before);
+  EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"db", "src"}));
+}
+
+TEST_F(Output, ReplacingLeavesNoTemporaryFolderAndTheNewFilesInPlace) {
+  ASSERT_EQ(build(db(), true).status, 0);
+  EXPECT_NE(read_file(db() + "/TAL1A.VRD"), before);
+  EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"db", "src"}));
+  EXPECT_EQ(entries(db()), (std::vector<std::string>{"TAL1A.VRD", "TAL1B.VRD", "TAL1C.VRD",
+                                                     "TAL1D.VRD", "TAL1E.VRD"}));
+}
+
+// A killed run leaves ".db.tmp-PID-N"; the next run removes it when its process has ended and it
+// holds only files of ours, and says so. Anything else is left alone.
+TEST_F(Output, StaleTemporaryFoldersOfEndedRunsAreRemoved) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);  // an ended process: its number names the stale folder
+  const std::string stale = tmp.path(".db.tmp-" + std::to_string(child) + "-0");
+  const std::string foreign = tmp.path(".db.tmp-" + std::to_string(child) + "-1");
+  const std::string live = tmp.path(".db.tmp-" + std::to_string(::getpid()) + "-7");
+  for (const std::string& d : {stale, foreign, live}) {
+    fs::create_directory(d);
+    write_file(d + "/TAL1A.VRD", "half");
+  }
+  write_file(foreign + "/notes.txt", "mine");
+  ToolRun r = build(db(), true);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "vrdtool: removed the temporary folder " + stale + " that an interrupted run left\n");
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(foreign + "/notes.txt"));
+  EXPECT_TRUE(fs::exists(live));
 }
 
 }  // namespace

@@ -111,6 +111,13 @@ std::vector<Refusal> refusals() {
       {"sources.txt", "a\nb\nc\nd\ne\nf\ng\nh\n",
        "sources.txt:5: error: expected a blank line after the four lines of source 1"},
       {"sources.txt", "", "sources.txt: error: no sources; at least one is needed"},
+      // A huge line costs one message, and a bad value is quoted to 80 characters.
+      {e, event_line("Bell\tAnn\t" + std::string(5000, '1') + "\t\t1800\t\t\t\t"),
+       "events.tsv:2: error: line of 5019 bytes; at most 4096"},
+      {"names.txt", "Ann\n" + std::string(4097, 'x') + "\n",
+       "names.txt:2: error: line of 4097 bytes; at most 4096"},
+      {e, event_line("Bell\tAnn\t" + std::string(100, 'x') + "\t\t1800\t\t\t\t"),
+       "events.tsv:2: error: day \"" + std::string(80, 'x') + "\"... is not a number"},
   };
   std::string sources;
   for (int s = 1; s <= 100; ++s) sources += "Title " + std::to_string(s) + "\nb\nc\nd\n\n";

@@ -64,8 +64,8 @@ class Checker {
     check_records();
     if (read_.index.present && index_usable_) {
       check_first_records();
-      if (read_.records.present) check_given_order();
-      if (read_.surnames.present) {
+      if (usable(read_.records)) check_given_order();
+      if (usable(read_.surnames)) {
         check_letters();
         check_soundalike();
       }
@@ -79,6 +79,10 @@ class Checker {
 
  private:
   Findings& out() { return report_.findings; }
+  // A record or surname file that was read: present, and not too large for the format.
+  static bool usable(const db::FileFound& f) {
+    return f.present && f.size / db::kRecordSize <= static_cast<std::uintmax_t>(db::kMaxCount);
+  }
   long records() const { return static_cast<long>(db_.records.size()); }
   std::size_t surnames() const { return db_.first_record.size(); }
   std::int16_t first(std::size_t k) const { return db_.first_record[k - 1]; }
@@ -251,7 +255,7 @@ class Checker {
                     what + " is below entry " + std::to_string(k - 1) + "'s " +
                         std::to_string(first(k - 1)));
       }
-      if (read_.records.present && (f < 1 || f > records())) {
+      if (usable(read_.records) && (f < 1 || f > records())) {
         out().error(index_at(static_cast<long>(k)), "first-record table",
                     what + " is outside 1.." + std::to_string(records()));
       }
@@ -300,7 +304,7 @@ class Checker {
                         std::to_string(expected.surname[l]));
       }
       // Whether the letter of the last surname owns records depends on the record count.
-      if (!read_.records.present && l == last_letter) continue;
+      if (!usable(read_.records) && l == last_letter) continue;
       if (record != expected.record[l]) {
         out().error(letter_at(l), "letter table",
                     "first record " + std::to_string(record) + ", should be " +

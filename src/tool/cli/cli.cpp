@@ -2,9 +2,11 @@
 
 #include <iomanip>
 #include <optional>
+#include <sstream>
 
 #include "db/error.h"
 #include "tool/cli/commands.h"
+#include "tool/common/cp437.h"
 #include "tool/common/failure.h"
 
 namespace vrd::tool {
@@ -97,9 +99,7 @@ std::optional<Args> parse(const Command& c, const std::vector<std::string>& args
   return a;
 }
 
-}  // namespace
-
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) {
     usage(err);
     return kExitUsage;
@@ -145,6 +145,17 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << "vrdtool: error: " << e.what() << '\n';
     return kExitBadData;
   }
+}
+
+}  // namespace
+
+// Messages quote arguments, paths and file contents: none reaches the terminal with its control
+// characters.
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::ostringstream messages;
+  const int status = run_command(args, out, messages);
+  err << printable(messages.str());
+  return status;
 }
 
 }  // namespace vrd::tool

@@ -58,8 +58,16 @@ std::string dimensions(const db::RawDatabase& d) {
                     static_cast<long>(d.records.size()), static_cast<long>(d.sources.size()));
 }
 
+// Removes what a killed run left beside the output folder, and says so.
+void remove_stale(const OutputFolder& folder, std::ostream& err) {
+  for (const std::string& p : folder.remove_stale()) {
+    err << "vrdtool: removed the temporary folder " << p << " that an interrupted run left\n";
+  }
+}
+
 void publish_database(const db::RawDatabase& d, const std::string& out_dir, OutputFolder& folder,
-                      std::ostream& out) {
+                      std::ostream& out, std::ostream& err) {
+  remove_stale(folder, err);
   folder.publish([&](const std::string& dir) { db::write_database(d, dir); });
   out << "wrote " << out_dir << ": " << dimensions(d) << '\n';
 }
@@ -94,11 +102,11 @@ int build_command(const Args& a, std::ostream& out, std::ostream& err) {
     report_failure(src, findings, err);
     return kExitBadData;
   }
-  publish_database(*d, a.positional[1], folder, out);
+  publish_database(*d, a.positional[1], folder, out, err);
   return kExitOk;
 }
 
-int dump_command(const Args& a, std::ostream& out, std::ostream&) {
+int dump_command(const Args& a, std::ostream& out, std::ostream& err) {
   const bool to_folder = a.positional.size() > 1;
   if (a.force && !to_folder) throw Failure("dump: --force needs an output folder", kExitUsage);
   const std::string& dir = a.positional[0];
@@ -117,6 +125,7 @@ int dump_command(const Args& a, std::ostream& out, std::ostream&) {
     if (!t.names.empty()) out << "==> " << kNamesFile << " <==\n" << t.names;
     return kExitOk;
   }
+  remove_stale(*folder, err);
   folder->publish([&](const std::string& out_dir) {
     write_text(fs::path(out_dir) / kEventsFile, t.events);
     write_text(fs::path(out_dir) / kSourcesFile, t.sources);
@@ -138,10 +147,11 @@ int check_command(const Args& a, std::ostream& out, std::ostream& err) {
   return kExitBadData;
 }
 
-int demo_command(const Args& a, std::ostream& out, std::ostream&) {
+int demo_command(const Args& a, std::ostream& out, std::ostream& err) {
   OutputFolder folder(a.positional[0], a.force, database_files());
   const SourceTexts texts = demo_source(a.data.empty() ? default_data_dir() : a.data);
-  publish_database(build_database(texts, SourceLabels::in("demo")), a.positional[0], folder, out);
+  publish_database(build_database(texts, SourceLabels::in("demo")), a.positional[0], folder, out,
+                   err);
   return kExitOk;
 }
 

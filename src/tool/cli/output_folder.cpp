@@ -1,8 +1,13 @@
 #include "tool/cli/output_folder.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 #include "tool/common/failure.h"
 
@@ -11,10 +16,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::string_view kTmpTag = "tmp";
+
+// ".OUT.tmp-PID-": our temporary folders beside OUT start so.
+std::string prefix_of(const fs::path& out, std::string_view tag) {
+  return "." + out.filename().string() + "." + std::string(tag) + "-";
+}
+
 // A new, empty folder beside `out` named after it; never one that exists already.
 fs::path make_beside(const fs::path& out, std::string_view tag) {
-  const std::string stem = "." + out.filename().string() + "." + std::string(tag) + "-" +
-                           std::to_string(::getpid()) + "-";
+  const std::string stem = prefix_of(out, tag) + std::to_string(::getpid()) + "-";
   for (int n = 0;; ++n) {
     fs::path p = out.parent_path() / (stem + std::to_string(n));
     std::error_code ec;
@@ -23,63 +34,154 @@ fs::path make_beside(const fs::path& out, std::string_view tag) {
   }
 }
 
+bool is_replaceable(const std::vector<std::string_view>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The first entry of `dir` that is not a regular file named in `names`, or "" when there is none.
+std::string stranger_in(const fs::path& dir, const std::vector<std::string_view>& names) {
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!is_replaceable(names, name) || it->is_symlink(ec) || !it->is_regular_file(ec)) {
+      return name;
+    }
+  }
+  return ec ? dir.filename().string() : "";
+}
+
+// Removes the files named in `names` from `dir`, then `dir` itself if that leaves it empty.
+void remove_ours(const fs::path& dir, const std::vector<std::string_view>& names) {
+  std::error_code ec;
+  for (std::string_view name : names) fs::remove(dir / std::string(name), ec);
+  fs::remove(dir, ec);  // fails, and keeps it, when anything else is in it
+}
+
+void sync_path(const fs::path& p) {
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Failure("cannot open " + p.string() + " to sync it");
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  if (!ok) throw Failure("cannot sync " + p.string());
+}
+
+// Every file of `dir`, then `dir`, on disk: a power loss after the swap keeps the new database.
+void sync_folder(const fs::path& dir) {
+  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+    if (e.is_regular_file()) sync_path(e.path());
+  }
+  sync_path(dir);
+}
+
+// Exchanges two folders in one step; false where the file system cannot.
+bool exchange(const fs::path& a, const fs::path& b) {
+#ifdef SYS_renameat2
+  constexpr unsigned kExchange = 2;  // RENAME_EXCHANGE
+  return ::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), kExchange) == 0;
+#else
+  (void)a;
+  (void)b;
+  return false;
+#endif
+}
+
 }  // namespace
+
+void OutputFolder::discard(const std::filesystem::path& tmp, bool swapped) const {
+  std::error_code ec;
+  if (swapped) {
+    remove_ours(tmp, replaceable_);
+  } else {
+    fs::remove_all(tmp, ec);  // our own folder, holding only what fill wrote
+  }
+}
 
 OutputFolder::OutputFolder(const std::string& out, bool force,
                            std::vector<std::string_view> replaceable)
-    : shown_(out) {
+    : shown_(out), force_(force), replaceable_(std::move(replaceable)) {
   out_ = fs::absolute(out).lexically_normal();
   if (out_.filename().empty()) out_ = out_.parent_path();  // "dir/" names dir
   std::error_code ec;
   if (!fs::is_directory(out_.parent_path(), ec)) {
     throw Failure("folder " + out_.parent_path().string() + " does not exist");
   }
+  check_replaceable();
+}
+
+void OutputFolder::check_replaceable() {
+  std::error_code ec;
   fs::file_status st = fs::symlink_status(out_, ec);
-  if (!fs::exists(st)) return;
-  exists_ = true;
-  if (!fs::is_directory(st))
+  exists_ = fs::exists(st);
+  if (!exists_) return;
+  if (!fs::is_directory(st)) {
     throw Failure(shown_ + " exists and is not a folder; not replacing it");
-  fs::directory_iterator it(out_, ec), end;
+  }
+  fs::directory_iterator it(out_, ec);
   if (ec) throw Failure("cannot read " + shown_ + ": " + ec.message());
-  if (it == end) return;
-  if (!force) throw Failure(shown_ + " already exists; use --force to replace it");
-  for (; it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    bool known = std::find(replaceable.begin(), replaceable.end(), name) != replaceable.end();
-    if (!known || !it->is_regular_file(ec) || it->is_symlink(ec)) {
-      throw Failure(shown_ + " holds " + name +
-                    ", which this command did not write; not replacing it");
-    }
+  if (it == fs::directory_iterator()) return;
+  if (!force_) throw Failure(shown_ + " already exists; use --force to replace it");
+  if (const std::string name = stranger_in(out_, replaceable_); !name.empty()) {
+    throw Failure(shown_ + " holds " + name +
+                  ", which this command did not write; not replacing it");
   }
 }
 
+std::vector<std::string> OutputFolder::remove_stale() const {
+  std::vector<std::string> removed;
+  const std::string prefix = prefix_of(out_, kTmpTag);
+  std::error_code ec;
+  for (fs::directory_iterator it(out_.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix) || !it->is_directory(ec) || it->is_symlink(ec)) continue;
+    // ".OUT.tmp-PID-N" of a process that has ended.
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos ||
+        rest.find_first_not_of("0123456789-") != std::string::npos) {
+      continue;
+    }
+    const long pid = std::stol(rest.substr(0, dash));
+    if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    if (!stranger_in(it->path(), replaceable_).empty()) continue;
+    remove_ours(it->path(), replaceable_);
+    removed.push_back(it->path().string());
+  }
+  return removed;
+}
+
 void OutputFolder::publish(const std::function<void(const std::string& dir)>& fill) {
-  const fs::path tmp = make_beside(out_, "tmp");
+  const fs::path tmp = make_beside(out_, kTmpTag);
+  bool swapped = false;  // from then on tmp holds the old folder, not only what fill wrote
   try {
     fill(tmp.string());
+    sync_folder(tmp);
+    // What OUT holds may have changed since the command started: look again just before.
+    check_replaceable();
     if (!exists_) {
       fs::rename(tmp, out_);
-      return;
+    } else if (exchange(tmp, out_)) {
+      swapped = true;
+      remove_ours(tmp, replaceable_);  // tmp now holds the old files
+    } else {
+      // No exchange here: OUT is missing between the two renames, and put back if the second
+      // fails.
+      const fs::path old = make_beside(out_, "old");
+      fs::remove(old);
+      fs::rename(out_, old);
+      try {
+        fs::rename(tmp, out_);
+      } catch (...) {
+        fs::rename(old, out_);
+        throw;
+      }
+      remove_ours(old, replaceable_);
     }
-    // Swap in the new folder; the old one is put back if the second rename fails.
-    const fs::path old = make_beside(out_, "old");
-    fs::remove(old);
-    fs::rename(out_, old);
-    try {
-      fs::rename(tmp, out_);
-    } catch (...) {
-      fs::rename(old, out_);
-      throw;
-    }
-    std::error_code ec;
-    fs::remove_all(old, ec);
+    sync_path(out_.parent_path());
   } catch (const fs::filesystem_error& e) {
-    std::error_code ec;
-    fs::remove_all(tmp, ec);
+    discard(tmp, swapped);
     throw Failure("cannot write " + shown_ + ": " + e.code().message());
   } catch (...) {
-    std::error_code ec;
-    fs::remove_all(tmp, ec);
+    discard(tmp, swapped);
     throw;
   }
 }

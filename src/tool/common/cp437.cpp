@@ -62,11 +62,18 @@ std::string quoted_cp437(std::string_view cp437) {
   return out + "\"";
 }
 
-std::string quoted_utf8(std::string_view utf8, std::size_t limit) {
-  std::string out = "\"";
+namespace {
+
+// Appends `utf8` with control characters (line feeds too, unless `keep_lf`) as U+XXXX and bytes
+// that are no UTF-8 as \xHH; stops after `limit` characters and returns false then.
+bool append_printable(std::string& out, std::string_view utf8, std::size_t limit, bool keep_lf) {
   std::size_t shown = 0;
   for (std::size_t i = 0; i < utf8.size();) {
-    if (shown++ == limit) return out + "\"...";
+    if (shown++ == limit) return false;
+    if (keep_lf && utf8[i] == '\n') {
+      out += utf8[i++];
+      continue;
+    }
     const std::size_t at = i;
     std::optional<char32_t> cp = console::next_utf8(utf8, i);
     if (!cp) {  // a byte that is no UTF-8 shows as its value
@@ -83,7 +90,20 @@ std::string quoted_utf8(std::string_view utf8, std::size_t limit) {
       console::append_utf8(out, *cp);
     }
   }
-  return out + "\"";
+  return true;
+}
+
+}  // namespace
+
+std::string quoted_utf8(std::string_view utf8, std::size_t limit) {
+  std::string out = "\"";
+  return append_printable(out, utf8, limit, false) ? out + "\"" : out + "\"...";
+}
+
+std::string printable(std::string_view utf8) {
+  std::string out;
+  append_printable(out, utf8, std::string_view::npos, true);
+  return out;
 }
 
 std::optional<std::string> utf8_to_cp437(std::string_view utf8, std::string& why) {

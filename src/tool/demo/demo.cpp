@@ -1,6 +1,7 @@
 #include "tool/demo/demo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -47,6 +48,15 @@ std::uint64_t isqrt(std::uint64_t v) {
     (mid * mid <= v ? lo : hi) = mid;
   }
   return lo;
+}
+
+// 100 * f^(3/4), exactly for the frequencies of real lists (f^3 * 10^8 fits 64 bits up to f =
+// 5646, 5.646 percent), in long double above that.
+std::uint64_t weight_of(int frequency) {
+  const auto f = static_cast<std::uint64_t>(frequency);
+  constexpr std::uint64_t kExactUpTo = 5646;
+  if (f <= kExactUpTo) return isqrt(isqrt(f * f * f * 100000000ULL));
+  return static_cast<std::uint64_t>(100.0L * std::pow(static_cast<long double>(f), 0.75L));
 }
 
 // Picks indices with probability proportional to integer weights.
@@ -140,8 +150,7 @@ std::vector<int> records_per_surname(const std::vector<Named>& surnames,
   int owners = 0;
   for (std::size_t i = 0; i < surnames.size(); ++i) {
     if (empty[i]) continue;
-    auto f = static_cast<std::uint64_t>(surnames[i].weight);
-    w[i] = std::max<std::uint64_t>(isqrt(isqrt(f * f * f * 100000000ULL)), 1);
+    w[i] = std::max<std::uint64_t>(weight_of(surnames[i].weight), 1);
     total_weight += w[i];
     ++owners;
   }

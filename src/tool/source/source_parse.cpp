@@ -43,6 +43,21 @@ std::vector<std::string_view> split_fields(std::string_view line) {
   }
 }
 
+constexpr std::size_t kMaxLineBytes = 4096;  // far beyond any record; bounds time and messages
+
+// Reports every line longer than kMaxLineBytes and leaves it out (as an empty line), so that one
+// huge line costs one message.
+void refuse_long_lines(std::vector<std::string_view>& lines, SourceFile file,
+                       const std::string& label, Findings& findings) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].size() <= kMaxLineBytes) continue;
+    findings.error(source_place(file, label, static_cast<int>(i) + 1), "line too long",
+                   "line of " + std::to_string(lines[i].size()) + " bytes; at most " +
+                       std::to_string(kMaxLineBytes));
+    lines[i] = {};
+  }
+}
+
 // Why a line is left out; the parse loops record it as an error at the line.
 struct LineError {
   std::string kind;
@@ -168,6 +183,7 @@ std::vector<EventRow> parse_events(std::string_view text, const std::string& lab
   std::vector<EventRow> rows;
   bool first = true;
   std::vector<std::string_view> lines = split_lines(text);
+  refuse_long_lines(lines, kEventsRank, label, findings);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const Place at = source_place(kEventsRank, label, static_cast<int>(i) + 1);
     std::string_view l = lines[i];
@@ -200,6 +216,7 @@ std::vector<SourceGroup> parse_sources(std::string_view text, const std::string&
                                        Findings& findings) {
   std::vector<SourceGroup> groups;
   std::vector<std::string_view> lines = split_lines(text);
+  refuse_long_lines(lines, kSourcesRank, label, findings);
   constexpr std::size_t kGroup = db::kLinesPerSource;
   for (std::size_t i = 0; i < lines.size(); i += kGroup + 1) {
     const int first = static_cast<int>(i) + 1;
@@ -239,6 +256,7 @@ std::vector<NameRow> parse_names(std::string_view text, const std::string& label
                                  Findings& findings) {
   std::vector<NameRow> names;
   std::vector<std::string_view> lines = split_lines(text);
+  refuse_long_lines(lines, kNamesRank, label, findings);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty() || lines[i].front() == '#') continue;
     const int line = static_cast<int>(i) + 1;
