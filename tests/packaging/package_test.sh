@@ -7,9 +7,9 @@ for tool in cpack dpkg-deb lintian file; do
 done
 cpack --config "$BUILD_DIR/CPackConfig.cmake" -B "$SCRATCH/out" >"$SCRATCH/log" 2>&1 ||
   fail "cpack: $(<"$SCRATCH/log")"
-deb=("$SCRATCH"/out/*.deb)
-[[ ${#deb[@]} == 1 && -f "${deb[0]}" ]] || fail "cpack made no single .deb: ${deb[*]}"
-deb=${deb[0]}
+debs=("$SCRATCH"/out/*.deb)
+[[ ${#debs[@]} == 1 && -f "${debs[0]}" ]] || fail "cpack made no single .deb: ${debs[*]}"
+deb=${debs[0]}
 
 expect_eq "$(dpkg-deb -f "$deb" Package)" vrdview "package name"
 expect_eq "$(dpkg-deb -f "$deb" Version)" "$VRD_VERSION" "package version"
