@@ -1,5 +1,5 @@
 # Thin front end over CMake presets. `make run` and `make test` are the two set-up commands.
-.PHONY: all deps configure build run test bench sanitize format clean
+.PHONY: all deps configure build run test bench sanitize install package format clean
 
 all: build
 
@@ -15,7 +15,9 @@ configure: deps
 build: deps build/build.ninja
 	cmake --build --preset default
 
-run: build
+# Builds only what it runs: the two programs and the demo database.
+run: deps build/build.ninja
+	cmake --build --preset default --target vrdview demo
 	cd build/demo && ../vrdview
 
 test: build
@@ -30,6 +32,17 @@ sanitize: deps
 	cmake --preset sanitize
 	cmake --build --preset sanitize
 	ctest --preset sanitize
+
+# make install PREFIX=DIR (default /usr/local); DESTDIR is honoured as usual.
+PREFIX ?= /usr/local
+install: deps build/build.ninja
+	cmake --build --preset default --target vrdview vrdtool man
+	cmake --install build --prefix "$(PREFIX)"
+
+# The Debian package, into build/package/.
+package: deps build/build.ninja
+	cmake --build --preset default --target vrdview vrdtool man
+	cd build && cpack
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "console/cp437.h"
 #include "db/format.h"
 #include "db/packed.h"
 #include "records/browser.h"
@@ -99,7 +100,10 @@ void show_fatal_report(console::Console& con, const db::FatalFileError& e) {
   con.set_colours(console::kNormal);
   con.screen().show_cursor(false);
   con.clear_window();
-  for (const std::string& line : db::report_lines(e)) con.write(line, true);
+  // The folder is text from outside, in UTF-8.
+  for (const std::string& line : db::report_lines(e)) {
+    con.write(console::cp437_from_utf8(line), true);
+  }
   con.write("", true);
   con.write("Hit any key to return to system", true);
   con.wait_key();

@@ -28,7 +28,8 @@ records::BrowserPosition place_letter(std::string key, const db::Tables& tables)
 // Asks for a starting letter and runs the browser from there.
 void letter_prompt(records::Session& s);
 
-// The fatal error report: what failed, the file and where it was looked for, then a key.
+// The fatal error report: what failed, the file and the folder it was looked for in (shown in
+// code page 437, any character it lacks as U+XXXX), then a key.
 void show_fatal_report(console::Console& con, const db::FatalFileError& e);
 
 }  // namespace vrd::app

@@ -1,27 +1,89 @@
-// vrdview: shows the database in the current directory on the terminal.
+// vrdview [DIR]: shows the database in DIR, or in the current directory, on the terminal.
+#include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/app.h"
+#include "console/cp437.h"
 #include "console/terminal.h"
+#include "console/utf8.h"
 #include "db/files.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vrdview\n"
-    "Shows the genealogical database (TAL1A.VRD .. TAL1E.VRD) in the current directory.\n";
+    "usage: vrdview [DIR]\n"
+    "       vrdview --help | --version\n"
+    "Shows the genealogical database (TAL1A.VRD .. TAL1E.VRD) in the folder DIR, or in the\n"
+    "current directory.\n"
+    "\n"
+    "  -h, --help  show this help and exit\n"
+    "  --version   show the version and exit\n";
+
+// Text from the command line as the fatal report shows it: code page 437 glyphs, any other
+// character as U+XXXX, so that no control character reaches the terminal.
+std::string shown(const std::string& text) {
+  std::string out;
+  for (char c : vrd::console::cp437_from_utf8(text)) {
+    vrd::console::append_utf8(out, vrd::console::cp437_glyph(static_cast<std::uint8_t>(c)));
+  }
+  return out;
+}
+
+// Why `dir` cannot hold a database, or empty when it is a folder.
+std::string folder_problem(const std::string& dir) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(dir, ec);
+  if (st.type() == std::filesystem::file_type::not_found) return "no such folder";
+  if (ec) {
+    std::string why = ec.message();
+    if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+    return why;
+  }
+  if (!std::filesystem::is_directory(st)) return "not a folder";
+  return "";
+}
+
+// The current directory, absolute, so that the fatal report says where that was.
+std::string current_dir() {
+  std::error_code ec;
+  std::string dir = std::filesystem::current_path(ec).string();
+  return ec ? "." : dir;
+}
+
+int usage_error(const std::string& what) {
+  std::fprintf(stderr, "vrdview: %s\n%s", what.c_str(), kUsage);
+  return 2;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    const bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
-    std::fputs(kUsage, help ? stdout : stderr);
-    return help ? 0 : 2;
+  std::string dir;
+  if (argc > 2) return usage_error("too many arguments");
+  if (argc == 2) {
+    const std::string arg = argv[1];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::puts("vrdview " VRD_VERSION);
+      return 0;
+    }
+    if (arg.size() > 1 && arg[0] == '-') return usage_error("unknown option " + shown(arg));
+    dir = arg;
+    if (const std::string problem = folder_problem(dir); !problem.empty()) {
+      std::fprintf(stderr, "vrdview: %s: %s\n", shown(dir).c_str(), problem.c_str());
+      return 1;
+    }
+  } else {
+    dir = current_dir();
   }
+
   std::string error;
   auto terminal = vrd::console::TerminalBackend::open(error);
   if (!terminal) {
@@ -30,7 +92,7 @@ int main(int argc, char** argv) {
   }
   try {
     vrd::console::Console con(*terminal);
-    vrd::db::Files files(".");
+    vrd::db::Files files(dir);
     return vrd::app::run(con, files);
   } catch (const vrd::console::TerminalInterrupted& e) {
     terminal.reset();

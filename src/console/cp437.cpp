@@ -1,6 +1,9 @@
 #include "console/cp437.h"
 
 #include <array>
+#include <cstdio>
+
+#include "console/utf8.h"
 
 namespace vrd::console {
 
@@ -66,6 +69,30 @@ std::optional<std::uint8_t> cp437_byte(char32_t glyph) {
     if (kHigh[i] == glyph) return static_cast<std::uint8_t>(128 + i);
   }
   return std::nullopt;
+}
+
+std::string cp437_from_utf8(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t cp = U'\uFFFD';
+    if (std::optional<char32_t> decoded = next_utf8(utf8, i)) {
+      cp = *decoded;
+    } else {
+      ++i;
+    }
+    std::optional<std::uint8_t> byte;
+    for (int b = 1; b < 256 && !byte; ++b) {
+      if (cp437_glyph(static_cast<std::uint8_t>(b)) == cp) byte = static_cast<std::uint8_t>(b);
+    }
+    if (byte) {
+      out.push_back(static_cast<char>(*byte));
+    } else {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+      out += code;
+    }
+  }
+  return out;
 }
 
 }  // namespace vrd::console

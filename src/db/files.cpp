@@ -21,16 +21,6 @@ enum Mode { kRandom, kText, kBinary };
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-std::string absolute_dir(const std::string& dir) {
-  std::error_code ec;
-  auto p = std::filesystem::absolute(dir, ec);
-  if (ec) return dir;
-  p = p.lexically_normal();
-  std::string s = p.string();
-  if (s.size() > 1 && s.back() == '/') s.pop_back();
-  return s;
-}
-
 void check_slot(int slot) {
   if (slot < 1 || slot > kSlots) {
     throw std::logic_error("file slot " + std::to_string(slot) + " is not one of 1.." +
@@ -128,7 +118,7 @@ void Files::open(int slot, std::string_view name, int mode) {
   auto f = std::make_unique<Open>();
   f->mode = static_cast<Mode>(mode);
   f->name = std::string(name);
-  f->dir = absolute_dir(dir_);
+  f->dir = dir_;
   std::string path = (std::filesystem::path(dir_) / f->name).string();
   // O_NONBLOCK: opening a FIFO or a device must not wait for a writer or a carrier. Only a
   // regular file is read, and its reads never wait, so the flag is cleared again.

@@ -17,7 +17,7 @@ inline constexpr int kSlots = 3;
 
 class Files {
  public:
-  // Files are looked for in `dir`.
+  // Files are looked for in `dir`, which errors name as given.
   explicit Files(std::string dir = ".");
   ~Files();
   Files(const Files&) = delete;

@@ -125,6 +125,30 @@ TEST_F(AppRun, MissingOrUnreadableFileGivesTheFatalReport) {
   }
 }
 
+// The folder comes from the command line in UTF-8; the screen shows code page 437 bytes.
+TEST(FatalReport, NamesTheFolderInCodePage437) {
+  struct Case {
+    std::string dir;
+    std::string shown;  // screen bytes after "Looked for in: "
+  } cases[] = {
+      {"/data/M\xC3\xBCller", "/data/M\x81ller"},  // ü has a glyph
+      {"\xE2\x98\xBA \xE2\x95\x90", "\x01 \xCD"},  // ☺ and ═ are glyphs too
+      {"caf\xC3\xA9 \xE2\x82\xAC"
+       "5",
+       "caf\x82 U+20AC5"},                               // € is not
+      {"a\tb\x1B[2Jc\x7F", "aU+0009bU+001B[2JcU+007F"},  // control characters
+      {"x\xC2\x85y", "xU+0085y"},                        // a C1 control
+      {"M\xFCller \xC3", "MU+FFFDller U+FFFD"},          // no UTF-8
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    console::ScriptedBackend b({"x"});
+    console::Console con(b);
+    show_fatal_report(con, db::FatalFileError(db::FileErrorKind::kNotFound, "TAL1A.VRD", c.dir));
+    EXPECT_EQ(con.screen().row_text(3), pad("Looked for in: " + c.shown));
+  }
+}
+
 TEST_F(AppRun, LoadingScreenTexts) {
   // The fatal report replaces the loading screen at once, so it is checked on its own.
   console::ScriptedBackend b;

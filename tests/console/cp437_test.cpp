@@ -45,6 +45,25 @@ TEST(Cp437, TypedCharactersMapBack) {
   EXPECT_EQ(cp437_byte(U'\u0085'), std::nullopt);
 }
 
+// Text from outside becomes screen bytes without ever passing a byte through unread.
+TEST(Cp437, Utf8ToScreenBytes) {
+  struct Case {
+    std::string utf8, screen;
+  } cases[] = {
+      {"Plain ~", "Plain ~"},
+      {"\xC3\x87\xC2\xA0\xE2\x96\xA0", "\x80\xFF\xFE"},   // Ç, no-break space, ■
+      {"\xE2\x98\xBA\xE2\x8C\x82", "\x01\x7F"},           // pictures of the control codes
+      {"\x01\x7F\xC2\x9B", "U+0001U+007FU+009B"},         // the control codes themselves
+      {"\xE2\x82\xAC\xF0\x9F\x98\x80", "U+20ACU+1F600"},  // characters the code page lacks
+      {std::string("a\0b", 3), "aU+0000b"},
+      {"\xC3(\xE2\x82 \xC0\xAF\xED\xA0\x80\xFF",
+       "U+FFFD(U+FFFDU+FFFD U+FFFDU+FFFDU+FFFDU+FFFDU+FFFDU+FFFD"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cp437_from_utf8(c.utf8), c.screen) << c.screen;
+  }
+}
+
 TEST(Cp437, AsciiStandIns) {
   EXPECT_EQ(cp437_ascii('A'), 'A');
   EXPECT_EQ(cp437_ascii(0x82), 'e');  // é

@@ -209,12 +209,12 @@ TEST(Slots, MissingOrUnusableFilesNameTheFileTheFolderAndTheReason) {
     EXPECT_EQ(std::string(e.what()), c.what);
   }
   alarm(0);
-  Files here;  // the current directory, reported absolute
+  Files here("./no/such/..");  // a folder is named as given, not made absolute or normal
   try {
     here.open_random(2, "NO SUCH FILE.VRD");
     ADD_FAILURE() << "opened";
   } catch (const FatalFileError& e) {
-    EXPECT_EQ(std::filesystem::path(e.dir()), std::filesystem::current_path());
+    EXPECT_EQ(e.dir(), "./no/such/..");
   }
 }
 

@@ -1,9 +1,9 @@
 # Real-terminal test helpers, sourced by tests/terminal/*_test.sh (bash).
 #
-# Each test runs its program in an 80x25 pane of a private tmux server (its own socket, no config
-# file, no status line) that is killed when the script exits. CTest sets VRDVIEW, VRDTOOL,
-# DEMO_DIR and SLOW_OPEN (a library that, preloaded, makes opening the file named in VRD_SLOW_OPEN
-# hang). Synchronise with wait_for / wait_exit / wait_done, which poll until a limit passes
+# Each test runs its program in an 80x25 pane of a private tmux server (its socket in the scratch
+# folder, no config file, no status line) that is killed when the script exits. CTest sets VRDVIEW,
+# VRDTOOL, DEMO_DIR, VRD_VERSION and SLOW_OPEN (a library that, preloaded, makes opening the file
+# named in VRD_SLOW_OPEN hang). Synchronise with wait_for / wait_exit / wait_done, which poll until a limit passes
 # (WAIT_LIMIT seconds, default 10); never with a fixed sleep. A wait on one row says nothing of the
 # rows the same repaint draws later: wait_still before reading more than the row waited on.
 #
@@ -54,12 +54,12 @@ if ! command -v tmux >/dev/null 2>&1; then
 fi
 
 : "${WAIT_LIMIT:=10}"
-TERM_SOCKET="vrd-test-$$"
-TERM_SESSION="vrd"
 TERM_SCRATCH="$(mktemp -d "${TMPDIR:-/tmp}/vrd-term.XXXXXX")"
+TERM_SOCKET="$TERM_SCRATCH/tmux"  # the server leaves its socket behind; the scratch folder goes
+TERM_SESSION="vrd"
 EXIT_STATUS=
 
-_tmux() { tmux -L "$TERM_SOCKET" -f /dev/null "$@"; }
+_tmux() { tmux -S "$TERM_SOCKET" -f /dev/null "$@"; }
 
 _term_cleanup() {
   _tmux kill-server >/dev/null 2>&1

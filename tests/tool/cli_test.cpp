@@ -8,6 +8,7 @@ namespace {
 
 const std::string kUsage =
     "usage: vrdtool COMMAND ARGS...\n"
+    "       vrdtool --help | --version\n"
     "\n"
     "commands:\n"
     "  build SRC OUT [--force] [--strict]    build a database from a readable source folder\n"
@@ -27,6 +28,9 @@ TEST(Cli, TheBinaryPrintsTheUsageAndExitsWithTheRightStatus) {
   r = run_binary({"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, kUsage);
+  r = run_binary({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "vrdtool " VRD_VERSION "\n");
   r = run_binary({"check", "/nonexistent"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "vrdtool: error: /nonexistent: no such file or folder\n");

@@ -48,7 +48,8 @@ constexpr Command kCommands[] = {
      1, 1, false, false, true, check_command},
     {"demo", "OUT [--force] [--data DIR]", "generate the bundled demo database",
      "Writes the demo database (the same bytes on every run) into the folder OUT, made\n"
-     "from the census name lists in DIR (default: the data folder of the source tree).\n"
+     "from the census name lists in DIR (default: ../share/vrdview from the program's\n"
+     "folder when installed, else the data folder of the source tree).\n"
      "--force replaces a folder that holds nothing but database files.\n",
      1, 1, true, true, false, demo_command},
     {"export", "[--format gedcom|csv] DIR [FILE] [--bom] [--force]",
@@ -57,7 +58,7 @@ constexpr Command kCommands[] = {
 };
 
 void usage(std::ostream& o) {
-  o << "usage: vrdtool COMMAND ARGS...\n\ncommands:\n";
+  o << "usage: vrdtool COMMAND ARGS...\n       vrdtool --help | --version\n\ncommands:\n";
   for (const Command& c : kCommands) {
     std::string head = std::string(c.name) + " " + std::string(c.synopsis);
     if (head.size() >= 38) head += "\n" + std::string(40, ' ');  // the summary below it
@@ -116,6 +117,10 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
   }
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     usage(out);
+    return kExitOk;
+  }
+  if (args[0] == "--version") {
+    out << "vrdtool " VRD_VERSION "\n";
     return kExitOk;
   }
   const Command* command = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace vrd::tool {
 namespace {
@@ -35,52 +36,12 @@ const std::array<Reverse, 255>& reverse_table() {
   return table;
 }
 
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-// Decodes one UTF-8 sequence at s[i], advancing i; nullopt when malformed (overlong forms,
-// surrogates and values past U+10FFFF included).
-std::optional<char32_t> next_code_point(std::string_view s, std::size_t& i) {
-  auto lead = static_cast<std::uint8_t>(s[i]);
-  int extra = lead < 0x80           ? 0
-              : (lead >> 5) == 0x6  ? 1
-              : (lead >> 4) == 0xE  ? 2
-              : (lead >> 3) == 0x1E ? 3
-                                    : -1;
-  if (extra < 0 || s.size() - i <= static_cast<std::size_t>(extra)) return std::nullopt;
-  char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    auto c = static_cast<std::uint8_t>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return std::nullopt;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-  i += static_cast<std::size_t>(extra) + 1;
-  return cp;
-}
-
 std::string describe(char32_t cp) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
   if (cp < 0x20 || cp == 0x7F) return hex;  // a control character would garble the message
   std::string shown;
-  append_utf8(shown, cp);
+  console::append_utf8(shown, cp);
   return "\"" + shown + "\" (" + hex + ")";
 }
 
@@ -94,14 +55,14 @@ std::string why_unwritable(std::string_view text, db::PackTarget target) {
 std::string cp437_to_utf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
-  for (char c : cp437) append_utf8(out, glyph_of(static_cast<std::uint8_t>(c)));
+  for (char c : cp437) console::append_utf8(out, glyph_of(static_cast<std::uint8_t>(c)));
   return out;
 }
 
 std::string quoted_cp437(std::string_view cp437) {
   std::string out = "\"";
   for (char c : cp437) {
-    append_utf8(out, c == '\0' ? U'\u2400' : glyph_of(static_cast<std::uint8_t>(c)));
+    console::append_utf8(out, c == '\0' ? U'\u2400' : glyph_of(static_cast<std::uint8_t>(c)));
   }
   return out + "\"";
 }
@@ -119,7 +80,7 @@ bool append_printable(std::string& out, std::string_view utf8, std::size_t limit
       continue;
     }
     const std::size_t at = i;
-    std::optional<char32_t> cp = next_code_point(utf8, i);
+    std::optional<char32_t> cp = console::next_utf8(utf8, i);
     if (!cp) {  // a byte that is no UTF-8 shows as its value
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X",
@@ -131,7 +92,7 @@ bool append_printable(std::string& out, std::string_view utf8, std::size_t limit
       std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(*cp));
       out += hex;
     } else {
-      append_utf8(out, *cp);
+      console::append_utf8(out, *cp);
     }
   }
   return true;
@@ -154,7 +115,7 @@ std::optional<std::string> utf8_to_cp437(std::string_view utf8, std::string& why
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    std::optional<char32_t> cp = next_code_point(utf8, i);
+    std::optional<char32_t> cp = console::next_utf8(utf8, i);
     if (!cp) {
       why = "malformed UTF-8";
       return std::nullopt;

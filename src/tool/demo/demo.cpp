@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <system_error>
 
 #include "db/dimensions.h"
 #include "db/packed.h"
@@ -331,6 +332,12 @@ SourceTexts demo_source(const std::string& data_dir) {
 }
 
 std::string default_data_dir() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path installed = program.parent_path().parent_path() / kInstalledData;
+    if (std::filesystem::is_regular_file(installed / kSurnameList, ec)) return installed.string();
+  }
   return VRD_SOURCE_DATA_DIR;  // set by the build
 }
 

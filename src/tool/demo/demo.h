@@ -27,7 +27,11 @@ std::span<const DemoSource> demo_sources();
 // The readable source of the demo database (build it with build_database).
 SourceTexts demo_source(const std::string& data_dir);
 
-// The data folder of the source tree vrdtool was built from.
+// Where an installed vrdtool finds the lists: relative to the folder above its own (PREFIX/bin).
+inline constexpr std::string_view kInstalledData = "share/vrdview";
+
+// The installed lists when PREFIX/share/vrdview holds them, else (run from the build folder) the
+// data folder of the source tree vrdtool was built from.
 std::string default_data_dir();
 
 }  // namespace vrd::tool

@@ -1,0 +1,71 @@
+# What `cmake --install` puts in place, and the Debian package CPack makes of the same tree:
+# both programs, their man pages, bash completion for vrdtool, the demo's name lists, and the
+# package's copyright file and changelog.
+include(GNUInstallDirs)
+
+# packaging/changelog names the version and the maintainer of the package; its newest entry must
+# be the project's version.
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog vrd_changelog_top LIMIT_COUNT 1)
+string(REGEX MATCH "\\(([^)]+)\\)" vrd_changelog_version "${vrd_changelog_top}")
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "packaging/changelog starts with version ${CMAKE_MATCH_1}, the project is "
+                      "${PROJECT_VERSION}: add an entry for ${PROJECT_VERSION}")
+endif()
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog vrd_signature REGEX "^ -- " LIMIT_COUNT 1)
+string(REGEX REPLACE "^ -- (.*>).*" "\\1" VRD_MAINTAINER "${vrd_signature}")
+
+# Man pages carry the version and, like the changelog, are installed gzipped without a time stamp.
+set(VRD_MAN_DIR ${CMAKE_BINARY_DIR}/man)
+set(vrd_gzipped "")
+foreach(page vrdview.1 vrdtool.1)
+  configure_file(${CMAKE_SOURCE_DIR}/docs/${page} ${VRD_MAN_DIR}/${page} @ONLY)
+  list(APPEND vrd_gzipped ${VRD_MAN_DIR}/${page})
+endforeach()
+list(APPEND vrd_gzipped ${CMAKE_SOURCE_DIR}/packaging/changelog)
+set(vrd_gz_outputs "")
+foreach(file IN LISTS vrd_gzipped)
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${VRD_MAN_DIR}/${name}.gz
+                     COMMAND gzip -9nc ${file} > ${VRD_MAN_DIR}/${name}.gz
+                     DEPENDS ${file}
+                     VERBATIM)
+  list(APPEND vrd_gz_outputs ${VRD_MAN_DIR}/${name}.gz)
+endforeach()
+add_custom_target(man ALL DEPENDS ${vrd_gz_outputs})
+
+install(TARGETS vrdview vrdtool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${VRD_MAN_DIR}/vrdview.1.gz ${VRD_MAN_DIR}/vrdtool.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/vrdtool.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME vrdtool)
+# vrdtool demo looks for the lists in share/vrdview above its own folder.
+install(FILES ${CMAKE_SOURCE_DIR}/data/surnames.txt ${CMAKE_SOURCE_DIR}/data/male-given.txt
+              ${CMAKE_SOURCE_DIR}/data/female-given.txt
+        DESTINATION share/vrdview)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${VRD_MAN_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vrdview)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+set(CPACK_STRIP_FILES TRUE)
+set(CPACK_PACKAGE_CONTACT "${VRD_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VRD_MAINTAINER}")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps finds the libraries the programs link: the ncursesw runtime, libc, libstdc++.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text-mode viewer for a genealogical database of event records")
+# The summary is the first line of the Description field; this text follows it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "vrdview shows a database of event records (births and baptisms, marriages,
+deaths, residences, parentage) on an 80x25 text screen: scroll through the
+records from any letter, search for a name, or list the surnames that sound
+alike. vrdtool builds such a database from readable UTF-8 text, dumps one
+back, checks one, exports one and generates a demo database.")
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+include(CPack)

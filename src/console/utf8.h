@@ -1,0 +1,17 @@
+// UTF-8, the encoding of the text that reaches the programs from outside (folder names, typed
+// source files): decoding it one character at a time and encoding characters back.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vrd::console {
+
+// Decodes the character starting at s[i] and moves i past it; nullopt, with i unmoved, when the
+// bytes there are no UTF-8 (overlong forms, surrogates and values past U+10FFFF included).
+std::optional<char32_t> next_utf8(std::string_view s, std::size_t& i);
+
+void append_utf8(std::string& out, char32_t cp);
+
+}  // namespace vrd::console

@@ -1,0 +1,58 @@
+# Bash completion for vrdtool: commands, options and their values, folders for folder arguments and
+# files for FILE, all read from vrdtool's help.
+source "$(dirname "$0")/lib.sh"
+
+[[ -x "${VRDTOOL:-}" && -n "${SOURCE_DIR:-}" ]] || fail "VRDTOOL and SOURCE_DIR must be set"
+# shellcheck source=../../packaging/vrdtool.bash-completion
+source "$SOURCE_DIR/packaging/vrdtool.bash-completion"
+compopt() { :; }  # only works while bash itself completes
+
+# completions WORD...: what completing the last WORD offers, sorted, on one line.
+completions() {
+  COMP_WORDS=("$@")
+  COMP_CWORD=$(($# - 1))
+  _vrdtool
+  printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd ' '
+}
+
+# A vrdtool with the synopsis of export, whose options come before and after its arguments.
+cat >"$SCRATCH/tool" <<'TOOL'
+#!/bin/sh
+case "$1" in
+  --help) printf 'usage: vrdtool COMMAND ARGS...\n\ncommands:\n  export [--format gedcom|csv] DIR [FILE] [--force]   export\n\nmore\n' ;;
+  export) echo "usage: vrdtool export [--format gedcom|csv] DIR [FILE] [--force] [--bom]" ;;
+esac
+TOOL
+chmod +x "$SCRATCH/tool"
+
+mkdir -p "$SCRATCH/work/alpha" "$SCRATCH/work/alps"
+touch "$SCRATCH/work/alfile"
+cd "$SCRATCH/work" || fail "no scratch folder"
+T=$VRDTOOL
+F=$SCRATCH/tool
+cases=(
+  "$T b|build"
+  "$T d|demo dump"
+  "$T --v|--version"
+  "$T check --|--help --strict"
+  "$T build src out --|--force --help --strict"
+  "$T demo out --|--data --force --help"
+  "$T check al|alpha alps"
+  "$T dump alpha al|alpha alps"
+  "$T demo out --data al|alpha alps"
+  "$T nosuchcommand al|"
+  "$F |--help --version export"
+  "$F export --format |csv gedcom"
+  "$F export --format c|csv"
+  "$F export al|alpha alps"
+  "$F export --format csv al|alpha alps"
+  "$F export alpha al|alfile alpha alps"
+  "$F export --force alpha al|alfile alpha alps"
+  "$F export --|--bom --force --format --help"
+)
+for c in "${cases[@]}"; do
+  IFS=' ' read -ra words <<<"${c%%|*}"
+  [[ "${c%%|*}" == *" " ]] && words+=("")
+  expect_eq "$(completions "${words[@]}")" "${c#*|}" "completing '${c%%|*}'"
+done
+pass "commands, options, option values, folders and files"

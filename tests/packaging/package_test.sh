@@ -1,0 +1,40 @@
+# The Debian package: its fields, the programs run from the unpacked tree, and lintian.
+source "$(dirname "$0")/lib.sh"
+
+[[ -d "${BUILD_DIR:-}" && -n "${VRD_VERSION:-}" ]] || fail "BUILD_DIR and VRD_VERSION must be set"
+for tool in cpack dpkg-deb lintian file; do
+  command -v "$tool" >/dev/null || fail "$tool missing (scripts/ensure-deps installs it)"
+done
+cpack --config "$BUILD_DIR/CPackConfig.cmake" -B "$SCRATCH/out" >"$SCRATCH/log" 2>&1 ||
+  fail "cpack: $(<"$SCRATCH/log")"
+debs=("$SCRATCH"/out/*.deb)
+[[ ${#debs[@]} == 1 && -f "${debs[0]}" ]] || fail "cpack made no single .deb: ${debs[*]}"
+deb=${debs[0]}
+
+expect_eq "$(dpkg-deb -f "$deb" Package)" vrdview "package name"
+expect_eq "$(dpkg-deb -f "$deb" Version)" "$VRD_VERSION" "package version"
+[[ "$(dpkg-deb -f "$deb" Depends)" == *libncursesw6* ]] ||
+  fail "no dependency on the ncursesw runtime: $(dpkg-deb -f "$deb" Depends)"
+[[ -n "$(dpkg-deb -f "$deb" Maintainer)" ]] || fail "no Maintainer"
+pass "package fields"
+
+root=$SCRATCH/root
+dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
+expect_eq "$("$root/usr/bin/vrdview" --version </dev/null)" "vrdview $VRD_VERSION" "vrdview --version"
+expect_eq "$("$root/usr/bin/vrdtool" --version)" "vrdtool $VRD_VERSION" "vrdtool --version"
+expect_eq "$(gzip -dc "$root/usr/share/doc/vrdview/changelog.gz" | head -1)" \
+  "vrdview ($VRD_VERSION) unstable; urgency=medium" "changelog entry"
+for program in vrdview vrdtool; do
+  [[ "$(file -b "$root/usr/bin/$program")" == *", stripped"* ]] || fail "$program is not stripped"
+done
+"$root/usr/bin/vrdtool" demo "$SCRATCH/demo" >"$SCRATCH/log" 2>&1 || fail "demo: $(<"$SCRATCH/log")"
+for f in TAL1A TAL1B TAL1C TAL1D TAL1E; do
+  cmp -s "$SCRATCH/demo/$f.VRD" "$BUILD_DIR/demo/$f.VRD" || fail "$f.VRD differs from the build's demo"
+done
+pass "the unpacked programs: versions, stripped, the demo"
+
+lintian --fail-on error,warning "$deb" >"$SCRATCH/lintian" 2>&1
+status=$?
+grep -v "running with root privileges" "$SCRATCH/lintian"
+expect_eq "$status" 0 "lintian status"
+pass "lintian reports no error or warning"
