@@ -169,6 +169,9 @@ struct TerminalBackend::State {
   CursesLook pair_zero;  // what colour pair 0 shows, so normal text needs no pair of its own
   std::array<wchar_t, 256> glyphs{};             // what each screen byte is drawn as
   std::array<std::array<short, 8>, 16> pairs{};  // colour pair per curses fg, bg; 0 = none yet
+  // The curses cell of every screen byte in each pair of DOS colours drawn so far (index fg +
+  // 16 * bg), made once, so drawing a row costs no per-cell colour work.
+  std::array<std::unique_ptr<std::array<cchar_t, 256>>, 16 * 8> cells;
   short next_pair = 1;
   Screen model;       // the screen as last presented
   Screen drawn;       // what the terminal shows, unless `stale`
@@ -178,6 +181,7 @@ struct TerminalBackend::State {
   int cursor_row = 0, cursor_col = 0;
 
   attr_t attributes(Colours c, short& pair);
+  const cchar_t& cell_of(std::uint8_t ch, Colours c);
   void draw_row(const Screen& s, int row);
   void draw(const Screen& s);
   void relayout();
@@ -205,19 +209,30 @@ attr_t TerminalBackend::State::attributes(Colours c, short& pair) {
   return (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL);
 }
 
+const cchar_t& TerminalBackend::State::cell_of(std::uint8_t ch, Colours c) {
+  auto& table = cells[(c.fg & 15) + 16 * (c.bg & 7)];
+  if (!table) {
+    table = std::make_unique<std::array<cchar_t, 256>>();
+    short pair = 0;
+    const attr_t attrs = attributes(c, pair);
+    for (int b = 0; b < 256; ++b) {
+      wchar_t text[2] = {glyphs[static_cast<std::size_t>(b)], L'\0'};
+      setcchar(&(*table)[static_cast<std::size_t>(b)], text, attrs, pair, nullptr);
+    }
+  }
+  return (*table)[ch];
+}
+
 void TerminalBackend::State::draw_row(const Screen& s, int row) {
   std::array<cchar_t, kCols> line;
   int last_text = kCols;
   while (last_text > 0 && s.cell(row, last_text).ch == ' ') --last_text;
   for (int col = 1; col <= kCols; ++col) {
     const Cell& cell = s.cell(row, col);
-    wchar_t text[2] = {glyphs[cell.ch], L'\0'};
-    short pair = 0;
     // Blanks on black after the row's last text look the same in any foreground: drawn as
     // normal text they match the blanks already there, so curses need not erase them again.
     const bool trailing_blank = col > last_text && cell.colours.bg == kNormal.bg;
-    attr_t attrs = attributes(trailing_blank ? kNormal : cell.colours, pair);
-    setcchar(&line[col - 1], text, attrs, pair, nullptr);
+    line[col - 1] = cell_of(cell.ch, trailing_blank ? kNormal : cell.colours);
   }
   mvadd_wchnstr(row - 1, 0, line.data(), kCols);
 }
