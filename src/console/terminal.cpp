@@ -325,7 +325,9 @@ void TerminalBackend::State::wait_for_input(int timeout_ms) {
 }
 
 std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
-  std::setlocale(LC_ALL, "");
+  // Only the character set matters here (UTF-8 or not, for the glyphs and the key bytes);
+  // loading every other category of the locale cost a dozen file opens at start-up.
+  std::setlocale(LC_CTYPE, "");
   if (g_open) {
     error = "the terminal is already in use";
     return nullptr;
