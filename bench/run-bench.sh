@@ -12,6 +12,10 @@ echo "Running the terminal-bytes harness (about two minutes)..." >&2
 "$build/bench/termbytes/termbytes" --vrdview "$build/vrdview" --demo "$build/demo" \
   --work "$work" --out "$work/termbytes.md" --trace "$work/trace.txt"
 
+echo "Running the harness again with VRDVIEW_COLORS=terminal (short run)..." >&2
+"$build/bench/termbytes/termbytes" --vrdview "$build/vrdview" --demo "$build/demo" \
+  --work "$work" --out "$work/termbytes-terminal-colours.md" --quick --env VRDVIEW_COLORS=terminal
+
 echo "Running the Google Benchmark suite..." >&2
 "$build/bench/vrd_bench" --benchmark_min_time=0.2 --benchmark_color=false \
   >"$work/vrd_bench.txt" 2>"$work/vrd_bench.err"
@@ -35,6 +39,11 @@ cpu=$(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
     "strace: $(command -v strace >/dev/null && first_line strace -V || echo 'not installed')"
   echo
   cat "$work/termbytes.md"
+  echo
+  echo "## Bytes with VRDVIEW_COLORS=terminal (normal text in the terminal's own colours; short run)"
+  echo
+  grep -E '^\| (step|start-up to the first screen \| |Down |PgDn )|^\|---' \
+    "$work/termbytes-terminal-colours.md" | head -n 10
   echo
   echo "## Google Benchmark suite"
   echo

@@ -38,8 +38,9 @@ struct Options {
   std::string work;
   std::string out;
   std::string trace;
-  std::string less;    // found in PATH
-  std::string strace;  // found in PATH; optional
+  std::string less;              // found in PATH
+  std::string strace;            // found in PATH; optional
+  std::vector<std::string> env;  // --env VAR=VALUE: more of vrdview's environment
   int quiet_ms = 40;
   int first_byte_ms = 500;
   int startup_first_byte_ms = 5000;
@@ -121,8 +122,10 @@ std::string find_program(const std::string& name) {
 }
 
 std::vector<std::string> environment(const Options& o, const std::string& term) {
-  return {"TERM=" + term, "LANG=C.UTF-8", "HOME=" + o.work + "/home",
-          "PATH=/usr/local/bin:/usr/bin:/bin", "LESSHISTFILE=-"};
+  std::vector<std::string> env = {"TERM=" + term, "LANG=C.UTF-8", "HOME=" + o.work + "/home",
+                                  "PATH=/usr/local/bin:/usr/bin:/bin", "LESSHISTFILE=-"};
+  env.insert(env.end(), o.env.begin(), o.env.end());
+  return env;
 }
 
 // A program on a pty whose output is replayed in the model, each burst floored.
@@ -647,6 +650,8 @@ Options parse(int argc, char** argv) {
       o.session_keys = 10;
     } else if (a == "--trace") {
       o.trace = value();
+    } else if (a == "--env") {
+      o.env.push_back(value());
     } else if (a == "--quiet-ms") {
       o.quiet_ms = std::stoi(value());
     } else {
