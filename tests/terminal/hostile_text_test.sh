@@ -1,7 +1,8 @@
 # vrdview in a real terminal on a database whose surnames, names and sources hold terminal control
 # sequences (ESC, BEL, CSI, 8-bit CSI, OSC, DCS, a full reset): the screen shows their code page
 # 437 glyphs, no bell rings, and the pane's title and modes are those of the same session on a
-# twin database of plain text, and after it those from before it.
+# twin database of plain text, and after it those from before it. The message naming a TERM of
+# control sequences shows them as U+XXXX.
 source "$(dirname "$0")/lib.sh"
 
 [[ -x "${VRDVIEW:-}" && -x "${VRDTOOL:-}" ]] || fail "VRDVIEW and VRDTOOL must be set"
@@ -98,3 +99,13 @@ done
 sources_shown=$(sed -n '21,24p' <<<"$SCREEN")
 expect_eq "$sources_shown" "$(printf '%s\n' "${hostile_sources[@]}")" "the source view"
 pass "names and source lines show the glyphs of their control bytes"
+
+# A TERM made of control sequences: the viewer's message names it with them shown as U+XXXX.
+term_shell "$TERM_SCRATCH"
+before=$(modes)
+shell_run "TERM=$(printf %q $'bad\e]2;pwned\a\e[4h') $(printf %q "$VRDVIEW")"
+wait_done
+expect_eq "$EXIT_STATUS" 1 "exit status with an unknown terminal type"
+wait_for 'vrdview: unknown terminal type "badU+001B]2;pwnedU+0007U+001B[4h"'
+expect_eq "$(modes)" "$before" "the pane's title and modes after the message"
+pass "the message naming an unknown terminal type shows its control characters as U+XXXX"

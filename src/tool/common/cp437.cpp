@@ -101,11 +101,14 @@ std::string quoted_cp437(std::string_view cp437) {
   return out + "\"";
 }
 
-std::string quoted_utf8(std::string_view utf8, std::size_t limit) {
-  std::string out = "\"";
+namespace {
+
+// Appends `utf8` with control characters as U+XXXX and bytes that are no UTF-8 as \xHH, up to
+// `limit` characters; false when it stopped there.
+bool append_shown(std::string& out, std::string_view utf8, std::size_t limit) {
   std::size_t shown = 0;
   for (std::size_t i = 0; i < utf8.size();) {
-    if (shown++ == limit) return out + "\"...";
+    if (shown++ == limit) return false;
     const std::size_t at = i;
     std::optional<char32_t> cp = next_code_point(utf8, i);
     if (!cp) {  // a byte that is no UTF-8 shows as its value
@@ -122,7 +125,20 @@ std::string quoted_utf8(std::string_view utf8, std::size_t limit) {
       append_utf8(out, *cp);
     }
   }
-  return out + "\"";
+  return true;
+}
+
+}  // namespace
+
+std::string quoted_utf8(std::string_view utf8, std::size_t limit) {
+  std::string out = "\"";
+  return append_shown(out, utf8, limit) ? out + "\"" : out + "\"...";
+}
+
+std::string shown_utf8(std::string_view utf8) {
+  std::string out;
+  append_shown(out, utf8, std::string_view::npos);
+  return out;
 }
 
 std::optional<std::string> utf8_to_cp437(std::string_view utf8, std::string& why) {

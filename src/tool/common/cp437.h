@@ -19,6 +19,10 @@ std::string quoted_cp437(std::string_view cp437);
 // characters as U+XXXX, bytes that are no UTF-8 as \xHH, cut after `limit` characters ("...").
 std::string quoted_utf8(std::string_view utf8, std::size_t limit = 80);
 
+// The same without the quotes and the cut: vrdtool's own messages, which name folders and
+// arguments as given, go through it so that no control character reaches a terminal.
+std::string shown_utf8(std::string_view utf8);
+
 // The code page 437 bytes of a UTF-8 text, or nullopt with the reason in `why`: malformed UTF-8,
 // or a character with no code page 437 byte (control characters included).
 std::optional<std::string> utf8_to_cp437(std::string_view utf8, std::string& why);
