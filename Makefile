@@ -1,5 +1,5 @@
 # Thin front end over CMake presets. `make run` and `make test` are the two set-up commands.
-.PHONY: all deps configure build run test bench sanitize install package format clean
+.PHONY: all deps configure build run test bench sanitize fuzz install package format clean
 
 all: build
 
@@ -44,8 +44,17 @@ package: deps build/build.ninja
 	cmake --build --preset default --target vrdview vrdtool man
 	cd build && cpack
 
+# The libFuzzer targets of fuzz/ under ASan+UBSan: replays the corpus, then fuzzes each target for
+# FUZZ_SECONDS seconds (0: replay only).
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/ensure-deps clang libclang-rt-dev
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	fuzz/run build-fuzz $(FUZZ_SECONDS)
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz

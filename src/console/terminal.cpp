@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -154,6 +155,26 @@ void disable_flow_control() {
   if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
   modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
   if (tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0) def_prog_mode();
+}
+
+// TERM as given, for a message: control bytes as U+XXXX and bytes above 127 as \xHH, so that the
+// message cannot act on the terminal it is printed to.
+std::string shown_term(std::string_view term) {
+  std::string out;
+  for (char ch : term) {
+    const auto c = static_cast<unsigned char>(ch);
+    char hex[8];
+    if (c < 0x20 || c == 0x7F) {
+      std::snprintf(hex, sizeof hex, "U+%04X", c);
+    } else if (c >= 0x80) {
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+    } else {
+      out += ch;
+      continue;
+    }
+    out += hex;
+  }
+  return out;
 }
 
 }  // namespace
@@ -356,7 +377,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     close_signal_pipe();
-    error = std::string("unknown terminal type \"") + term + "\"";
+    error = "unknown terminal type \"" + shown_term(term) + "\"";
     return nullptr;
   }
 

@@ -31,6 +31,7 @@
 #   send_bytes HEX...     sends bytes given in hexadecimal (41 ff), valid characters or not.
 #   wait_bells N          waits until the program has rung the bell N times since its pane started.
 #   capture [-e]          the 25 rows of the pane, trailing blanks cut; -e keeps colour escapes.
+#   pane_format FORMAT    a tmux format of the pane: #{pane_title}, #{insert_flag}, ...
 #   row N [-e]            row N (1..25) of the pane.
 #   attr_map N            row N as one letter a column: R reverse (light grey background), B bright
 #                         white text, . anything else.
@@ -159,6 +160,8 @@ _rang() { (($(wc -l <"$TERM_SCRATCH/bells") >= $1)); }
 wait_bells() { poll _rang "$1" || fail "timed out waiting for $1 bell(s): $(wc -l <"$TERM_SCRATCH/bells")"; }
 
 capture() { _tmux capture-pane -p -t "$TERM_SESSION" "$@"; }
+
+pane_format() { _tmux display-message -p -t "$TERM_SESSION" "$1"; }
 
 row() {
   local n=$1

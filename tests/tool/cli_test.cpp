@@ -1,6 +1,8 @@
 // vrdtool's command line: usage, help, and the exit status of each kind of error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tool_fixture.h"
 
 namespace vrd::test {
@@ -87,6 +89,42 @@ TEST(Cli, AMissingDatabaseFileIsBadData) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "vrdtool: error: " + tmp.path() +
                        "/TAL1A.VRD: no such file (vrdtool check lists every fault)\n");
+}
+
+// Folders and arguments are named as given, but none of their control characters reaches the
+// terminal: they show as U+XXXX, and a byte that is no UTF-8 (here the 8-bit CSI) as \xHH.
+TEST(Cli, MessagesShowTheControlCharactersOfFoldersAndArguments) {
+  TempDir tmp;
+  const std::string bad = "a\x1b]0;t\x07\x9b";
+  const std::string shown = "aU+001B]0;tU+0007\\x9B";
+  write_source(tmp.path(bad + "src"), "Abel\tAnn\t\t13\t1850\tb\t\t\t\n", "T\n\n\n\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out, err;  // a part of each
+  } cases[] = {
+      {{"check", tmp.path(bad)}, "", tmp.path(shown) + ": no such file or folder\n"},
+      {{bad}, "", "unknown command \"" + shown + "\"\n"},
+      {{"check", "--" + bad}, "", "unknown option --" + shown + "\n"},
+      {{"build", tmp.path(bad + "src"), tmp.path(bad + "db")},
+       "wrote " + tmp.path(shown + "db") + ": ",
+       tmp.path(shown + "src") + "/events.tsv:1: warning: month 13"},
+      {{"dump", tmp.path(bad + "db"), tmp.path(bad + "out")},
+       "wrote " + tmp.path(shown + "out"),
+       ""},
+      {{"check", tmp.path(bad + "src")}, "", tmp.path(shown + "src") + ": 5 errors, 0 warnings"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun r = run_tool(c.args);
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    for (const std::string* text : {&r.out, &r.err}) {
+      const bool raw = std::any_of(text->begin(), text->end(), [](char ch) {
+        const auto b = static_cast<unsigned char>(ch);
+        return (b < 0x20 && b != '\n') || b == 0x7F || b == 0x9B;
+      });
+      EXPECT_FALSE(raw) << *text;
+    }
+  }
 }
 
 }  // namespace

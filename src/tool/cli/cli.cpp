@@ -128,10 +128,12 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     if (c.name == args[0]) command = &c;
   }
   if (command == nullptr) {
-    err << "vrdtool: error: unknown command \"" << args[0] << "\"\n";
+    err << "vrdtool: error: unknown command " << quoted_utf8(args[0]) << "\n";
     usage(err);
     return kExitUsage;
   }
+  // Messages name folders and arguments as given: shown_utf8 keeps their control characters
+  // from the terminal.
   try {
     std::optional<Args> a = parse(*command, args);
     if (!a) {
@@ -140,20 +142,21 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     return command->handler(*a, out, err);
   } catch (const UsageError& e) {
-    err << "vrdtool: error: " << command->name << ": " << e.message << '\n' << synopsis(*command);
+    err << "vrdtool: error: " << command->name << ": " << shown_utf8(e.message) << '\n'
+        << synopsis(*command);
     return kExitUsage;
   } catch (const Failure& e) {
-    err << "vrdtool: error: " << e.what() << '\n';
+    err << "vrdtool: error: " << shown_utf8(e.what()) << '\n';
     if (e.status() == kExitUsage) err << synopsis(*command);
     return e.status();
   } catch (const db::FatalFileError& e) {
     const std::vector<std::string> lines = db::report_lines(e);
-    err << "vrdtool: error: " << lines[0];
-    for (std::size_t i = 1; i < lines.size(); ++i) err << "; " << lines[i];
+    err << "vrdtool: error: " << shown_utf8(lines[0]);
+    for (std::size_t i = 1; i < lines.size(); ++i) err << "; " << shown_utf8(lines[i]);
     err << '\n';
     return kExitBadData;
   } catch (const std::exception& e) {
-    err << "vrdtool: error: " << e.what() << '\n';
+    err << "vrdtool: error: " << shown_utf8(e.what()) << '\n';
     return kExitBadData;
   }
 }

@@ -10,6 +10,7 @@
 #include "db/raw.h"
 #include "tool/check/check.h"
 #include "tool/cli/output_folder.h"
+#include "tool/common/cp437.h"
 #include "tool/common/failure.h"
 #include "tool/demo/demo.h"
 #include "tool/source/build.h"
@@ -69,7 +70,7 @@ void publish_database(const db::RawDatabase& d, const std::string& out_dir, Outp
                       std::ostream& out, std::ostream& err) {
   remove_stale(folder, err);
   folder.publish([&](const std::string& dir) { db::write_database(d, dir); });
-  out << "wrote " << out_dir << ": " << dimensions(d) << '\n';
+  out << "wrote " << shown_utf8(out_dir) << ": " << dimensions(d) << '\n';
 }
 
 void need_folder(const std::string& dir) {
@@ -79,7 +80,7 @@ void need_folder(const std::string& dir) {
 
 // "DIR: 2 errors, 1 warning" on standard error, for a command that fails on its findings.
 void report_failure(const std::string& dir, const Findings& f, std::ostream& err) {
-  err << "vrdtool: error: " << dir << ": " << f.errors()
+  err << "vrdtool: error: " << shown_utf8(dir) << ": " << f.errors()
       << (f.errors() == 1 ? " error, " : " errors, ") << f.warnings()
       << (f.warnings() == 1 ? " warning" : " warnings") << (f.errors() == 0 ? " (--strict)" : "")
       << '\n';
@@ -131,7 +132,7 @@ int dump_command(const Args& a, std::ostream& out, std::ostream& err) {
     write_text(fs::path(out_dir) / kSourcesFile, t.sources);
     if (!t.names.empty()) write_text(fs::path(out_dir) / kNamesFile, t.names);
   });
-  out << "wrote " << a.positional[1] << '\n';
+  out << "wrote " << shown_utf8(a.positional[1]) << '\n';
   return kExitOk;
 }
 

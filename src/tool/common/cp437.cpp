@@ -111,6 +111,12 @@ std::string printable(std::string_view utf8) {
   return out;
 }
 
+std::string shown_utf8(std::string_view utf8) {
+  std::string out;
+  append_printable(out, utf8, std::string_view::npos, false);
+  return out;
+}
+
 std::optional<std::string> utf8_to_cp437(std::string_view utf8, std::string& why) {
   std::string out;
   out.reserve(utf8.size());

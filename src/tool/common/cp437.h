@@ -21,7 +21,11 @@ std::string quoted_cp437(std::string_view cp437);
 // characters as U+XXXX, bytes that are no UTF-8 as \xHH, cut after `limit` characters ("...").
 std::string quoted_utf8(std::string_view utf8, std::size_t limit = 80);
 
-// A whole message for a terminal: as quoted_utf8, without quotes or a limit, line feeds kept.
+// The same without the quotes and the cut: vrdtool's own messages, which name folders and
+// arguments as given, go through it so that no control character reaches a terminal.
+std::string shown_utf8(std::string_view utf8);
+
+// A whole message for a terminal: as shown_utf8, line feeds kept.
 std::string printable(std::string_view utf8);
 
 // Why the code page 437 text cannot pass through a source into a database stored as `target`,

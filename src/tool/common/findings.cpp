@@ -4,6 +4,8 @@
 #include <tuple>
 #include <utility>
 
+#include "tool/common/cp437.h"
+
 namespace vrd::tool {
 namespace {
 
@@ -14,7 +16,9 @@ std::string counted(int n, const char* one, const char* many) {
 }  // namespace
 
 std::string Finding::line() const {
-  return place.text + (severity == Severity::kError ? ": error: " : ": warning: ") + message;
+  // A place names a source folder as given, which may hold any byte.
+  return shown_utf8(place.text) + (severity == Severity::kError ? ": error: " : ": warning: ") +
+         message;
 }
 
 void Findings::add(Severity severity, const Place& place, const std::string& kind,

@@ -1,0 +1,71 @@
+#include "support/round_trip.h"
+
+#include <optional>
+#include <stdexcept>
+
+#include "support/fuzz_support.h"
+#include "tool/common/failure.h"
+#include "tool/source/build.h"
+#include "tool/source/dump.h"
+
+namespace vrd::fuzz {
+namespace {
+
+bool has_control(std::string_view text, std::string_view allowed) {
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c < 32 || c == 127) && allowed.find(ch) == std::string_view::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void expect_clean_lines(const tool::Findings& findings) {
+  for (const std::string& line : findings.lines()) {
+    FUZZ_CHECK(!has_control(line, ""), "finding \"" + printable(line) + "\"");
+  }
+  FUZZ_CHECK(!has_control(findings.summary(), ""), printable(findings.summary()));
+}
+
+void expect_clean_dump(const tool::SourceTexts& texts) {
+  for (const std::string* t : {&texts.events, &texts.sources, &texts.names}) {
+    FUZZ_CHECK(!has_control(*t, "\t\n"), "dump \"" + printable(*t) + "\"");
+  }
+}
+
+tool::SourceTexts expect_round_trip(const std::string& dir, const db::DatabaseRead& read,
+                                    const std::string& name) {
+  tool::SourceTexts texts;
+  try {
+    texts = tool::dump_database(read);
+  } catch (const tool::Failure& e) {
+    fail("dump refuses what check accepts", e.what());
+  }
+  expect_clean_dump(texts);
+  tool::Findings findings;
+  const std::optional<db::RawDatabase> built =
+      tool::build_database(texts, tool::SourceLabels::in("dump"), findings);
+  if (!built || findings.errors() > 0) {
+    std::string lines;
+    for (const std::string& l : findings.lines()) lines += l + "\n";
+    fail("the dump does not build", lines + "--- events.tsv\n" + texts.events +
+                                        "--- sources.txt\n" + texts.sources + "--- names.txt\n" +
+                                        texts.names);
+  }
+  const std::string& again = scratch(name);
+  db::write_database(*built, again);
+  db::RawDatabase original, rebuilt;
+  try {
+    original = db::read_database(dir);
+  } catch (const std::runtime_error& e) {
+    fail("read_database refuses what check accepts", e.what());
+  }
+  rebuilt = db::read_database(again);
+  FUZZ_CHECK(rebuilt == original, "the dump builds another database\n--- events.tsv\n" +
+                                      texts.events + "--- sources.txt\n" + texts.sources +
+                                      "--- names.txt\n" + texts.names);
+  return texts;
+}
+
+}  // namespace vrd::fuzz
