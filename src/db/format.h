@@ -78,6 +78,10 @@ inline constexpr int kMaxYear = kYearBase + kDayWeight - 1;  // 2099
 inline constexpr std::array<std::string_view, kEventCodes> kEventLetters = {
     "", "m", "b", "c", "d", "l", "p", "r", "a", "k"};
 
+// The month names of months 1..12 as the record line shows them; entry 0 (no month) is empty.
+inline constexpr std::array<std::string_view, 13> kMonthNames = {
+    "", "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
 struct DateFields {
   int day, year;
 };

@@ -11,9 +11,6 @@ namespace vrd::records {
 namespace {
 
 // Month numbers 0..12; 0 is "no month".
-constexpr std::array<std::string_view, 13> kMonths = {
-    "", "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
 // A name list entry, or the empty text for a number outside the list.
 const std::string& name_at(const db::Tables& t, int number) {
   static const std::string kEmpty;
@@ -22,8 +19,8 @@ const std::string& name_at(const db::Tables& t, int number) {
 }
 
 std::string_view month_text(int month) {
-  if (month < 0 || month >= static_cast<int>(kMonths.size())) return "ERROR";
-  return kMonths[month];
+  if (month < 0 || month >= static_cast<int>(db::kMonthNames.size())) return "ERROR";
+  return db::kMonthNames[month];
 }
 
 std::string_view event_letter(int code) {

@@ -14,6 +14,7 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
   // The folder, or `name` inside it.
   std::string path(std::string_view name = "") const;
+  const std::string& root() const { return dir_; }
 
  private:
   std::string dir_;

@@ -39,7 +39,7 @@ class TestDb {
   const std::string& write();
 
   db::Dimensions dims() const;  // surnames, names, records as written
-  const std::string& dir() const { return dir_path_; }
+  const std::string& dir() const { return dir_.root(); }
   std::string path(std::string_view file) const;
 
   // Byte offsets of index file entries, for set_word(db::kIndexFile, ...).
@@ -56,7 +56,6 @@ class TestDb {
 
  private:
   TempDir dir_;
-  std::string dir_path_ = dir_.path();
   db::RawDatabase raw_;
   std::vector<int> records_before_;  // per surname added: records added before it
 };

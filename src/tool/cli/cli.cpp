@@ -132,8 +132,6 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     usage(err);
     return kExitUsage;
   }
-  // Messages name folders and arguments as given: shown_utf8 keeps their control characters
-  // from the terminal.
   try {
     std::optional<Args> a = parse(*command, args);
     if (!a) {
@@ -142,29 +140,29 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     return command->handler(*a, out, err);
   } catch (const UsageError& e) {
-    err << "vrdtool: error: " << command->name << ": " << shown_utf8(e.message) << '\n'
-        << synopsis(*command);
+    err << "vrdtool: error: " << command->name << ": " << e.message << '\n' << synopsis(*command);
     return kExitUsage;
   } catch (const Failure& e) {
-    err << "vrdtool: error: " << shown_utf8(e.what()) << '\n';
+    err << "vrdtool: error: " << e.what() << '\n';
     if (e.status() == kExitUsage) err << synopsis(*command);
     return e.status();
   } catch (const db::FatalFileError& e) {
     const std::vector<std::string> lines = db::report_lines(e);
-    err << "vrdtool: error: " << shown_utf8(lines[0]);
-    for (std::size_t i = 1; i < lines.size(); ++i) err << "; " << shown_utf8(lines[i]);
+    err << "vrdtool: error: " << lines[0];
+    for (std::size_t i = 1; i < lines.size(); ++i) err << "; " << lines[i];
     err << '\n';
     return kExitBadData;
   } catch (const std::exception& e) {
-    err << "vrdtool: error: " << shown_utf8(e.what()) << '\n';
+    err << "vrdtool: error: " << e.what() << '\n';
     return kExitBadData;
   }
 }
 
 }  // namespace
 
-// Messages quote arguments, paths and file contents: none reaches the terminal with its control
-// characters.
+// Messages name arguments, folders and file contents as given: everything for standard error
+// passes through printable() here, so none of their control characters reaches the terminal.
+// What goes to standard output quotes them where it is written (shown_utf8).
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::ostringstream messages;
   const int status = run_command(args, out, messages);

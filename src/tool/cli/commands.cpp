@@ -80,7 +80,7 @@ void need_folder(const std::string& dir) {
 
 // "DIR: 2 errors, 1 warning" on standard error, for a command that fails on its findings.
 void report_failure(const std::string& dir, const Findings& f, std::ostream& err) {
-  err << "vrdtool: error: " << shown_utf8(dir) << ": " << f.errors()
+  err << "vrdtool: error: " << dir << ": " << f.errors()
       << (f.errors() == 1 ? " error, " : " errors, ") << f.warnings()
       << (f.warnings() == 1 ? " warning" : " warnings") << (f.errors() == 0 ? " (--strict)" : "")
       << '\n';

@@ -1,13 +1,12 @@
 #include "tool/export/dates.h"
 
-#include <array>
 #include <string_view>
+
+#include "db/format.h"
 
 namespace vrd::tool {
 namespace {
 
-constexpr std::array<std::string_view, 13> kMonths = {
-    "", "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 constexpr int kDecember = 12;
 
 bool gregorian_leap(int year) {
@@ -24,7 +23,7 @@ int gregorian_days(int month, int year) {
 std::string viewer_date_text(int day, int month, int year) {
   // The record line joins the three trimmed parts with one blank each, blanks of empty parts
   // included; only the ends are trimmed here.
-  const std::string_view month_name = month <= kDecember ? kMonths[month] : "ERROR";
+  const std::string_view month_name = month <= kDecember ? db::kMonthNames[month] : "ERROR";
   std::string text = (day == 0 ? std::string() : std::to_string(day)) + " " +
                      std::string(month_name) + " " + std::to_string(year);
   const std::size_t first = text.find_first_not_of(' ');
@@ -35,7 +34,7 @@ std::string gedcom_date(int day, int month, int year) {
   const std::string y = std::to_string(year);
   if (month == 0 && day == 0) return y;
   if (month >= 1 && month <= kDecember) {
-    const std::string m(kMonths[month]);
+    const std::string m(db::kMonthNames[month]);
     if (day == 0) return m + " " + y;
     if (day <= gregorian_days(month, year)) return std::to_string(day) + " " + m + " " + y;
     if (month == 2 && day == 29 && year % 4 == 0) return "@#DJULIAN@ 29 FEB " + y;
