@@ -62,7 +62,7 @@ int usage_error(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dir;
+  std::string dir = ".", named;  // named: how the fatal report names the folder
   if (argc > 2) return usage_error("too many arguments");
   if (argc == 2) {
     const std::string arg = argv[1];
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   } else {
-    dir = current_dir();
+    named = current_dir();
   }
 
   std::string error;
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   }
   try {
     vrd::console::Console con(*terminal);
-    vrd::db::Files files(dir);
+    vrd::db::Files files(dir, named);
     return vrd::app::run(con, files);
   } catch (const vrd::console::TerminalInterrupted& e) {
     terminal.reset();

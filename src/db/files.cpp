@@ -99,7 +99,8 @@ struct Files::Open {
   int get() { return fill() ? buf[pos++] : -1; }
 };
 
-Files::Files(std::string dir) : dir_(std::move(dir)) {}
+Files::Files(std::string dir, std::string shown)
+    : dir_(std::move(dir)), shown_(shown.empty() ? dir_ : std::move(shown)) {}
 
 Files::~Files() = default;
 
@@ -118,7 +119,7 @@ void Files::open(int slot, std::string_view name, int mode) {
   auto f = std::make_unique<Open>();
   f->mode = static_cast<Mode>(mode);
   f->name = std::string(name);
-  f->dir = dir_;
+  f->dir = shown_;
   std::string path = (std::filesystem::path(dir_) / f->name).string();
   // O_NONBLOCK: opening a FIFO or a device must not wait for a writer or a carrier. Only a
   // regular file is read, and its reads never wait, so the flag is cleared again.

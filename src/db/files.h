@@ -17,8 +17,10 @@ inline constexpr int kSlots = 3;
 
 class Files {
  public:
-  // Files are looked for in `dir`, which errors name as given.
-  explicit Files(std::string dir = ".");
+  // Files are looked for in `dir`; errors name the folder as `shown` (by default `dir` as given).
+  // The viewer opens the current directory as "." and names it by its absolute path: opening by
+  // that path would also need every folder above it to be open to the user.
+  explicit Files(std::string dir = ".", std::string shown = "");
   ~Files();
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
@@ -62,6 +64,7 @@ class Files {
   void open(int slot, std::string_view name, int mode);
 
   std::string dir_;
+  std::string shown_;
   std::array<std::unique_ptr<Open>, kSlots + 1> slots_;
   int opens_ = 0;
 };

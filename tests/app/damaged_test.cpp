@@ -142,12 +142,14 @@ bool blank_rows(const std::string& dump, int from, int to) {
 }
 
 // What one session came to: "ok" (End Program after the last key), the fatal report's first two
-// lines joined by " | ", or what went wrong. `screens` receives the screen at each key wait.
+// lines joined by " | ", or what went wrong. `screens` receives the screen at each key wait. The
+// files are opened through `opened` when given (".", the folder entered), and named as `dir`.
 std::string run_session(const std::string& dir, const std::vector<std::string>& keys,
-                        std::vector<std::string>* screens = nullptr) {
+                        std::vector<std::string>* screens = nullptr,
+                        const std::string& opened = "") {
   console::ScriptedBackend backend(keys);
   console::Console con(backend);
-  db::Files files(dir);
+  db::Files files(opened.empty() ? dir : opened, dir);
   int status = -1;
   try {
     status = run(con, files);
@@ -180,10 +182,10 @@ std::string run_session(const std::string& dir, const std::vector<std::string>& 
 }
 
 // The outcomes of the four sessions: one when they agree, else each after its name.
-std::string run_all(const std::string& dir, int records) {
+std::string run_all(const std::string& dir, int records, const std::string& opened = "") {
   std::vector<std::pair<std::string, std::string>> outcomes;
   for (const Session& s : sessions(records))
-    outcomes.emplace_back(s.name, run_session(dir, s.keys));
+    outcomes.emplace_back(s.name, run_session(dir, s.keys, nullptr, opened));
   bool same = true;
   for (const auto& o : outcomes) same = same && o.second == outcomes[0].second;
   if (same) return outcomes[0].second;
@@ -199,7 +201,6 @@ std::string run_all_unprivileged(const std::string& dir, int records) {
   if (::geteuid() != 0) return run_all(dir, records);
   const passwd* nobody = ::getpwnam("nobody");
   if (nobody == nullptr) return "no user nobody";
-  fs::permissions(fs::path(dir).parent_path(), fs::perms::others_exec, fs::perm_options::add);
   fs::permissions(dir, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return "no pipe";
@@ -207,10 +208,11 @@ std::string run_all_unprivileged(const std::string& dir, int records) {
   if (child == 0) {
     ::close(pipe_fds[0]);
     std::string outcome = "cannot become nobody";
-    if (::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 &&
-        ::setuid(nobody->pw_uid) == 0) {
+    // Entered while still root, since nobody may not pass through the folders above it.
+    if (::chdir(dir.c_str()) == 0 && ::setgroups(0, nullptr) == 0 &&
+        ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0) {
       ::alarm(60);
-      outcome = run_all(dir, records);
+      outcome = run_all(dir, records, ".");
     }
     const ssize_t written = ::write(pipe_fds[1], outcome.data(), outcome.size());
     ::_exit(written == static_cast<ssize_t>(outcome.size()) ? 0 : 1);
