@@ -90,9 +90,11 @@ mkdir "$TERM_SCRATCH/plain"
 term_run "$TERM_SCRATCH/plain" "$VRDVIEW"
 wait_for "press any key to continue" 23
 send x
-wait_for "Hit any key to return to system" 5
+wait_for "Hit any key to return to system"
 wait_still
-expect_eq "$(row 3)" "Looked for in: $(cd "$TERM_SCRATCH/plain" && pwd -P)" "folder line without DIR"
+# The absolute folder may be long enough to wrap onto row 4, which is blank otherwise.
+expect_eq "$(row 3)$(row 4)" "Looked for in: $(cd "$TERM_SCRATCH/plain" && pwd -P)" \
+  "folder line without DIR"
 send y
 wait_done
 pass "the fatal report names the folder"

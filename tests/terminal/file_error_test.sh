@@ -14,7 +14,8 @@ db_copy() {
 
 # The report shown, then any key ends the program with status 1.
 expect_report() {  # MESSAGE FILE_LINE
-  wait_for "Hit any key to return to system" 5
+  # A long folder wraps onto row 4, which moves the last line down.
+  wait_for "Hit any key to return to system"
   wait_still
   expect_eq "$(row 1)" "$1" "message"
   expect_eq "$(row 2)" "$2" "file line"
