@@ -28,6 +28,7 @@
 #include "console/keymap.h"
 #include "console/keys.h"
 #include "console/palette.h"
+#include "console/write_gather.h"
 
 namespace vrd::console {
 
@@ -35,7 +36,7 @@ namespace {
 
 constexpr char kTooSmallNotice[] = "Please enlarge the terminal to at least 80x25";
 constexpr int kEscapeDelayMs = 25;
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH};
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP};
 constexpr std::size_t kSignalCount = std::size(kHandledSignals);
 
 // Process-wide plumbing for the signal and terminate handlers, which can reach nothing else. Only
@@ -84,16 +85,16 @@ void prepare_restore() {
 // TerminalInterrupted, and unwinding restores the terminal. Anywhere else (loading the database,
 // a slow disk, drawing) the program may not ask for a key for a long time, so the handler gives
 // the terminal back itself, with async-signal-safe calls only, and ends the process. A size
-// change is always only recorded.
+// change and a suspend (Ctrl+Z) are always only recorded; the suspend happens at the next key.
 void on_signal(int signal) {
   int saved_errno = errno;
-  if (signal != SIGWINCH && !g_in_key_wait.load()) {
-    [[maybe_unused]] auto n = write(STDOUT_FILENO, g_restore, g_restore_size);
+  if (signal != SIGWINCH && signal != SIGTSTP && !g_in_key_wait.load()) {
+    [[maybe_unused]] auto n = write_directly(STDOUT_FILENO, g_restore, g_restore_size);
     if (g_have_shell_modes) tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_modes);
     _exit(128 + signal);
   }
   auto byte = static_cast<unsigned char>(signal);
-  [[maybe_unused]] auto n = write(g_signal_pipe[1], &byte, 1);
+  [[maybe_unused]] auto n = write_directly(g_signal_pipe[1], &byte, 1);
   g_signal_waiting = true;
   errno = saved_errno;
 }
@@ -207,6 +208,7 @@ struct TerminalBackend::State {
   void draw(const Screen& s);
   void relayout();
   void take_signals();
+  void suspend();
   void resize();
   void wait_for_input(int timeout_ms);
   std::string next_key(bool wait);
@@ -261,6 +263,7 @@ void TerminalBackend::State::draw_row(const Screen& s, int row) {
 void TerminalBackend::State::draw(const Screen& s) {
   model = s;
   if (too_small) return;
+  start_gathering(STDOUT_FILENO);
   bool changed = false;
   for (int row = 1; row <= kRows; ++row) {
     bool same = !stale;
@@ -287,6 +290,7 @@ void TerminalBackend::State::draw(const Screen& s) {
     changed = true;
   }
   if (changed) wrefresh(stdscr);
+  finish_gathering();
 }
 
 // After a size change: the model again at the top left with the rest blank, or only the notice
@@ -300,7 +304,9 @@ void TerminalBackend::State::relayout() {
     curs_set(0);
     cursor_shown = 0;
     mvwaddnstr(stdscr, 0, 0, kTooSmallNotice, std::min<int>(COLS, sizeof kTooSmallNotice - 1));
+    start_gathering(STDOUT_FILENO);
     wrefresh(stdscr);
+    finish_gathering();
     return;
   }
   draw(model);  // every row, then one refresh
@@ -320,18 +326,47 @@ void TerminalBackend::State::take_signals() {
   unsigned char bytes[32];
   int quit = 0;
   bool resized = false;
+  bool stop = false;
   ssize_t n;
   while ((n = read(g_signal_pipe[0], bytes, sizeof bytes)) > 0) {
     for (ssize_t i = 0; i < n; ++i) {
       if (bytes[i] == SIGWINCH) {
         resized = true;
+      } else if (bytes[i] == SIGTSTP) {
+        stop = true;
       } else if (quit == 0) {
         quit = bytes[i];
       }
     }
   }
   if (quit != 0) throw TerminalInterrupted(quit);
-  if (resized) resize();
+  if (stop) {
+    suspend();  // the size may have changed meanwhile: resize draws it all again anyway
+  } else if (resized) {
+    resize();
+  }
+}
+
+// Ctrl+Z: the terminal goes back to the shell, the process stops until it is continued (fg), and
+// then the screen is drawn again whole. Curses would do this itself from its own SIGTSTP handler,
+// but that handler makes every refresh block and unblock the signal, two system calls a key; with
+// ours installed first, curses leaves SIGTSTP alone.
+void TerminalBackend::State::suspend() {
+  endwin();
+  struct sigaction stop_now {
+  }, ours{};
+  stop_now.sa_handler = SIG_DFL;
+  sigemptyset(&stop_now.sa_mask);
+  sigaction(SIGTSTP, &stop_now, &ours);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+  // Modes the user set with stty meanwhile are the ones to go back to at the end.
+  def_shell_mode();
+  g_have_shell_modes = tcgetattr(STDIN_FILENO, &g_shell_modes) == 0;
+  // The next refresh leaves curses' endwin state: program modes, alternate screen, keypad.
+  cursor_shown = -1;
+  clearok(curscr, TRUE);
+  resize();
 }
 
 // Sleeps in poll() until a key or a signal arrives (timeout -1) or only looks (timeout 0). A
@@ -374,8 +409,19 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
     sigaction(kHandledSignals[i], nullptr, &g_saved_actions[i]);
   }
   g_have_shell_modes = tcgetattr(STDIN_FILENO, &g_shell_modes) == 0;
+  struct sigaction action {};
+  action.sa_handler = on_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  // Ctrl+Z is taken before newterm, so that curses leaves it to us (see suspend). Where it is
+  // ignored, as under a shell without job control, it stays ignored.
+  const struct sigaction& saved_stop = g_saved_actions[kSignalCount - 1];
+  static_assert(kHandledSignals[kSignalCount - 1] == SIGTSTP);
+  const bool suspendable = saved_stop.sa_handler == SIG_DFL;
+  if (suspendable) sigaction(SIGTSTP, &action, nullptr);
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
+    sigaction(SIGTSTP, &saved_stop, nullptr);
     close_signal_pipe();
     error = "unknown terminal type \"" + shown_term(term) + "\"";
     return nullptr;
@@ -424,11 +470,9 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
 
   prepare_restore();
   // Installed after newterm so that these replace the handlers curses sets up for itself.
-  struct sigaction action {};
-  action.sa_handler = on_signal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int signal : kHandledSignals) sigaction(signal, &action, nullptr);
+  for (int signal : kHandledSignals) {
+    if (signal != SIGTSTP) sigaction(signal, &action, nullptr);
+  }
   g_open = true;
   g_previous_terminate = std::set_terminate(on_terminate);
 

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -160,6 +162,20 @@ class PtyChild {
     return t;
   }
 
+  // Waits until the child sleeps, which it only does waiting for a key: it tells of a key just
+  // before it goes back to waiting, so a signal sent at once could still find it outside the wait.
+  void wait_until_waiting() const {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const std::string path = "/proc/" + std::to_string(pid_) + "/stat";
+    while (std::chrono::steady_clock::now() < limit) {
+      std::ifstream stat(path);
+      std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+      std::size_t end = text.rfind(") ");
+      if (end != std::string::npos && text.compare(end + 2, 1, "S") == 0) return;
+      poll(nullptr, 0, 1);
+    }
+  }
+
   // Types `bytes` in one burst, as a terminal sends one key.
   void type(std::string_view bytes) {
     [[maybe_unused]] auto n = write(master_, bytes.data(), bytes.size());
@@ -261,6 +277,7 @@ TEST(TerminalBackend, DecodesKeysAndRestoresTheTerminal) {
   const std::string burst[] = {"A", "b", kUnknown, "c", "d", kUnknown, key::ext(72)};
   for (const std::string& key : burst) EXPECT_EQ(child.message(), "K" + key);
 
+  child.wait_until_waiting();
   child.type("\x03");  // Ctrl+C
   EXPECT_EQ(child.message(), "I" + std::to_string(SIGINT));
   EXPECT_EQ(child.message(), "R1");

@@ -64,6 +64,38 @@ expect_eq "$EXIT_STATUS" 130 "exit status after resizing"
 tty_restored || fail "terminal not restored after resizing"
 pass "too small a terminal"
 
+# Ctrl+Z gives the terminal back to the shell and stops the program; fg draws its screen again
+# whole, and it goes on where it was. (The text and the highlighted menu lines are compared:
+# tmux's capture with colours shows erased cells differently from written ones.)
+menu_state() { capture; attr_map 14; attr_map 15; }
+shell_run "$VIEW"
+wait_for "press any key to continue"
+send x
+wait_for "MAIN MENU"
+wait_still
+before=$(menu_state)
+cp "$TERM_SCRATCH/stty.before" "$TERM_SCRATCH/stty.shell"
+send C-z
+wait_done  # the shell goes on with the command line once the program has stopped
+expect_eq "$EXIT_STATUS" 148 "status of the stopped program"
+tty_restored || fail "terminal not restored by Ctrl+Z"
+send_text fg
+send Enter
+wait_full_screen
+wait_for "MAIN MENU"
+wait_still
+expect_eq "$(menu_state)" "$before" "the screen after fg"
+send Down
+wait_still
+[[ "$(menu_state)" != "$before" ]] || fail "no key reached the program after fg"
+send C-c
+_shell_screen() { [[ "$(_tmux display-message -p -t "$TERM_SESSION" '#{alternate_on}')" == 0 ]]; }
+poll _shell_screen || fail "the program did not end after fg and Ctrl+C"
+shell_run true
+wait_done
+diff "$TERM_SCRATCH/stty.shell" "$TERM_SCRATCH/stty.after" || fail "terminal not restored after fg"
+pass "Ctrl+Z and fg"
+
 # Signals while the program waits for something other than a key: opening the source file hangs,
 # as on a disk that does not answer. SIGTERM and SIGHUP end it with 128 + the signal, the terminal
 # restored; when the terminal goes away (last, as it closes the pane), the program goes too.
