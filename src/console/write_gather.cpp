@@ -11,6 +11,7 @@ namespace vrd::console {
 
 namespace {
 
+// The system call itself: in vrdview, write() is gather_or_write.
 ssize_t real_write(int fd, const void* data, std::size_t size) {
   return syscall(SYS_write, fd, data, size);
 }
@@ -62,11 +63,7 @@ ssize_t write_directly(int fd, const void* data, std::size_t size) {
   return real_write(fd, data, size);
 }
 
-}  // namespace vrd::console
-
-using namespace vrd::console;
-
-extern "C" ssize_t write(int fd, const void* data, std::size_t size) {
+ssize_t gather_or_write(int fd, const void* data, std::size_t size) {
   if (fd != g_gathered_fd || g_gathered_fd < 0) return real_write(fd, data, size);
   if (g_kept_size + size > kGatherSize && (!send_kept() || size > kGatherSize)) {
     // Too large to keep, or the terminal is failing: written as it comes, so curses sees the error.
@@ -76,3 +73,5 @@ extern "C" ssize_t write(int fd, const void* data, std::size_t size) {
   g_kept_size += size;
   return static_cast<ssize_t>(size);
 }
+
+}  // namespace vrd::console

@@ -12,6 +12,7 @@ namespace vrd::test {
 namespace {
 
 using console::finish_gathering;
+using console::gather_or_write;
 using console::start_gathering;
 
 struct Pipe {
@@ -36,8 +37,9 @@ struct Pipe {
   }
 };
 
+// As vrdview's write(2) does.
 void put(int fd, const std::string& text) {
-  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ASSERT_EQ(gather_or_write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
 }
 
 TEST(WriteGather, KeepsWhatGoesToTheGatheredDescriptorUntilTheEnd) {
