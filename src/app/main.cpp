@@ -7,9 +7,10 @@
 #include <system_error>
 
 #include "app/app.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
+#include "text/quote.h"
 #include "console/terminal.h"
-#include "console/utf8.h"
+#include "text/utf8.h"
 #include "console/write_gather.h"
 #include "db/files.h"
 
@@ -33,8 +34,8 @@ constexpr const char* kUsage =
 // character as U+XXXX, so that no control character reaches the terminal.
 std::string shown(const std::string& text) {
   std::string out;
-  for (char c : vrd::console::cp437_from_utf8(text)) {
-    vrd::console::append_utf8(out, vrd::console::cp437_glyph(static_cast<std::uint8_t>(c)));
+  for (char c : vrd::text::screen_text(text)) {
+    vrd::text::append_utf8(out, vrd::text::cp437_glyph(static_cast<std::uint8_t>(c)));
   }
   return out;
 }

@@ -10,7 +10,7 @@
 #include "records/record_line.h"
 #include "screens/choice_menu.h"
 #include "screens/help_panel.h"
-#include "search/soundalike.h"
+#include "search/soundalike/soundalike.h"
 
 namespace vrd::search {
 namespace {

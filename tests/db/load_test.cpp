@@ -5,7 +5,7 @@
 #include "db/error.h"
 #include "db/packed.h"
 #include "db/tables.h"
-#include "search/soundalike.h"
+#include "search/soundalike/soundalike.h"
 #include "support/test_db.h"
 
 namespace vrd::db {

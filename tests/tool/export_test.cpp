@@ -18,7 +18,8 @@
 #include "db/tables.h"
 #include "records/record_line.h"
 #include "support/test_db.h"
-#include "tool/common/cp437.h"
+#include "text/cp437.h"
+#include "text/quote.h"
 #include "tool/export/csv.h"
 #include "tool/export/dates.h"
 #include "tool/export/gedcom.h"
@@ -124,7 +125,7 @@ std::vector<Line> read_gedcom(const std::string& text, std::vector<std::string>&
     const std::string_view raw(text.data() + start, end - start);
     start = end + 1;
     auto fault = [&](const std::string& what) {
-      faults.push_back("line " + std::to_string(n) + ": " + what + ": " + tool::quoted_utf8(raw));
+      faults.push_back("line " + std::to_string(n) + ": " + what + ": " + text::quoted(raw));
     };
     if (raw.size() + 1 > 255) fault(std::to_string(raw.size() + 1) + " bytes");
     if (std::string why; !clean_utf8(raw, why)) fault(why);
@@ -364,7 +365,7 @@ TEST(GedcomExport, ANameTooLongIsCutInNameGivnAndSurnAndWrittenWholeInTheNote) {
     if (lines[i].tag != "INDI") continue;
     const Case& c = cases[person++];
     ++i;  // NAME
-    const std::string given = tool::cp437_to_utf8(c.given);
+    const std::string given = text::cp437_to_utf8(c.given);
     std::string doubled;  // as GEDCOM writes it
     for (char ch : given) doubled += ch == '@' ? "@@" : std::string(1, ch);
     const std::string& name = lines[i].value;
@@ -548,7 +549,7 @@ TEST(GedcomExport, LongTextsGoOnInConcLinesWithTheirTextWhole) {
 
   std::size_t source = 0, note = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string text = tool::cp437_to_utf8(texts[std::min(source, texts.size() - 1)]);
+    const std::string text = text::cp437_to_utf8(texts[std::min(source, texts.size() - 1)]);
     if (lines[i].tag == "TITL") {
       EXPECT_EQ(unfolded(lines, i), text);
     }
@@ -557,7 +558,7 @@ TEST(GedcomExport, LongTextsGoOnInConcLinesWithTheirTextWhole) {
       ++source;
     }
     if (lines[i].tag == "NOTE") {
-      EXPECT_EQ(unfolded(lines, i), "Second name: " + tool::cp437_to_utf8(texts[note++]));
+      EXPECT_EQ(unfolded(lines, i), "Second name: " + text::cp437_to_utf8(texts[note++]));
     }
   }
   EXPECT_EQ(source, texts.size());

@@ -6,7 +6,7 @@
 
 #include "db/error.h"
 #include "tool/cli/commands.h"
-#include "tool/common/cp437.h"
+#include "text/quote.h"
 #include "tool/common/failure.h"
 #include "tool/export/export.h"
 
@@ -128,7 +128,7 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     if (c.name == args[0]) command = &c;
   }
   if (command == nullptr) {
-    err << "vrdtool: error: unknown command " << quoted_utf8(args[0]) << "\n";
+    err << "vrdtool: error: unknown command " << text::quoted(args[0]) << "\n";
     usage(err);
     return kExitUsage;
   }
@@ -161,12 +161,12 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
 }  // namespace
 
 // Messages name arguments, folders and file contents as given: everything for standard error
-// passes through printable() here, so none of their control characters reaches the terminal.
-// What goes to standard output quotes them where it is written (shown_utf8).
+// passes through text::shown here, so none of their control characters reaches the terminal.
+// What goes to standard output quotes them where it is written (text::shown).
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::ostringstream messages;
   const int status = run_command(args, out, messages);
-  err << printable(messages.str());
+  err << text::shown(messages.str(), true);
   return status;
 }
 

@@ -10,7 +10,7 @@
 #include "db/raw.h"
 #include "tool/check/check.h"
 #include "tool/cli/output_folder.h"
-#include "tool/common/cp437.h"
+#include "text/quote.h"
 #include "tool/common/failure.h"
 #include "tool/demo/demo.h"
 #include "tool/source/build.h"
@@ -70,7 +70,7 @@ void publish_database(const db::RawDatabase& d, const std::string& out_dir, Outp
                       std::ostream& out, std::ostream& err) {
   remove_stale(folder, err);
   folder.publish([&](const std::string& dir) { db::write_database(d, dir); });
-  out << "wrote " << shown_utf8(out_dir) << ": " << dimensions(d) << '\n';
+  out << "wrote " << text::shown(out_dir) << ": " << dimensions(d) << '\n';
 }
 
 void need_folder(const std::string& dir) {
@@ -132,7 +132,7 @@ int dump_command(const Args& a, std::ostream& out, std::ostream& err) {
     write_text(fs::path(out_dir) / kSourcesFile, t.sources);
     if (!t.names.empty()) write_text(fs::path(out_dir) / kNamesFile, t.names);
   });
-  out << "wrote " << shown_utf8(a.positional[1]) << '\n';
+  out << "wrote " << text::shown(a.positional[1]) << '\n';
   return kExitOk;
 }
 

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "tool/common/cp437.h"
+#include "text/cp437.h"
+#include "text/quote.h"
 #include "tool/export/dates.h"
 #include "tool/source/source.h"
 
@@ -55,11 +56,11 @@ std::string csv_text(const db::RawDatabase& db, bool bom) {
     const db::DecodedRecord d = db::decode_record(db, r);
     const bool cited = d.source >= 1 && static_cast<std::size_t>(d.source) <= db.sources.size();
     row(out,
-        {std::to_string(r), cp437_to_utf8(d.surname), cp437_to_utf8(d.given),
+        {std::to_string(r), text::cp437_to_utf8(d.surname), text::cp437_to_utf8(d.given),
          std::string(db::kEventLetters[static_cast<std::size_t>(d.code)]), number_or_empty(d.day),
          number_or_empty(d.month), std::to_string(d.year), viewer_date_text(d.day, d.month, d.year),
-         cp437_to_utf8(d.second), number_or_empty(d.extra), number_or_empty(d.source),
-         cited ? cp437_to_utf8(db.sources[static_cast<std::size_t>(d.source) - 1][0])
+         text::cp437_to_utf8(d.second), number_or_empty(d.extra), number_or_empty(d.source),
+         cited ? text::cp437_to_utf8(db.sources[static_cast<std::size_t>(d.source) - 1][0])
                : std::string()});
   }
   return out;

@@ -5,7 +5,7 @@
 
 #include "db/raw.h"
 #include "tool/check/check.h"
-#include "tool/common/cp437.h"
+#include "text/quote.h"
 #include "tool/common/failure.h"
 #include "tool/export/csv.h"
 #include "tool/export/gedcom.h"
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 int export_command(const Args& a, std::ostream& out, std::ostream&) {
   const std::string format = a.format.empty() ? "gedcom" : a.format;
   if (format != "gedcom" && format != "csv") {
-    throw Failure("export: unknown format " + quoted_utf8(format) + "; use gedcom or csv",
+    throw Failure("export: unknown format " + text::quoted(format) + "; use gedcom or csv",
                   kExitUsage);
   }
   if (a.bom && format != "csv") throw Failure("export: --bom needs --format csv", kExitUsage);

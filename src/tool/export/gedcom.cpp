@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "db/format.h"
-#include "tool/common/cp437.h"
+#include "text/cp437.h"
+#include "text/quote.h"
 #include "tool/export/dates.h"
 
 namespace vrd::tool {
@@ -25,7 +26,7 @@ bool continuation(char c) {
 // Database text as a GEDCOM value: the code page 437 glyphs as UTF-8, "@" doubled.
 std::string value_of(std::string_view cp437) {
   std::string out;
-  for (char c : cp437_to_utf8(cp437)) {
+  for (char c : text::cp437_to_utf8(cp437)) {
     out += c;
     if (c == '@') out += '@';
   }

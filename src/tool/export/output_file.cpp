@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tool/common/cp437.h"
+#include "text/quote.h"
 #include "tool/common/failure.h"
 
 namespace vrd::tool {
@@ -33,7 +33,7 @@ std::string reason() {
 }  // namespace
 
 std::string shown_path(const std::string& path) {
-  const std::string q = quoted_utf8(path, path.size());
+  const std::string q = text::quoted(path, path.size());
   return q.substr(1, q.size() - 2) == path ? path : q;
 }
 
