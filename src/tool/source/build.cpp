@@ -7,9 +7,8 @@
 #include "db/format.h"
 #include "db/packed.h"
 #include "search/soundalike/soundalike.h"
-#include "tool/check/rules.h"
 #include "text/quote.h"
-#include "tool/common/failure.h"
+#include "tool/check/rules.h"
 
 namespace vrd::tool {
 namespace {
@@ -109,8 +108,8 @@ std::optional<db::RawDatabase> build_database(const Source& source, const Source
       const auto it = std::next(names.begin(), n.number - 1);
       findings.error(at, "name number in the list",
                      std::string(what) + " #" + std::to_string(n.number) + " is entry " +
-                         std::to_string(n.number) + " " + text::quoted_cp437(it->first) + " of the " +
-                         std::to_string(name_count) +
+                         std::to_string(n.number) + " " + text::quoted_cp437(it->first) +
+                         " of the " + std::to_string(name_count) +
                          " names; write the name, or leave the field empty");
     } else {
       judge_name_number(n.number, name_count, what, at, findings);
@@ -179,7 +178,7 @@ std::optional<db::RawDatabase> build_database(const SourceTexts& texts, const So
 db::RawDatabase build_database(const SourceTexts& texts, const SourceLabels& labels) {
   Findings findings;
   std::optional<db::RawDatabase> db = build_database(texts, labels, findings);
-  if (!db) throw Failure(findings.first_error().line());
+  if (!db) throw Error(ErrorKind::kData, findings.first_error().line());
   return std::move(*db);
 }
 

@@ -1,10 +1,10 @@
 #include "tool/source/dump.h"
 
 #include "db/format.h"
-#include "tool/check/check.h"
 #include "text/cp437.h"
+#include "text/error.h"
 #include "text/quote.h"
-#include "tool/common/failure.h"
+#include "tool/check/check.h"
 
 namespace vrd::tool {
 namespace {
@@ -91,7 +91,7 @@ SourceTexts dump_database(const db::DatabaseRead& read) {
   const CheckReport report = check_read(read);
   if (report.findings.errors() > 0) {
     const Finding f = report.findings.first_error();
-    throw Failure(f.place.text + ": " + f.message + std::string(kSeeCheck));
+    throw text::Error(text::ErrorKind::kData, f.place.text, f.message + std::string(kSeeCheck));
   }
   RecordWriter writer(read.db);
   SourceTexts t;
