@@ -9,6 +9,7 @@ home folder included, goes into one temporary folder that is removed at the end.
 
 import gzip
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -165,6 +166,8 @@ def check_tree(name, tree, records, sources, table):
 
 
 def main():
+    if shutil.which("gramps") is None:
+        sys.exit("FAIL: gramps missing (Debian package gramps; make test installs it)")
     with tempfile.TemporaryDirectory(prefix="vrd-gramps-") as tmp:
         home = os.path.join(tmp, "home")
         os.mkdir(home)
