@@ -24,6 +24,10 @@ done
 for list in surnames male-given female-given; do
   cmp -s "$prefix/share/vrdview/$list.txt" "$SOURCE_DIR/data/$list.txt" || fail "$list.txt differs"
 done
+# The copyright file grants what LICENSE grants: its text after the copyright line, word for word.
+licence=$(tail -n +5 "$SOURCE_DIR/LICENSE")
+granted=$(sed -n '/^License: Expat/,/^$/{/^ /p}' "$prefix/share/doc/vrdview/copyright" | sed 's/^ //; s/^\.$//')
+expect_eq "$granted" "$licence" "the copyright file's Expat licence"
 pass "the installed tree"
 
 # The demo from the installed lists is the build's demo, byte for byte; cut the installed surname
