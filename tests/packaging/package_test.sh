@@ -1,7 +1,8 @@
 # The Debian package: its fields, the programs run from the unpacked tree, and lintian.
 source "$(dirname "$0")/lib.sh"
 
-[[ -d "${BUILD_DIR:-}" && -n "${VRD_VERSION:-}" ]] || fail "BUILD_DIR and VRD_VERSION must be set"
+[[ -d "${BUILD_DIR:-}" && -d "${SOURCE_DIR:-}" && -n "${VRD_VERSION:-}" ]] ||
+  fail "BUILD_DIR, SOURCE_DIR and VRD_VERSION must be set"
 for tool in cpack dpkg-deb lintian file; do
   command -v "$tool" >/dev/null || fail "$tool missing (scripts/ensure-deps installs it)"
 done
@@ -24,6 +25,10 @@ expect_eq "$("$root/usr/bin/vrdview" --version </dev/null)" "vrdview $VRD_VERSIO
 expect_eq "$("$root/usr/bin/vrdtool" --version)" "vrdtool $VRD_VERSION" "vrdtool --version"
 expect_eq "$(gzip -dc "$root/usr/share/doc/vrdview/changelog.gz" | head -1)" \
   "vrdview ($VRD_VERSION) unstable; urgency=medium" "changelog entry"
+# The documents the programs' help names.
+for doc in "$SOURCE_DIR"/docs/*.md; do
+  cmp -s "$root/usr/share/doc/vrdview/${doc##*/}" "$doc" || fail "${doc##*/} is not in the package"
+done
 for program in vrdview vrdtool; do
   [[ "$(file -b "$root/usr/bin/$program")" == *", stripped"* ]] || fail "$program is not stripped"
 done

@@ -88,7 +88,9 @@ std::string help() {
       "check finds an error in is refused with the reason. The same database always\n"
       "gives the same bytes.\n";
   for (const ExportFormat& f : kExportFormats) h += "\n" + std::string(f.help);
-  return h + "\ndocs/export.md has the whole mapping.\n";
+  return h +
+         "\nexport.md has the whole mapping (docs/ of the sources; installed,\n"
+         "share/doc/vrdview/).\n";
 }
 
 const std::string kHelp = help();
