@@ -3,8 +3,8 @@ source "$(dirname "$0")/lib.sh"
 
 [[ -d "${BUILD_DIR:-}" && -d "${SOURCE_DIR:-}" && -n "${VRD_VERSION:-}" ]] ||
   fail "BUILD_DIR, SOURCE_DIR and VRD_VERSION must be set"
-for tool in cpack dpkg-deb lintian file; do
-  command -v "$tool" >/dev/null || fail "$tool missing (scripts/ensure-deps installs it)"
+for tool in cpack dpkg-deb lintian file hardening-check; do
+  command -v "$tool" >/dev/null || fail "$tool missing (make test installs it)"
 done
 cpack --config "$BUILD_DIR/CPackConfig.cmake" -B "$SCRATCH/out" >"$SCRATCH/log" 2>&1 ||
   fail "cpack: $(<"$SCRATCH/log")"
@@ -38,8 +38,17 @@ for f in TAL1A TAL1B TAL1C TAL1D TAL1E; do
 done
 pass "the unpacked programs: versions, stripped, the demo"
 
-lintian --fail-on error,warning "$deb" >"$SCRATCH/lintian" 2>&1
+# Hardened as the distribution builds: the stack protector, fortified functions, full RELRO and
+# immediate binding (control flow protection needs a C library built with it, and is not asked).
+for program in vrdview vrdtool; do
+  hardening-check --nocfprotection "$root/usr/bin/$program" >"$SCRATCH/hardening" 2>&1 ||
+    fail "hardening-check $program: $(<"$SCRATCH/hardening")"
+done
+pass "hardening-check finds both programs hardened"
+
+lintian -I --fail-on error,warning "$deb" >"$SCRATCH/lintian" 2>&1
 status=$?
 grep -v "running with root privileges" "$SCRATCH/lintian"
 expect_eq "$status" 0 "lintian status"
-pass "lintian reports no error or warning"
+grep -q 'hardening' "$SCRATCH/lintian" && fail "lintian -I reports a hardening tag"
+pass "lintian reports no error or warning, and no hardening tag"
