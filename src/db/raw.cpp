@@ -204,19 +204,13 @@ RawDatabase read_database(const std::string& dir) {
   return std::move(r.db);
 }
 
-std::size_t owner_of(const RawDatabase& db, long n) {
-  const auto& f = db.first_record;
-  // The first surname whose first record lies past n; the one before it owns n.
-  auto it =
-      std::upper_bound(f.begin(), f.end(), n, [](long v, std::int16_t first) { return v < first; });
-  return static_cast<std::size_t>(it - f.begin());
-}
-
-DecodedRecord decode_record(const RawDatabase& db, long n) {
+DecodedRecord decode_record(const RawDatabase& db, long n, SurnameScan& scan) {
   DecodedRecord d;
   d.number = n;
   const EventRecord& r = db.records.at(static_cast<std::size_t>(n - 1));
-  d.surname_number = owner_of(db, n);
+  const auto& f = db.first_record;
+  d.surname_number = static_cast<std::size_t>(
+      scan.owner(n, static_cast<int>(f.size()), [&](int k) { return f[k - 1]; }));
   if (d.surname_number >= 1 && d.surname_number <= db.surnames.size()) {
     d.surname = db.surnames[d.surname_number - 1];
   }
