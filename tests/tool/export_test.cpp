@@ -777,9 +777,10 @@ TEST_F(ExportCommand, RefusesADatabaseThatCannotBeReadWithTheReason) {
   t.write();
   r = run({file(), "--format", "csv"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "vrdtool: error: " + t.dir() +
-                       "/TAL1A.VRD: record 2: source 3 is past the 1 source (vrdtool check "
-                       "lists every fault)\n");
+  EXPECT_EQ(r.err,
+            "vrdtool: error: " + t.dir() +
+                "/TAL1A.VRD: record 2 (Bell, Ann): source 3 is past the 1 source (vrdtool check "
+                "lists every fault)\n");
   EXPECT_TRUE(entries(tmp.path()).empty());
 }
 
