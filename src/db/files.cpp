@@ -224,15 +224,4 @@ void Files::close_all() {
   for (auto& s : slots_) s.reset();
 }
 
-bool Files::is_open(int slot) const {
-  check_slot(slot);
-  return slots_[slot] != nullptr;
-}
-
-int Files::open_count() const {
-  int n = 0;
-  for (int s = 1; s <= kSlots; ++s) n += slots_[s] != nullptr;
-  return n;
-}
-
 }  // namespace vrd::db

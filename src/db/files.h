@@ -53,10 +53,6 @@ class Files {
 
   void close(int slot);
   void close_all();
-  bool is_open(int slot) const;
-  int open_count() const;
-  // Counts every open since construction, for tests that check a file is reread.
-  int opens() const { return opens_; }
   const std::string& dir() const { return dir_; }
 
  private:
@@ -68,7 +64,9 @@ class Files {
   std::string dir_;
   std::string display_name_;
   std::array<std::unique_ptr<Open>, kSlots + 1> slots_;
-  int opens_ = 0;
+  int opens_ = 0;  // every open since construction, for the tests' inspector
+
+  friend struct FilesInspector;  // tests/support/inspect.h
 };
 
 }  // namespace vrd::db
