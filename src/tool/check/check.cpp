@@ -112,7 +112,7 @@ class Checker {
       who += ", " + db_.names[static_cast<std::size_t>(given - 1)];
     }
     Place p = record_place(r);
-    p.text += " (" + text::shown(text::cp437_to_utf8(who)) + ")";
+    p.text += " (" + text::sanitized(text::cp437_to_utf8(who)) + ")";
     return p;
   }
 

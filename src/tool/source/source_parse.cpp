@@ -97,7 +97,7 @@ void all_cp437(std::string_view line, bool tabs = false) {
 }
 
 // A field's text for a message: at most 80 characters, control characters as U+XXXX.
-std::string shown(std::string_view text) {
+std::string quoted_field(std::string_view text) {
   return text::quoted(text);
 }
 
@@ -124,7 +124,7 @@ class LineReader {
     }
     for (char c : text) {
       if (c < '0' || c > '9')
-        fail("bad number", std::string(what) + " " + shown(text) + " is not a number");
+        fail("bad number", std::string(what) + " " + quoted_field(text) + " is not a number");
     }
     text.remove_prefix(std::min(text.find_first_not_of('0'), text.size() - 1));
     if (text.size() > 9) return kMaxNumber + 1;
@@ -163,8 +163,8 @@ int event_code(std::string_view letter, const LineReader& in) {
     if (letter == db::kEventLetters[code]) return static_cast<int>(code);
     if (code > 0) letters += (letters.empty() ? "" : " ") + std::string(db::kEventLetters[code]);
   }
-  in.fail("unknown event letter", "unknown event letter " + shown(letter) + "; the letters are " +
-                                      letters + " (lower case), or none");
+  in.fail("unknown event letter", "unknown event letter " + quoted_field(letter) +
+                                      "; the letters are " + letters + " (lower case), or none");
 }
 
 // A surname alone on a line: a warning when it holds a blank, which is more likely fields that
@@ -175,8 +175,9 @@ void judge_surname_alone(std::string_view field, const Place& at, Findings& find
   if (blank == std::string::npos) return;
   const std::string first = name.substr(0, blank), rest = db::trim(name.substr(blank));
   findings.warning(at, "line without tabs",
-                   "a line without tabs declares the surname " + shown(field) +
-                       " with no records; if " + shown(first) + " and " + shown(rest) +
+                   "a line without tabs declares the surname " + quoted_field(field) +
+                       " with no records; if " + quoted_field(first) + " and " +
+                       quoted_field(rest) +
                        " are fields, separate them with tabs (a surname with no records may be "
                        "followed by one tab to say so)");
 }
@@ -191,7 +192,7 @@ EventRow parse_event(const std::vector<std::string_view>& f, const Place& at, in
   if (f.size() <= 2) {  // a surname alone, or followed by one tab (as dump writes it)
     const db::PackResult p = db::pack(row.surname, db::PackTarget::kSurname);
     if (!p.ok) {
-      in.fail("field count", "a surname alone on a line declares it, but " + shown(f[0]) +
+      in.fail("field count", "a surname alone on a line declares it, but " + quoted_field(f[0]) +
                                  " cannot be one: " + p.error + " (fields are separated by tabs)");
     }
     if (f.size() == 1) judge_surname_alone(f[0], at, findings);
@@ -262,14 +263,14 @@ void judge_header(const std::vector<std::string_view>& fields, const Place& at,
   if (std::equal(fields.begin(), fields.end(), expected.begin(), expected.end())) return;
   if (columns(fields, false) == columns(expected, false)) {
     findings.warning(at, "header",
-                     "the header line names the columns in another case (" + shown(written) +
+                     "the header line names the columns in another case (" + quoted_field(written) +
                          "); read as the header " + wanted);
     return;
   }
   if (columns(fields, true) == columns(expected, true)) {
     throw LineError{"header", "the header line names the columns in another order (" +
-                                  shown(written) + "); they are read in the order " + wanted +
-                                  ": put the columns in that order"};
+                                  quoted_field(written) + "); they are read in the order " +
+                                  wanted + ": put the columns in that order"};
   }
   throw LineError{"header", "the header line must name the columns " + wanted +
                                 ", in that order (tab-separated)"};
