@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "tool/cli/output_folder.h"
 #include "tool/common/failure.h"
+#include "tool/common/output_folder.h"
 #include "tool_fixture.h"
 
 namespace vrd::test {

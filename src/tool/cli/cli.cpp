@@ -9,6 +9,7 @@
 #include "tool/common/cp437.h"
 #include "tool/common/failure.h"
 #include "tool/export/export.h"
+#include "tool/import/import.h"
 
 namespace vrd::tool {
 namespace {
@@ -21,7 +22,8 @@ struct Command {
   std::size_t min_args, max_args;
   bool takes_force, takes_data, takes_strict;
   int (*handler)(const Args&, std::ostream&, std::ostream&);
-  bool takes_format = false;  // --format NAME (or --format=NAME) and --bom
+  bool takes_format = false;   // --format NAME (or --format=NAME) and --bom
+  bool takes_sources = false;  // --sources FILE
 };
 
 constexpr Command kCommands[] = {
@@ -55,6 +57,9 @@ constexpr Command kCommands[] = {
     {"export", "[--format gedcom|csv] DIR [FILE] [--bom] [--force]",
      "export a database as GEDCOM 5.5.1 or CSV", kExportDetails, 1, 2, true, false, false,
      export_command, true},
+    {"import", "[--format gedcom|csv] FILE OUT [--force] [--strict] [--sources FILE]",
+     "import a GEDCOM family tree or a CSV sheet as a database", kImportDetails, 2, 2, true, false,
+     true, import_command, true, true},
 };
 
 void usage(std::ostream& o) {
@@ -91,6 +96,9 @@ std::optional<Args> parse(const Command& c, const std::vector<std::string>& args
     } else if ((s == "--format" || s.starts_with("--format=")) && c.takes_format) {
       if (s == "--format" && ++i == args.size()) throw UsageError{"--format needs gedcom or csv"};
       a.format = s == "--format" ? args[i] : s.substr(9);
+    } else if (s == "--sources" && c.takes_sources) {
+      if (++i == args.size()) throw UsageError{"--sources needs a file"};
+      a.sources = args[i];
     } else if (s == "--bom" && c.takes_format) {
       a.bom = true;
     } else if (s.size() > 1 && s[0] == '-') {

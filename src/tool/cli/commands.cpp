@@ -9,9 +9,9 @@
 #include "db/format.h"
 #include "db/raw.h"
 #include "tool/check/check.h"
-#include "tool/cli/output_folder.h"
 #include "tool/common/cp437.h"
 #include "tool/common/failure.h"
+#include "tool/common/output_folder.h"
 #include "tool/demo/demo.h"
 #include "tool/source/build.h"
 #include "tool/source/dump.h"
@@ -21,9 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string_view> database_files() {
-  return {db::kRecordFile, db::kSurnameFile, db::kNameFile, db::kSourceFile, db::kIndexFile};
-}
 std::vector<std::string_view> source_files() {
   return {kEventsFile, kSourcesFile, kNamesFile};
 }
@@ -50,40 +47,9 @@ void write_text(const fs::path& path, const std::string& text) {
   if (!out) throw Failure("cannot write " + path.string());
 }
 
-std::string dimensions(long surnames, long names, long records, long sources) {
-  return "surnames " + std::to_string(surnames) + ", names " + std::to_string(names) +
-         ", records " + std::to_string(records) + ", sources " + std::to_string(sources);
-}
-std::string dimensions(const db::RawDatabase& d) {
-  return dimensions(static_cast<long>(d.surnames.size()), static_cast<long>(d.names.size()),
-                    static_cast<long>(d.records.size()), static_cast<long>(d.sources.size()));
-}
-
-// Removes what a killed run left beside the output folder, and says so.
-void remove_stale(const OutputFolder& folder, std::ostream& err) {
-  for (const std::string& p : folder.remove_stale()) {
-    err << "vrdtool: removed the temporary folder " << p << " that an interrupted run left\n";
-  }
-}
-
-void publish_database(const db::RawDatabase& d, const std::string& out_dir, OutputFolder& folder,
-                      std::ostream& out, std::ostream& err) {
-  remove_stale(folder, err);
-  folder.publish([&](const std::string& dir) { db::write_database(d, dir); });
-  out << "wrote " << shown_utf8(out_dir) << ": " << dimensions(d) << '\n';
-}
-
 void need_folder(const std::string& dir) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) throw Failure(dir + ": no such file or folder");
-}
-
-// "DIR: 2 errors, 1 warning" on standard error, for a command that fails on its findings.
-void report_failure(const std::string& dir, const Findings& f, std::ostream& err) {
-  err << "vrdtool: error: " << dir << ": " << f.errors()
-      << (f.errors() == 1 ? " error, " : " errors, ") << f.warnings()
-      << (f.warnings() == 1 ? " warning" : " warnings") << (f.errors() == 0 ? " (--strict)" : "")
-      << '\n';
 }
 
 }  // namespace

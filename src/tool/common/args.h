@@ -13,6 +13,7 @@ struct Args {
   std::string data;     // --data DIR, "" when not given
   std::string format;   // --format NAME, "" when not given
   bool bom = false;     // --bom
+  std::string sources;  // --sources FILE, "" when not given
 };
 
 }  // namespace vrd::tool

@@ -94,4 +94,11 @@ void Findings::print(std::ostream& out) const {
   for (const std::string& l : lines()) out << l << '\n';
 }
 
+void report_failure(const std::string& what, const Findings& f, std::ostream& err) {
+  err << "vrdtool: error: " << what << ": " << f.errors()
+      << (f.errors() == 1 ? " error, " : " errors, ") << f.warnings()
+      << (f.warnings() == 1 ? " warning" : " warnings") << (f.errors() == 0 ? " (--strict)" : "")
+      << '\n';
+}
+
 }  // namespace vrd::tool

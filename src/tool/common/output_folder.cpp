@@ -1,4 +1,4 @@
-#include "tool/cli/output_folder.h"
+#include "tool/common/output_folder.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "db/format.h"
+#include "tool/common/cp437.h"
 #include "tool/common/failure.h"
 
 namespace vrd::tool {
@@ -86,6 +88,10 @@ bool exchange(const fs::path& a, const fs::path& b) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> database_files() {
+  return {db::kRecordFile, db::kSurnameFile, db::kNameFile, db::kSourceFile, db::kIndexFile};
+}
 
 void OutputFolder::discard(const std::filesystem::path& tmp, bool swapped) const {
   std::error_code ec;
@@ -184,6 +190,28 @@ void OutputFolder::publish(const std::function<void(const std::string& dir)>& fi
     discard(tmp, swapped);
     throw;
   }
+}
+
+std::string dimensions(long surnames, long names, long records, long sources) {
+  return "surnames " + std::to_string(surnames) + ", names " + std::to_string(names) +
+         ", records " + std::to_string(records) + ", sources " + std::to_string(sources);
+}
+std::string dimensions(const db::RawDatabase& d) {
+  return dimensions(static_cast<long>(d.surnames.size()), static_cast<long>(d.names.size()),
+                    static_cast<long>(d.records.size()), static_cast<long>(d.sources.size()));
+}
+
+void remove_stale(const OutputFolder& folder, std::ostream& err) {
+  for (const std::string& p : folder.remove_stale()) {
+    err << "vrdtool: removed the temporary folder " << p << " that an interrupted run left\n";
+  }
+}
+
+void publish_database(const db::RawDatabase& d, const std::string& out_dir, OutputFolder& folder,
+                      std::ostream& out, std::ostream& err) {
+  remove_stale(folder, err);
+  folder.publish([&](const std::string& dir) { db::write_database(d, dir); });
+  out << "wrote " << shown_utf8(out_dir) << ": " << dimensions(d) << '\n';
 }
 
 }  // namespace vrd::tool
