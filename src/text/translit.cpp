@@ -14,8 +14,10 @@
 namespace vrd::text {
 namespace {
 
-constexpr std::uint8_t kLineEnd = 13;  // ♪: packed text holds it only before a line feed
-constexpr std::uint8_t kFileEnd = 26;  // →: the end-of-file mark, never stored
+constexpr std::uint8_t kLineEnd = 13;           // ♪: packed text holds it only before a line feed
+constexpr std::uint8_t kFileEnd = 26;           // →: the end-of-file mark, never stored
+constexpr char32_t kLineEndGlyph = U'\u266A';   // ♪, byte 13
+constexpr char32_t kLineFeedGlyph = U'\u25D9';  // ◙, byte 10
 
 struct Glyph {
   char32_t code_point;
@@ -146,6 +148,13 @@ std::string to_cp437(std::string_view utf8, Tally* tally) {
       out += '?';
       if (tally) tally->add(Change::kMalformed, U'\uFFFD', "?");
       continue;
+    }
+    if (*c == kLineEndGlyph) {  // ♪ before ◙ is a line end packed text can hold
+      std::size_t next = i;
+      if (std::optional<char32_t> d = console::next_utf8(utf8, next); d && *d == kLineFeedGlyph) {
+        out += static_cast<char>(kLineEnd);
+        continue;
+      }
     }
     Converted k = to_cp437(*c);
     if (k.change && tally) tally->add(*k.change, *c, k.bytes);

@@ -18,7 +18,8 @@ enum class Change {
   kUnknown,     // no transliteration, stored as "?": 中 -> ?
   kDropped,     // transliterated to nothing (a zero-width or lone combining character)
   kControl,     // a control character (U+0000..U+001F, U+007F..U+009F): a blank
-  kUnstorable,  // the glyphs of bytes 13 and 26 (♪, →), which packed text cannot hold: a blank
+  kUnstorable,  // the glyphs of bytes 26 (→) and 13 (♪) but before 10 (◙), which packed text
+                // cannot hold: a blank
   kMalformed,   // bytes that are no UTF-8: one "?" for each
 };
 inline constexpr std::size_t kChanges = 7;

@@ -460,30 +460,36 @@ void GedcomImport::read_family(Index node) {
 
 std::array<std::string, db::kLinesPerSource> GedcomImport::source_lines(const SourceInfo& s) {
   std::array<std::string, db::kLinesPerSource> lines;
-  auto one_line = [&](std::string_view v) {
-    std::string t = cp437(v);
-    std::replace(t.begin(), t.end(), '\n', ' ');
-    return t;
-  };
-  if (s.node == kNone) {
-    lines[0] = trimmed(one_line(s.text));
-  } else if (ours_) {
-    lines[0] = cp437(tree_.value_of(s.node, "TITL"));
-    const std::string text = cp437(tree_.value_of(s.node, "TEXT"));
+  // Each line of a value (its CONT lines) on its own, so that no line end becomes a blank.
+  auto lines_of = [&](std::string_view v) {
+    std::vector<std::string> out;
+    const std::string u = utf8(v);
     std::size_t start = 0;
-    for (std::size_t k = 1; k < lines.size() && start <= text.size(); ++k) {
-      const std::size_t end = std::min(text.find('\n', start), text.size());
-      lines[k] = text.substr(start, end - start);
+    for (;;) {
+      const std::size_t end = u.find('\n', start);
+      out.push_back(text::to_cp437(std::string_view(u).substr(start, end - start), &out_.text));
+      if (end == std::string::npos) return out;
       start = end + 1;
     }
+  };
+  auto one_line = [&](std::string_view v) {
+    std::string joined;
+    for (const std::string& l : lines_of(v)) joined += (joined.empty() ? "" : " ") + l;
+    return trimmed(joined);
+  };
+  if (s.node == kNone) {
+    lines[0] = one_line(s.text);
+  } else if (ours_) {
+    lines[0] = lines_of(tree_.value_of(s.node, "TITL"))[0];
+    const std::vector<std::string> text = lines_of(tree_.value_of(s.node, "TEXT"));
+    for (std::size_t k = 1; k < lines.size() && k - 1 < text.size(); ++k) lines[k] = text[k - 1];
   } else {
     std::string_view title = tree_.value_of(s.node, "TITL");
     if (trimmed(title).empty()) title = tree_.value_of(s.node, "ABBR");
-    lines[0] = trimmed(one_line(title));
-    lines[1] = trimmed(one_line(tree_.value_of(s.node, "AUTH")));
-    lines[2] = trimmed(one_line(tree_.value_of(s.node, "PUBL")));
-    const std::string text = cp437(tree_.value_of(s.node, "TEXT"));
-    lines[3] = trimmed(text.substr(0, text.find('\n')));
+    lines[0] = one_line(title);
+    lines[1] = one_line(tree_.value_of(s.node, "AUTH"));
+    lines[2] = one_line(tree_.value_of(s.node, "PUBL"));
+    lines[3] = trimmed(lines_of(tree_.value_of(s.node, "TEXT"))[0]);
   }
   for (std::string& l : lines) {
     l = fit_text(l, kMaxSourceLineChars, "source line", at(s.line), findings_);
