@@ -58,8 +58,8 @@ constexpr Command kCommands[] = {
      "export a database as GEDCOM 5.5.1 or CSV", kExportDetails, 1, 2, true, false, false,
      export_command, true},
     {"import", "[--format gedcom|csv] FILE OUT [--force] [--strict] [--sources FILE]",
-     "import a GEDCOM family tree or a CSV sheet as a database", kImportDetails, 2, 2, true, false,
-     true, import_command, true, true},
+     "build a database from a GEDCOM tree or a CSV sheet", kImportDetails, 2, 2, true, false, true,
+     import_command, true, true},
 };
 
 void usage(std::ostream& o) {
