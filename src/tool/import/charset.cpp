@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "console/utf8.h"
@@ -174,14 +176,27 @@ std::string utf16_to_utf8(std::string_view bytes, bool big_endian, long& broken)
 Decoder::Decoder(Charset charset) : charset_(charset) {
   const char* name = iconv_name(charset);
   if (name == nullptr) return;
-  for (int b = 0x80; b < 0x100; ++b) {
-    std::string s = iconv_byte(name, static_cast<unsigned char>(b));
-    if (s.empty()) {
-      undefined_[b - 0x80] = true;
-      console::append_utf8(s, static_cast<char32_t>(b));
+  // The tables of a set are made once per process: each byte is one conversion.
+  struct Table {
+    std::array<std::string, 128> high;
+    std::array<bool, 128> undefined{};
+  };
+  static std::mutex mutex;
+  static std::map<Charset, Table> tables;
+  std::lock_guard<std::mutex> hold(mutex);
+  auto [it, fresh] = tables.try_emplace(charset);
+  if (fresh) {
+    for (int b = 0x80; b < 0x100; ++b) {
+      std::string s = iconv_byte(name, static_cast<unsigned char>(b));
+      if (s.empty()) {
+        it->second.undefined[b - 0x80] = true;
+        console::append_utf8(s, static_cast<char32_t>(b));
+      }
+      it->second.high[b - 0x80] = s;
     }
-    high_[b - 0x80] = s;
   }
+  high_ = it->second.high;
+  undefined_ = it->second.undefined;
 }
 
 std::string Decoder::utf8(std::string_view bytes, Tallies& tallies) const {

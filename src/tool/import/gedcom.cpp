@@ -67,7 +67,7 @@ struct SourceInfo {
 };
 
 struct Birth {
-  GedcomDate date;
+  int day = 0, month = 0, year = 0;
   int source = -1;
 };
 
@@ -126,7 +126,7 @@ class GedcomImport {
   std::string cp437(std::string_view bytes) { return text::to_cp437(utf8(bytes), &out_.text); }
   Place at(int line) const { return input_place(label_, line); }
   std::string where(const GedcomNode& n) const {
-    return label_ + ":" + std::to_string(n.line) + " " + std::string(n.tag) +
+    return label_ + ":" + std::to_string(n.line) + " " + std::string(tree_.tag(n)) +
            (n.value.empty() ? "" : " " + std::string(n.value.substr(0, 60)));
   }
 
@@ -156,11 +156,7 @@ class GedcomImport {
   std::vector<SourceInfo> sources_;
   std::vector<Person> people_;
   std::unordered_map<Index, std::size_t> person_of_node_;
-  struct Pending {
-    EventRow row;
-    int source = -1;
-  };
-  std::vector<Pending> pending_;
+  std::vector<int> cited_;  // beside each row of out_.source.rows: its source index, or -1
   std::set<std::string> unreachable_surnames_;
   std::unordered_map<std::string, std::string> cut_surnames_;
 };
@@ -179,7 +175,7 @@ std::string GedcomImport::prepare(std::string bytes) {
 void GedcomImport::choose_charset() {
   std::string_view char_value;
   std::string source_name;
-  if (!tree_.records().empty() && tree_.node(tree_.records()[0]).tag == "HEAD") {
+  if (!tree_.records().empty() && tree_.tag(tree_.node(tree_.records()[0])) == "HEAD") {
     const Index head = tree_.records()[0];
     char_value = tree_.value_of(head, "CHAR");
     ours_ = tree_.value_of(head, "SOUR") == "VRDTOOL";
@@ -226,7 +222,8 @@ void GedcomImport::choose_charset() {
 
 int GedcomImport::source_for_record(Index node) {
   const GedcomNode& n = tree_.node(node);
-  auto [it, fresh] = source_of_record_.try_emplace(n.xref, static_cast<int>(sources_.size()));
+  auto [it, fresh] =
+      source_of_record_.try_emplace(tree_.xref(n), static_cast<int>(sources_.size()));
   if (fresh) sources_.push_back({node, "", n.line, 0});
   return it->second;
 }
@@ -361,7 +358,8 @@ void GedcomImport::add_record(int line, const Person& p, const GedcomDate& d, in
   r.event = code;
   r.extra = extra;
   if (source >= 0) ++sources_[static_cast<std::size_t>(source)].cites;
-  pending_.push_back({std::move(r), source});
+  out_.source.rows.push_back(std::move(r));
+  cited_.push_back(source);
 }
 
 void GedcomImport::read_person(Index node) {
@@ -370,10 +368,10 @@ void GedcomImport::read_person(Index node) {
   p.source = cite(node);
   for (Index c = tree_.node(node).first_child; c != kNone; c = tree_.node(c).next_sibling) {
     const GedcomNode& e = tree_.node(c);
-    if (e.tag == "NAME" || e.tag == "SOUR") continue;
-    const std::optional<int> code = individual_event(e.tag, utf8(tree_.value_of(c, "TYPE")));
+    if (tree_.tag(e) == "NAME" || tree_.tag(e) == "SOUR") continue;
+    const std::optional<int> code = individual_event(tree_.tag(e), utf8(tree_.value_of(c, "TYPE")));
     if (!code) {
-      out_.not_imported.add("INDI " + std::string(e.tag), where(e));
+      out_.not_imported.add("INDI " + std::string(tree_.tag(e)), where(e));
       continue;
     }
     ++out_.events;
@@ -381,7 +379,7 @@ void GedcomImport::read_person(Index node) {
     if (!d) continue;
     int source = cite(c);
     if (source < 0) source = p.source;
-    if (is_birth(e.tag) && !p.birth) p.birth = Birth{*d, source};
+    if (is_birth(tree_.tag(e)) && !p.birth) p.birth = Birth{d->day, d->month, d->year, source};
     if (!ours_) {
       add_record(e.line, p, *d, *code, "", source);
       continue;
@@ -403,9 +401,9 @@ void GedcomImport::read_family(Index node) {
     const GedcomNode& n = tree_.node(ptr);
     auto it = indi_.find(n.value);
     if (it == indi_.end()) {
-      findings_.warning(
-          at(n.line), "pointer to no record",
-          std::string(n.tag) + " " + quoted_utf8(n.value) + " names no INDI record; left out");
+      findings_.warning(at(n.line), "pointer to no record",
+                        std::string(tree_.tag(n)) + " " + quoted_utf8(n.value) +
+                            " names no INDI record; left out");
       return nullptr;
     }
     return &people_[person_of_node_.at(it->second)];
@@ -417,9 +415,9 @@ void GedcomImport::read_family(Index node) {
   std::vector<Index> children;
   for (Index c = f.first_child; c != kNone; c = tree_.node(c).next_sibling) {
     const GedcomNode& e = tree_.node(c);
-    if (e.tag == "CHIL") {
+    if (tree_.tag(e) == "CHIL") {
       children.push_back(c);
-    } else if (e.tag == "MARR") {
+    } else if (tree_.tag(e) == "MARR") {
       ++out_.events;
       const std::optional<GedcomDate> d = date_of(c);
       if (!d) continue;
@@ -432,8 +430,8 @@ void GedcomImport::read_family(Index node) {
                                                 : self->source;
         add_record(e.line, *self, *d, 1, other ? other->given : "", source);
       }
-    } else if (e.tag != "HUSB" && e.tag != "WIFE" && e.tag != "SOUR") {
-      out_.not_imported.add("FAM " + std::string(e.tag), where(e));
+    } else if (tree_.tag(e) != "HUSB" && tree_.tag(e) != "WIFE" && tree_.tag(e) != "SOUR") {
+      out_.not_imported.add("FAM " + std::string(tree_.tag(e)), where(e));
     }
   }
   for (Index c : children) {
@@ -453,7 +451,11 @@ void GedcomImport::read_family(Index node) {
       const int source = child->birth->source >= 0 ? child->birth->source
                          : family_source >= 0      ? family_source
                                                    : parent->source;
-      add_record(tree_.node(c).line, *parent, child->birth->date, 6, child->given, source);
+      GedcomDate date;
+      date.day = child->birth->day;
+      date.month = child->birth->month;
+      date.year = child->birth->year;
+      add_record(tree_.node(c).line, *parent, date, 6, child->given, source);
     }
   }
 }
@@ -524,11 +526,10 @@ void GedcomImport::finish_sources() {
     g.lines[0] = text::to_cp437("Imported from " + label_.substr(label_.rfind('/') + 1));
     out_.source.sources.push_back(g);
   }
-  for (Pending& p : pending_) {
-    if (p.source >= 0) p.row.source = number[static_cast<std::size_t>(p.source)];
-    const Place place = at(p.row.line);
-    judge_date(p.row.day, p.row.month, p.row.year, place, findings_);
-    out_.source.rows.push_back(std::move(p.row));
+  for (std::size_t i = 0; i < cited_.size(); ++i) {
+    EventRow& row = out_.source.rows[i];
+    if (cited_[i] >= 0) row.source = number[static_cast<std::size_t>(cited_[i])];
+    judge_date(row.day, row.month, row.year, at(row.line), findings_);
   }
   const std::size_t n = out_.source.sources.size();
   judge_source_count(
@@ -542,28 +543,45 @@ Imported GedcomImport::run() {
   const auto& records = tree_.records();
   for (Index r : records) {
     const GedcomNode& n = tree_.node(r);
-    if (n.tag == "INDI" && !n.xref.empty()) {
-      indi_.emplace(n.xref, r);
+    if (tree_.tag(n) == "INDI" && !tree_.xref(n).empty()) {
+      indi_.emplace(tree_.xref(n), r);
       person_of_node_.emplace(r, people_.size());
       people_.push_back({r, "", "", -1, std::nullopt});
-    } else if (n.tag == "SOUR" && !n.xref.empty()) {
-      sour_.emplace(n.xref, r);
+    } else if (tree_.tag(n) == "SOUR" && !tree_.xref(n).empty()) {
+      sour_.emplace(tree_.xref(n), r);
       if (ours_) source_for_record(r);  // ours keep every source, cited or not, in order
     }
   }
+  // Room for the most records the tree can give, so the rows are not copied as they grow.
+  std::size_t most = 0;
+  for (Index r : records) {
+    const std::string_view kind = tree_.tag(tree_.node(r));
+    if (kind != "INDI" && kind != "FAM") continue;
+    for (Index c = tree_.node(r).first_child; c != kNone; c = tree_.node(c).next_sibling) {
+      const std::string_view tag = tree_.tag(tree_.node(c));
+      if (kind == "FAM") {
+        most += tag == "MARR" || tag == "CHIL" ? 2 : 0;
+      } else if (individual_event(tag, "Marriage")) {
+        ++most;
+      }
+    }
+  }
+  out_.source.rows.reserve(most);
+  cited_.reserve(most);
   for (Index r : records) {
     const GedcomNode& n = tree_.node(r);
-    if (n.tag == "INDI" && !n.xref.empty()) {
+    if (tree_.tag(n) == "INDI" && !tree_.xref(n).empty()) {
       ++out_.individuals;
       read_person(r);
     }
   }
   for (Index r : records) {
     const GedcomNode& n = tree_.node(r);
-    if (n.tag == "FAM") {
+    if (tree_.tag(n) == "FAM") {
       read_family(r);
-    } else if (n.tag != "INDI" && n.tag != "SOUR" && n.tag != "HEAD" && n.tag != "TRLR") {
-      out_.not_imported.add(std::string(n.tag) + " record", where(n));
+    } else if (tree_.tag(n) != "INDI" && tree_.tag(n) != "SOUR" && tree_.tag(n) != "HEAD" &&
+               tree_.tag(n) != "TRLR") {
+      out_.not_imported.add(std::string(tree_.tag(n)) + " record", where(n));
     }
   }
   finish_sources();

@@ -1,5 +1,6 @@
 #include "tool/import/gedcom_tree.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "tool/common/cp437.h"
@@ -56,6 +57,10 @@ Line parse_line(std::string_view s) {
   l.tag = s.substr(tag, i - tag);
   if (l.tag.empty()) {
     l.error = "no tag";
+    return l;
+  }
+  if (l.tag.size() > 255 || l.xref.size() > 255) {
+    l.error = "a tag or cross-reference past 255 bytes";
     return l;
   }
   for (char c : l.tag) {
@@ -137,6 +142,10 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, Findings& fin
   std::string_view all = text_;
   if (all.starts_with("\xEF\xBB\xBF")) all.remove_prefix(3);
   version_ = header_version(all);
+  // One node a line at most (CR alone ends the lines of old Macintosh files).
+  const auto feeds = std::count(all.begin(), all.end(), '\n');
+  nodes_.reserve(
+      static_cast<std::size_t>(feeds > 0 ? feeds : std::count(all.begin(), all.end(), '\r')) + 1);
   const bool seven = version_.starts_with("7");
   std::vector<std::uint32_t> stack;  // the open node of each level
   int skip_above = -1;               // lines deeper than this level are under a refused line
@@ -174,8 +183,14 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, Findings& fin
     }
     std::string_view value = l.value;
     if (auto v = unescape_at(value, seven)) value = own(std::move(*v));
+    const std::uint32_t previous =
+        stack.size() > static_cast<std::size_t>(l.level) ? stack[l.level] : GedcomNode::kNone;
     stack.resize(static_cast<std::size_t>(l.level));
     if (l.level > 0 && (l.tag == "CONC" || l.tag == "CONT")) {
+      if (stack.back() == GedcomNode::kNone) {  // it continues a line that is not kept
+        stack.push_back(previous);
+        return;
+      }
       GedcomNode& parent = nodes_[stack.back()];
       // The value being joined is the last one owned, so it grows in place.
       const bool growing = !joined_.empty() && parent.value.data() == joined_.back().data() &&
@@ -184,26 +199,29 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, Findings& fin
       if (l.tag == "CONT") joined += '\n';
       joined += value;
       parent.value = joined;
+      if (previous != GedcomNode::kNone) stack.push_back(previous);  // siblings go on after it
+      return;
+    }
+    if (l.level >= kKeptLevels) {  // read for its form, its CONC and CONT, but not kept
+      stack.push_back(GedcomNode::kNone);
       return;
     }
     const auto index = static_cast<std::uint32_t>(nodes_.size());
     GedcomNode n;
-    n.level = l.level;
+    n.level = static_cast<std::uint8_t>(l.level);
     n.line = number;
-    n.xref = l.xref;
-    n.tag = l.tag;
+    n.tag_at = static_cast<std::uint32_t>(l.tag.data() - text_.data());
+    n.tag_size = static_cast<std::uint8_t>(l.tag.size());
+    n.xref_at = static_cast<std::uint32_t>(l.xref.data() - text_.data());
+    n.xref_size = static_cast<std::uint8_t>(l.xref.size());
     n.value = value;
     nodes_.push_back(n);
     if (l.level == 0) {
       records_.push_back(index);
+    } else if (previous != GedcomNode::kNone) {
+      nodes_[previous].next_sibling = index;
     } else {
-      GedcomNode& parent = nodes_[stack.back()];
-      if (parent.last_child == GedcomNode::kNone) {
-        parent.first_child = index;
-      } else {
-        nodes_[parent.last_child].next_sibling = index;
-      }
-      parent.last_child = index;
+      nodes_[stack.back()].first_child = index;
     }
     stack.push_back(index);
   });
@@ -213,7 +231,7 @@ std::vector<std::uint32_t> GedcomTree::children(std::uint32_t parent, std::strin
   std::vector<std::uint32_t> out;
   for (std::uint32_t c = nodes_[parent].first_child; c != GedcomNode::kNone;
        c = nodes_[c].next_sibling) {
-    if (tag.empty() || nodes_[c].tag == tag) out.push_back(c);
+    if (tag.empty() || this->tag(nodes_[c]) == tag) out.push_back(c);
   }
   return out;
 }
@@ -221,7 +239,7 @@ std::vector<std::uint32_t> GedcomTree::children(std::uint32_t parent, std::strin
 std::uint32_t GedcomTree::first(std::uint32_t parent, std::string_view tag) const {
   for (std::uint32_t c = nodes_[parent].first_child; c != GedcomNode::kNone;
        c = nodes_[c].next_sibling) {
-    if (nodes_[c].tag == tag) return c;
+    if (this->tag(nodes_[c]) == tag) return c;
   }
   return GedcomNode::kNone;
 }

@@ -14,17 +14,23 @@
 
 namespace vrd::tool {
 
-// Lines longer than this are refused with a warning, with what stands under them.
+// Lines longer than this are refused with a warning, with what stands under them; so are tags
+// and cross-references longer than 255 bytes.
 inline constexpr std::size_t kMaxGedcomLine = 65536;
+// The levels kept in the tree: the mapping reads nothing below level 2. Deeper lines are still
+// read for their form, and their CONC and CONT lines join a level 2 value.
+inline constexpr int kKeptLevels = 3;
 
+// One line with what stands under it; its tag and cross-reference are in the tree's text
+// (GedcomTree::tag, GedcomTree::xref), which keeps a node at 40 bytes.
 struct GedcomNode {
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
-  int level = 0;
-  int line = 0;
-  std::string_view xref;  // "@I1@", or empty
-  std::string_view tag;
   std::string_view value;  // CONT lines joined with "\n", CONC lines without; "@@" read as "@"
-  std::uint32_t first_child = kNone, next_sibling = kNone, last_child = kNone;
+  std::int32_t line = 0;
+  std::uint32_t tag_at = 0, xref_at = 0;  // offsets in the text
+  std::uint32_t first_child = kNone, next_sibling = kNone;
+  std::uint8_t level = 0;
+  std::uint8_t tag_size = 0, xref_size = 0;  // xref "@I1@", or empty
 };
 
 class GedcomTree {
@@ -38,6 +44,10 @@ class GedcomTree {
   GedcomTree& operator=(const GedcomTree&) = delete;
 
   const std::vector<GedcomNode>& nodes() const { return nodes_; }
+  std::string_view tag(const GedcomNode& n) const { return {text_.data() + n.tag_at, n.tag_size}; }
+  std::string_view xref(const GedcomNode& n) const {
+    return {text_.data() + n.xref_at, n.xref_size};
+  }
   const GedcomNode& node(std::uint32_t i) const { return nodes_[i]; }
   // The level 0 nodes in file order.
   const std::vector<std::uint32_t>& records() const { return records_; }

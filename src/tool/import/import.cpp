@@ -31,9 +31,13 @@ std::string read_input(const std::string& path) {
   if (!fs::is_regular_file(path, ec)) throw Failure(path + ": not a regular file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Failure(path + ": cannot read");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  // Read into one string of the file's size: the file is held once.
+  std::string bytes(static_cast<std::size_t>(fs::file_size(path, ec)), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.gcount() != static_cast<std::streamsize>(bytes.size())) {
+    throw Failure(path + ": cannot read");
+  }
+  return bytes;
 }
 
 std::string code_point(char32_t c) {
