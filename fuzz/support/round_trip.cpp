@@ -1,10 +1,11 @@
 #include "support/round_trip.h"
+#include "support/read_database.h"
 
 #include <optional>
 #include <stdexcept>
 
 #include "support/fuzz_support.h"
-#include "tool/common/failure.h"
+#include "text/error.h"
 #include "tool/source/build.h"
 #include "tool/source/dump.h"
 
@@ -39,7 +40,7 @@ tool::SourceTexts expect_round_trip(const std::string& dir, const db::DatabaseRe
   tool::SourceTexts texts;
   try {
     texts = tool::dump_database(read);
-  } catch (const tool::Failure& e) {
+  } catch (const text::Error& e) {
     fail("dump refuses what check accepts", e.what());
   }
   expect_clean_dump(texts);
@@ -57,11 +58,11 @@ tool::SourceTexts expect_round_trip(const std::string& dir, const db::DatabaseRe
   db::write_database(*built, again);
   db::RawDatabase original, rebuilt;
   try {
-    original = db::read_database(dir);
+    original = test::read_database(dir);
   } catch (const std::runtime_error& e) {
     fail("read_database refuses what check accepts", e.what());
   }
-  rebuilt = db::read_database(again);
+  rebuilt = test::read_database(again);
   FUZZ_CHECK(rebuilt == original, "the dump builds another database\n--- events.tsv\n" +
                                       texts.events + "--- sources.txt\n" + texts.sources +
                                       "--- names.txt\n" + texts.names);

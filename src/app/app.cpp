@@ -1,9 +1,9 @@
 #include "app/app.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
-#include "console/cp437.h"
 #include "db/format.h"
 #include "db/packed.h"
 #include "records/browser.h"
@@ -14,6 +14,8 @@
 #include "screens/title.h"
 #include "search/name_search.h"
 #include "search/soundalike_search.h"
+#include "text/cp437.h"
+#include "text/quote.h"
 
 namespace vrd::app {
 namespace {
@@ -76,10 +78,9 @@ records::BrowserPosition place_letter(std::string key, const db::Tables& tables)
   for (char& c : key)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   if (key < "A" || key > "Z") key = "A";
-  const int records = tables.dims.records;
-  int r = tables.letter_record[static_cast<unsigned char>(key[0]) - 'A' + 1];
+  int r = tables.letter_record[db::letter_number(key)];
   if (r > 1) r -= 1;
-  if (r + (records::kListLines - 1) > records) r = records - (records::kListLines - 1);
+  r = std::min(r, records::last_top(tables.dims));
   // A damaged letter table can hold 0 or a negative record: start at the first record then.
   if (r < 1) r = 1;
   const auto top = static_cast<std::int16_t>(r);
@@ -102,7 +103,7 @@ void show_fatal_report(console::Console& con, const db::FatalFileError& e) {
   con.clear_window();
   // The folder is text from outside, in UTF-8.
   for (const std::string& line : db::report_lines(e)) {
-    con.write(console::cp437_from_utf8(line), true);
+    con.write(text::screen_text(line), true);
   }
   con.write("", true);
   con.write("Hit any key to return to system", true);

@@ -3,13 +3,11 @@
 #include <iconv.h>
 #include <locale.h>
 
-#include <algorithm>
 #include <mutex>
 #include <unordered_map>
-#include <vector>
 
-#include "console/cp437.h"
-#include "console/utf8.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace vrd::text {
 namespace {
@@ -18,35 +16,6 @@ constexpr std::uint8_t kLineEnd = 13;           // ♪: packed text holds it onl
 constexpr std::uint8_t kFileEnd = 26;           // →: the end-of-file mark, never stored
 constexpr char32_t kLineEndGlyph = U'\u266A';   // ♪, byte 13
 constexpr char32_t kLineFeedGlyph = U'\u25D9';  // ◙, byte 10
-
-struct Glyph {
-  char32_t code_point;
-  std::uint8_t byte;
-};
-
-// The glyphs of bytes 1..255 sorted by code point.
-const std::vector<Glyph>& glyphs() {
-  static const std::vector<Glyph> table = [] {
-    std::vector<Glyph> g;
-    for (int b = 1; b < 256; ++b) {
-      const auto byte = static_cast<std::uint8_t>(b);
-      g.push_back({console::cp437_glyph(byte), byte});
-    }
-    std::sort(g.begin(), g.end(),
-              [](const Glyph& x, const Glyph& y) { return x.code_point < y.code_point; });
-    return g;
-  }();
-  return table;
-}
-
-std::optional<std::uint8_t> glyph_byte(char32_t c) {
-  if (c >= 0x20 && c < 0x7F) return static_cast<std::uint8_t>(c);
-  const auto& g = glyphs();
-  auto it = std::lower_bound(g.begin(), g.end(), c,
-                             [](const Glyph& x, char32_t v) { return x.code_point < v; });
-  if (it == g.end() || it->code_point != c) return std::nullopt;
-  return it->byte;
-}
 
 // The C library's transliteration to ASCII, under C.UTF-8 whatever the environment's locale, so
 // that the same input always gives the same bytes. Results are remembered per character.
@@ -77,7 +46,7 @@ class Transliterator {
     const iconv_t cd = ::iconv_open("ASCII//TRANSLIT", "UTF-8");
     if (cd != reinterpret_cast<iconv_t>(-1)) {
       std::string in;
-      console::append_utf8(in, c);
+      append_utf8(in, c);
       char buffer[64];
       char* ip = in.data();
       std::size_t il = in.size();
@@ -142,7 +111,7 @@ std::string to_cp437(std::string_view utf8, Tally* tally) {
       out += utf8[i++];
       continue;
     }
-    std::optional<char32_t> c = console::next_utf8(utf8, i);
+    std::optional<char32_t> c = next_utf8(utf8, i);
     if (!c) {
       ++i;
       out += '?';
@@ -151,7 +120,7 @@ std::string to_cp437(std::string_view utf8, Tally* tally) {
     }
     if (*c == kLineEndGlyph) {  // ♪ before ◙ is a line end packed text can hold
       std::size_t next = i;
-      if (std::optional<char32_t> d = console::next_utf8(utf8, next); d && *d == kLineFeedGlyph) {
+      if (std::optional<char32_t> d = next_utf8(utf8, next); d && *d == kLineFeedGlyph) {
         out += static_cast<char>(kLineEnd);
         continue;
       }

@@ -2,9 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "db/raw.h"
-#include "search/soundalike.h"
+#include "search/soundalike/soundalike.h"
+#include "support/read_database.h"
+#include "text/error.h"
 #include "tool/check/check.h"
-#include "tool/common/failure.h"
 #include "tool/source/build.h"
 #include "tool/source/dump.h"
 #include "tool_fixture.h"
@@ -97,7 +98,7 @@ TEST(Build, ALetterWhoseSurnamesOwnNoRecordsGetsFirstRecordZero) {
   write_source(tmp.path("src"),
                "Abel\tAnn\t\t\t1800\t\t\t\t\nBaker\nBond\nCole\tAnn\t\t\t1801\t\t\t\t\n");
   ASSERT_EQ(run_tool({"build", tmp.path("src"), tmp.path("db")}).status, 0);
-  db::RawDatabase db = db::read_database(tmp.path("db"));
+  db::RawDatabase db = test::read_database(tmp.path("db"));
   std::array<std::int16_t, 27> letter_surname{}, letter_record{};
   letter_surname[1] = 1, letter_record[1] = 1;  // Abel
   letter_surname[2] = 2, letter_record[2] = 0;  // Baker and Bond own none
@@ -166,7 +167,8 @@ TEST(Dump, RefusesRecordsItCannotWriteFaithfully) {
       // Texts no source can hold.
       {[](db::RawDatabase& d) { d.surnames[1] = ""; }, "TAL1B.VRD: record 2: empty surname" + see},
       {[](db::RawDatabase& d) { d.surnames[1] = std::string("Dab\0ey", 6); },
-       "TAL1B.VRD: record 2: \"Dab␀ey\": no readable source can hold it: character 0 has no form "
+       "TAL1B.VRD: record 2: \"DabU+0000ey\": no readable source can hold it: character 0 has no "
+       "form "
        "in a source" +
            see},
       {[](db::RawDatabase& d) { d.surnames[2] = "De\rLong"; },
@@ -188,7 +190,7 @@ TEST(Dump, RefusesRecordsItCannotWriteFaithfully) {
     try {
       tool::dump_database(db);
       ADD_FAILURE() << "no failure, expected " << c.message;
-    } catch (const tool::Failure& e) {
+    } catch (const text::Error& e) {
       EXPECT_EQ(e.what(), c.message);
     }
   }

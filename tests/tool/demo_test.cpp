@@ -7,7 +7,8 @@
 
 #include "db/format.h"
 #include "db/raw.h"
-#include "tool/common/failure.h"
+#include "support/read_database.h"
+#include "text/error.h"
 #include "tool/demo/census.h"
 #include "tool/demo/demo.h"
 #include "tool_fixture.h"
@@ -56,7 +57,7 @@ TEST_F(Demo, PassesCheckWithTheStandardDimensionsAndFileSizes) {
 }
 
 TEST_F(Demo, HoldsTheSurnamesNamesAndKindsOfRecordTheViewerIsTriedWith) {
-  db::RawDatabase db = db::read_database(dir());
+  db::RawDatabase db = test::read_database(dir());
   const auto& s = db.surnames;
   for (std::string_view wanted : {"Parker", "Leyton", "Smith", "Smyth", "MacDonald", "Mcdonald",
                                   "D'Arcy", "Phillips", "Vaughan", "Hagen", "Hann", "DeLong",
@@ -135,7 +136,7 @@ TEST(DemoData, RefusesCensusLinesOutOfRange) {
     try {
       tool::read_census(tmp.path("list.txt"));
       ADD_FAILURE() << "read without an error";
-    } catch (const tool::Failure& e) {
+    } catch (const text::Error& e) {
       const std::string what = e.what();
       EXPECT_EQ(what.substr(what.find(": ") + 2), c.message);
     }

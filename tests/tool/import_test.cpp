@@ -384,7 +384,7 @@ TEST(ImportCommand, OptionsFollowBuildsRules) {
   EXPECT_FALSE(fs::exists(out));
   EXPECT_EQ(run_tool({"import", ged, out}).status, 0);
   r = run_tool({"import", csv, out});
-  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(r.status, 2);  // an output that may not be replaced is a usage error
   EXPECT_NE(r.err.find("already exists; use --force to replace it"), std::string::npos);
   r = run_tool({"import", csv, out, "--force"});
   EXPECT_EQ(r.status, 0) << r.err;

@@ -5,9 +5,9 @@
 
 #include "db/format.h"
 #include "db/packed.h"
-#include "search/soundalike.h"
+#include "search/soundalike/soundalike.h"
+#include "text/quote.h"
 #include "tool/check/rules.h"
-#include "tool/common/cp437.h"
 
 namespace vrd::tool {
 namespace {
@@ -89,7 +89,7 @@ class Checker {
   long end_of(std::size_t k) const { return k < surnames() ? first(k + 1) : records() + 1; }
   // ` (surname "Abel")` where the surname file gives it.
   std::string of_surname(std::size_t k) const {
-    return k <= db_.surnames.size() ? " of surname " + quoted_cp437(db_.surnames[k - 1]) : "";
+    return k <= db_.surnames.size() ? " of surname " + text::quoted_cp437(db_.surnames[k - 1]) : "";
   }
   // True when the index file holds the value at `offset` whole.
   bool in_index(long offset) const {
@@ -108,16 +108,8 @@ class Checker {
   void check_random(FileRank rank, std::string_view file, const db::FileFound& f,
                     const char* what) {
     if (!f.present) return missing(rank, file, f);
-    const std::string size = std::to_string(f.size) + " bytes";
-    if (f.size == 0) {
-      out().error(whole(rank, file), "file size", std::string("empty: no ") + what);
-    } else if (f.size / db::kRecordSize > static_cast<std::uintmax_t>(db::kMaxCount)) {
-      out().error(whole(rank, file), "file size",
-                  size + ": more than " + std::to_string(db::kMaxCount) + " " + what);
-    } else if (f.size % db::kRecordSize != 0) {
-      out().error(
-          whole(rank, file), "file size",
-          size + ", not a whole number of " + std::to_string(db::kRecordSize) + "-byte records");
+    if (const std::string fault = db::record_file_fault(f.size, what); !fault.empty()) {
+      out().error(whole(rank, file), "file size", fault);
     }
   }
 
@@ -167,18 +159,20 @@ class Checker {
     for (std::size_t k = 1; k <= db_.surnames.size(); ++k) {
       const std::string& s = db_.surnames[k - 1];
       if (s.empty()) out().error(surname_at(k), "empty surname", "empty surname");
-      if (std::string why = why_unwritable(s, db::PackTarget::kSurname); !why.empty()) {
-        out().error(surname_at(k), "unwritable text", quoted_cp437(s) + ": " + kUnwritable + why);
+      if (std::string why = db::why_unstorable(s, db::PackTarget::kSurname); !why.empty()) {
+        out().error(surname_at(k), "unwritable text",
+                    text::quoted_cp437(s) + ": " + kUnwritable + why);
       }
       if (k > 1 && !(db_.surnames[k - 2] < s)) {
         out().error(surname_at(k), "surname order",
-                    quoted_cp437(s) + " does not sort after record " + std::to_string(k - 1) + " " +
-                        quoted_cp437(db_.surnames[k - 2]));
+                    text::quoted_cp437(s) + " does not sort after record " + std::to_string(k - 1) +
+                        " " + text::quoted_cp437(db_.surnames[k - 2]));
       }
-      const int letter = !s.empty() && s[0] >= 'A' && s[0] <= 'Z' ? s[0] - 'A' + 1 : 0;
+      const int letter = db::letter_number(s);
       if (letter != 0 && letter != previous_letter && seen[letter]) {
-        out().error(surname_at(k), "surname order",
-                    quoted_cp437(s) + ": letter " + s[0] + " comes again after other letters");
+        out().error(
+            surname_at(k), "surname order",
+            text::quoted_cp437(s) + ": letter " + s[0] + " comes again after other letters");
       }
       seen[letter] = true;
       previous_letter = letter;
@@ -188,13 +182,14 @@ class Checker {
   void check_names() {
     for (std::size_t i = 1; i <= db_.names.size(); ++i) {
       const std::string& n = db_.names[i - 1];
-      if (std::string why = why_unwritable(n, db::PackTarget::kLine); !why.empty()) {
-        out().error(name_at(i), "unwritable text", quoted_cp437(n) + ": " + kUnwritable + why);
+      if (std::string why = db::why_unstorable(n, db::PackTarget::kLine); !why.empty()) {
+        out().error(name_at(i), "unwritable text",
+                    text::quoted_cp437(n) + ": " + kUnwritable + why);
       }
       if (i > 1 && !(db_.names[i - 2] < n)) {
         out().error(name_at(i), "name order",
-                    quoted_cp437(n) + " does not sort after entry " + std::to_string(i - 1) + " " +
-                        quoted_cp437(db_.names[i - 2]));
+                    text::quoted_cp437(n) + " does not sort after entry " + std::to_string(i - 1) +
+                        " " + text::quoted_cp437(db_.names[i - 2]));
       }
     }
   }
@@ -203,9 +198,9 @@ class Checker {
     for (std::size_t s = 1; s <= db_.sources.size(); ++s) {
       for (std::size_t l = 0; l < db::kLinesPerSource; ++l) {
         const std::string& text = db_.sources[s - 1][l];
-        if (std::string why = why_unwritable(text, db::PackTarget::kLine); !why.empty()) {
+        if (std::string why = db::why_unstorable(text, db::PackTarget::kLine); !why.empty()) {
           out().error(source_at(static_cast<long>(s)), "unwritable text",
-                      "line " + std::to_string(l + 1) + " " + quoted_cp437(text) + ": " +
+                      "line " + std::to_string(l + 1) + " " + text::quoted_cp437(text) + ": " +
                           kUnwritable + why);
         }
       }
@@ -269,8 +264,9 @@ class Checker {
         const std::int16_t g = db_.records[static_cast<std::size_t>(r - 1)].given;
         const std::int16_t before = db_.records[static_cast<std::size_t>(r - 2)].given;
         if (g < before) {
-          const std::string owner =
-              k <= db_.surnames.size() ? quoted_cp437(db_.surnames[k - 1]) : std::to_string(k);
+          const std::string owner = k <= db_.surnames.size()
+                                        ? text::quoted_cp437(db_.surnames[k - 1])
+                                        : std::to_string(k);
           out().error(record_at(r), "record order",
                       "given name " + std::to_string(g) + " comes after " + std::to_string(before) +
                           " within surname " + owner);
@@ -285,7 +281,7 @@ class Checker {
     const db::LetterTables expected = db::letter_tables(db_.surnames, db_.first_record, records());
     const std::string& last = db_.surnames.empty() ? std::string() : db_.surnames.back();
     const int last_letter =
-        !last.empty() && last[0] >= 'A' && last[0] <= 'Z' ? last[0] - 'A' + 1 : -1;
+        last.empty() || db::letter_number(last) == 0 ? -1 : db::letter_number(last);
     for (int l = 0; l <= db::kLetters; ++l) {
       const std::int16_t surname = db_.letter_surname[l], record = db_.letter_record[l];
       if (l == 0) {

@@ -61,8 +61,4 @@ class Findings {
   int errors_ = 0, warnings_ = 0;
 };
 
-// "vrdtool: error: WHAT: 2 errors, 1 warning" on `err`, for a command that fails on its
-// findings.
-void report_failure(const std::string& what, const Findings& f, std::ostream& err);
-
 }  // namespace vrd::tool

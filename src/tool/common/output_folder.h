@@ -5,21 +5,15 @@
 
 #include <filesystem>
 #include <functional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "db/raw.h"
-
 namespace vrd::tool {
-
-// The five files of a database folder: what --force lets build, demo and import replace.
-std::vector<std::string_view> database_files();
 
 class OutputFolder {
  public:
-  // Refuses with Failure unless `out` is absent or an empty folder, or, with `force`, a folder
+  // Refuses with Error unless `out` is absent or an empty folder, or, with `force`, a folder
   // holding only regular files named in `replaceable` (so --force never deletes anything else).
   // Its parent folder must exist.
   OutputFolder(const std::string& out, bool force, std::vector<std::string_view> replaceable);
@@ -44,17 +38,5 @@ class OutputFolder {
   std::vector<std::string_view> replaceable_;
   bool exists_ = false;
 };
-
-// "surnames N, names N, records N, sources N".
-std::string dimensions(long surnames, long names, long records, long sources);
-std::string dimensions(const db::RawDatabase& d);
-
-// Writes `d` into `folder` (after removing what a killed run of ours left beside it, said on
-// `err`) and says "wrote OUT: DIMENSIONS" on `out`.
-void publish_database(const db::RawDatabase& d, const std::string& out_dir, OutputFolder& folder,
-                      std::ostream& out, std::ostream& err);
-
-// Removes what a killed run left beside the output folder, and says so on `err`.
-void remove_stale(const OutputFolder& folder, std::ostream& err);
 
 }  // namespace vrd::tool

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "console/utf8.h"
+#include "text/utf8.h"
 
 namespace vrd::tool {
 namespace {
@@ -137,7 +137,7 @@ bool valid_utf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
     if (static_cast<unsigned char>(bytes[i]) < 0x80) {
       ++i;
-    } else if (!console::next_utf8(bytes, i)) {
+    } else if (!text::next_utf8(bytes, i)) {
       return false;
     }
   }
@@ -159,7 +159,7 @@ std::string utf16_to_utf8(std::string_view bytes, bool big_endian, long& broken)
     if (u >= 0xD800 && u < 0xDC00 && i + 2 < n) {
       const char32_t low = unit(i + 2);
       if (low >= 0xDC00 && low < 0xE000) {
-        console::append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        text::append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
         i += 2;
         continue;
       }
@@ -168,7 +168,7 @@ std::string utf16_to_utf8(std::string_view bytes, bool big_endian, long& broken)
       ++broken;
       u = 0xFFFD;
     }
-    console::append_utf8(out, u);
+    text::append_utf8(out, u);
   }
   return out;
 }
@@ -190,7 +190,7 @@ Decoder::Decoder(Charset charset) : charset_(charset) {
       std::string s = iconv_byte(name, static_cast<unsigned char>(b));
       if (s.empty()) {
         it->second.undefined[b - 0x80] = true;
-        console::append_utf8(s, static_cast<char32_t>(b));
+        text::append_utf8(s, static_cast<char32_t>(b));
       }
       it->second.high[b - 0x80] = s;
     }
@@ -244,13 +244,13 @@ std::string Decoder::ansel(std::string_view bytes, Tallies& tallies) const {
         c = *k;
       } else {
         std::string letter;
-        console::append_utf8(letter, c);
+        text::append_utf8(letter, c);
         tallies.add("ANSEL mark dropped (no precomposed form)",
                     code_point(m) + " on \"" + letter + "\"");
       }
     }
     marks.clear();
-    console::append_utf8(out, c);
+    text::append_utf8(out, c);
   }
   for (char32_t m : marks) tallies.add("ANSEL mark dropped (no letter after it)", code_point(m));
   return out;

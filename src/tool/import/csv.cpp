@@ -3,8 +3,9 @@
 #include <charconv>
 #include <map>
 
+#include "text/cp437.h"
+#include "text/quote.h"
 #include "tool/check/rules.h"
-#include "tool/common/cp437.h"
 #include "tool/export/csv.h"
 #include "tool/import/charset.h"
 
@@ -85,7 +86,7 @@ int number(const std::string& cell, const char* what, int lo, int hi) {
   int v = 0;
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
   if (ec != std::errc() || p != t.data() + t.size()) {
-    throw LineError{"bad number", std::string(what) + " " + quoted_utf8(t) + " is not a number"};
+    throw LineError{"bad number", std::string(what) + " " + text::quoted(t) + " is not a number"};
   }
   if (v < lo || v > hi) {
     throw LineError{"out of range", std::string(what) + " " + t + " is outside " +
@@ -174,7 +175,7 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
         if (lower(letter) == db::kEventLetters[code]) e.event = static_cast<int>(code);
       }
       if (e.event < 0) {
-        throw LineError{"unknown event letter", "unknown event letter " + quoted_utf8(letter)};
+        throw LineError{"unknown event letter", "unknown event letter " + text::quoted(letter)};
       }
       e.source = number(cell(r, "source"), "source", 0, db::kMaxCitedSource);
       if (db::packed_date(e.day, e.year) > db::kMaxCount) {
@@ -195,9 +196,9 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
         } else if (!fresh && !title.empty() && title != it->second.first) {
           findings.warning(at, "conflicting source title",
                            "source " + std::to_string(e.source) + " is titled " +
-                               quoted_cp437(title) + " here but " + quoted_cp437(it->second.first) +
-                               " on line " + std::to_string(it->second.second) +
-                               "; the first is kept");
+                               text::quoted_cp437(title) + " here but " +
+                               text::quoted_cp437(it->second.first) + " on line " +
+                               std::to_string(it->second.second) + "; the first is kept");
         }
         highest = std::max(highest, e.source);
       }

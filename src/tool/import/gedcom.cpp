@@ -5,8 +5,9 @@
 #include <set>
 #include <unordered_map>
 
+#include "text/cp437.h"
+#include "text/quote.h"
 #include "tool/check/rules.h"
-#include "tool/common/cp437.h"
 #include "tool/import/charset.h"
 #include "tool/import/gedcom_date.h"
 #include "tool/import/gedcom_tree.h"
@@ -199,7 +200,7 @@ void GedcomImport::choose_charset() {
       if (high && !(valid && tree_.version().starts_with("7"))) fallback("no CHAR in the header");
       cs = valid ? Charset::kUtf8 : Charset::kCp1252;
     } else {
-      fallback("unknown CHAR " + quoted_utf8(char_value));
+      fallback("unknown CHAR " + text::quoted(char_value));
     }
   } else if (*named == Charset::kUtf8 && !valid) {
     fallback("CHAR says UTF-8 but the bytes are not UTF-8");
@@ -247,7 +248,7 @@ int GedcomImport::cite(Index node) {
   auto it = sour_.find(n.value);
   if (it == sour_.end()) {
     findings_.warning(at(n.line), "pointer to no record",
-                      "SOUR " + quoted_utf8(n.value) + " names no SOUR record; not cited");
+                      "SOUR " + text::quoted(n.value) + " names no SOUR record; not cited");
     return -1;
   }
   return source_for_record(it->second);
@@ -338,7 +339,7 @@ void GedcomImport::name_of(Index node, Person& p) {
   if ((first < 'A' || first > 'Z') && p.surname != kNoSurname &&
       unreachable_surnames_.insert(p.surname).second) {
     out_.skipped.add("surname not starting with A..Z (reached only by scrolling)",
-                     cp437_to_utf8(p.surname));
+                     text::cp437_to_utf8(p.surname));
   }
 }
 
@@ -402,7 +403,7 @@ void GedcomImport::read_family(Index node) {
     auto it = indi_.find(n.value);
     if (it == indi_.end()) {
       findings_.warning(at(n.line), "pointer to no record",
-                        std::string(tree_.tag(n)) + " " + quoted_utf8(n.value) +
+                        std::string(tree_.tag(n)) + " " + text::quoted(n.value) +
                             " names no INDI record; left out");
       return nullptr;
     }

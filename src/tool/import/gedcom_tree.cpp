@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "tool/common/cp437.h"
+#include "text/cp437.h"
+#include "text/quote.h"
 
 namespace vrd::tool {
 namespace {
@@ -67,7 +68,7 @@ Line parse_line(std::string_view s) {
     const bool ok =
         (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     if (!ok) {
-      l.error = "tag " + quoted_utf8(l.tag) + " is not letters, digits and _";
+      l.error = "tag " + text::quoted(l.tag) + " is not letters, digits and _";
       return l;
     }
   }

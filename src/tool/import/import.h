@@ -1,42 +1,40 @@
 // vrdtool import: a GEDCOM family tree or a CSV sheet as a database.
 #pragma once
 
-#include <ostream>
+#include <optional>
+#include <string>
 #include <string_view>
 
-#include "tool/common/args.h"
+#include "tool/common/command.h"
+#include "tool/common/findings.h"
+#include "tool/import/imported.h"
 
 namespace vrd::tool {
 
-// The text of `vrdtool import --help` below the synopsis.
-inline constexpr std::string_view kImportDetails =
-    "Reads FILE (\"-\": standard input) and writes the database it describes into the\n"
-    "folder OUT, as build does: OUT must not exist or be empty; --force replaces a\n"
-    "folder that holds nothing but database files. Without --format, a file whose\n"
-    "first line is \"0 HEAD\" is GEDCOM, anything else CSV.\n"
-    "\n"
-    "GEDCOM (5.5, 5.5.1, 5.5.5, 7.0; UTF-8, UTF-16, ANSEL, CP1252, ISO-8859-1,\n"
-    "ASCII, IBMPC, MACINTOSH): one record per event with a date in 1100..2099:\n"
-    "  BIRT CHR BAPM b   DEAT BURI CREM d   RESI CENS l\n"
-    "  EVEN with TYPE Marriage m, Parented p, c r a k the letter, Record none\n"
-    "  FAM MARR: m for each spouse, the other's given name second\n"
-    "  FAM CHIL: p for each parent, dated by the child's first dated BIRT, CHR\n"
-    "  or BAPM, the child's given name second\n"
-    "Sources are numbered by how many records cite them, most first.\n"
-    "\n"
-    "CSV (UTF-8, else CP1252; \",\" or \";\"): columns by header name, surname and\n"
-    "year needed; given, event, day, month, second_name, extra, source and\n"
-    "source_title read when present. --sources FILE gives the sources (a\n"
-    "sources.txt) that the source column numbers.\n"
-    "\n"
-    "Prints what was read, the records by event letter and every kind of thing\n"
-    "skipped or changed with its count and first example; findings are printed as\n"
-    "FILE:LINE: on standard error. Nothing is written when there is an error (or,\n"
-    "with --strict, a warning). Characters outside code page 437 are\n"
-    "transliterated (\u0159 to r, \u0153 to oe). docs/import.md has the whole mapping.\n";
+// What a reader is given besides the file's bytes.
+struct ImportInput {
+  std::string label;                   // the file as messages name it
+  std::optional<std::string> sources;  // the text of --sources FILE
+  std::string sources_label;
+};
 
-// Reads a.positional[0] as a.format ("" to tell by the first line) and writes the database to
-// a.positional[1]. Returns the exit status or throws Failure.
-int import_command(const Args& a, std::ostream& out, std::ostream& err);
+// One row per format: its name, what reads it (nullopt when the bytes are not of the format)
+// and the paragraph of --help that describes it.
+struct ImportFormat {
+  std::string_view name;
+  std::optional<Imported> (*read)(std::string bytes, const ImportInput& in, Findings& findings);
+  std::string_view help;
+  bool takes_sources = false;
+};
+
+// The formats; without --format, a file whose first line is "0 HEAD" is the first, any other the
+// second.
+extern const ImportFormat kImportFormats[2];
+
+// vrdtool import: reads a.positional[0] as a.format ("" to tell by the first line) and writes the
+// database to a.positional[1], as build does. Throws a usage error for bad options or an output
+// that may not be replaced, a data error for a file with nothing to import or that is neither
+// format.
+extern const Command kImportCommand;
 
 }  // namespace vrd::tool

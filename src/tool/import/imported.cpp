@@ -1,7 +1,8 @@
 #include "tool/import/imported.h"
 
 #include "db/packed.h"
-#include "tool/common/cp437.h"
+#include "text/cp437.h"
+#include "text/quote.h"
 
 namespace vrd::tool {
 
@@ -21,7 +22,7 @@ std::string fit_surname(const std::string& cp437, const std::string& written, co
     if (db::pack(cut, db::PackTarget::kSurname).ok) break;
   }
   findings.warning(at, "surname cut",
-                   "surname " + quoted_utf8(written) + " is cut to " + quoted_cp437(cut) +
+                   "surname " + text::quoted(written) + " is cut to " + text::quoted_cp437(cut) +
                        ", the longest start of it that fits the 10-byte surname record");
   return cut;
 }
@@ -33,7 +34,7 @@ std::string fit_text(const std::string& cp437, std::size_t limit, const char* wh
   findings.warning(at, "text cut",
                    std::string(what) + " of " + std::to_string(cp437.size()) +
                        " characters cut to " + std::to_string(limit) + ": " +
-                       quoted_cp437(cp437.substr(0, 60)) + "...");
+                       text::quoted_cp437(cp437.substr(0, 60)) + "...");
   return cut;
 }
 
