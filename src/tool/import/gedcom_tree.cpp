@@ -213,7 +213,7 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, Findings& fin
     n.line = number;
     n.tag_at = static_cast<std::uint32_t>(l.tag.data() - text_.data());
     n.tag_size = static_cast<std::uint8_t>(l.tag.size());
-    n.xref_at = static_cast<std::uint32_t>(l.xref.data() - text_.data());
+    n.xref_at = l.xref.empty() ? 0 : static_cast<std::uint32_t>(l.xref.data() - text_.data());
     n.xref_size = static_cast<std::uint8_t>(l.xref.size());
     n.value = value;
     nodes_.push_back(n);

@@ -24,6 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Far beyond any family tree (a file gives at most 32767 records); the line tree addresses the
+// file with 32-bit offsets.
+constexpr std::uintmax_t kMaxImportBytes = std::uintmax_t{1} << 30;
+
 std::optional<Imported> read_gedcom(std::string bytes, const ImportInput& in, Findings& f) {
   return import_gedcom(std::move(bytes), in.label, f);
 }
@@ -63,15 +67,26 @@ const ImportFormat* find_format(std::string_view name) {
 
 std::string read_input(const std::string& path) {
   if (path == "-") {
-    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    std::string bytes(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>{});
+    if (bytes.size() > kMaxImportBytes) {
+      throw Error(ErrorKind::kData, "<stdin>",
+                  "more than " + std::to_string(kMaxImportBytes) + " bytes; at most that are read");
+    }
+    return bytes;
   }
   std::error_code ec;
   if (!fs::exists(path, ec)) throw Error(ErrorKind::kFile, path, "no such file or folder");
   if (!fs::is_regular_file(path, ec)) throw Error(ErrorKind::kFile, path, "not a regular file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Error(ErrorKind::kFile, path, "cannot read");
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (size > kMaxImportBytes) {
+    throw Error(ErrorKind::kData, path,
+                "a file of " + std::to_string(size) + " bytes; at most " +
+                    std::to_string(kMaxImportBytes) + " are read");
+  }
   // Read into one string of the file's size: the file is held once.
-  std::string bytes(static_cast<std::size_t>(fs::file_size(path, ec)), '\0');
+  std::string bytes(static_cast<std::size_t>(size), '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (in.gcount() != static_cast<std::streamsize>(bytes.size())) {
     throw Error(ErrorKind::kFile, path, "cannot read");
