@@ -339,7 +339,9 @@ void GedcomImport::name_of(Index node, Person& p) {
   if ((first < 'A' || first > 'Z') && p.surname != kNoSurname &&
       unreachable_surnames_.insert(p.surname).second) {
     out_.skipped.add("surname not starting with A..Z (reached only by scrolling)",
-                     text::cp437_to_utf8(p.surname));
+                     surname + (surname == text::cp437_to_utf8(p.surname)
+                                    ? std::string()
+                                    : ", stored as " + text::cp437_to_utf8(p.surname)));
   }
 }
 
