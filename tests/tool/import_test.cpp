@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "db/raw.h"
+#include "tool/export/csv.h"
 #include "tool/import/charset.h"
+#include "tool/import/csv.h"
 #include "tool/import/gedcom.h"
 #include "tool/import/gedcom_date.h"
 #include "tool/source/build.h"
@@ -310,6 +312,67 @@ TEST(ImportGedcom, IndividualsAndFamiliesBecomeOneRecordPerEvent) {
   ASSERT_EQ(r.findings.warnings(), 1);  // the child that is no individual
   EXPECT_EQ(r.findings.sorted()[0].line(),
             "t.ged:47: warning: CHIL \"@I9@\" names no INDI record; left out");
+}
+
+// GEDCOM 7: no CHAR (UTF-8 without a warning), "@@" read as "@" only at the start of a value, the
+// calendar written as a word.
+TEST(ImportGedcom, Version7ReadsItsOwnForms) {
+  const Read r = read_gedcom(
+      "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 NAME @@Ann M@@ry /B\xC3\xA9ll/\n1 BIRT\n"
+      "2 DATE JULIAN 29 FEB 1700\n0 TRLR\n");
+  ASSERT_EQ(r.im.source.rows.size(), 1u);
+  EXPECT_EQ(r.im.source.rows[0].given.text, "@Ann M@@ry");
+  EXPECT_EQ(r.im.source.rows[0].surname, "B\x82ll");
+  EXPECT_EQ(r.im.source.rows[0].day * 100 + r.im.source.rows[0].month, 2902);
+  EXPECT_EQ(r.findings.warnings(), 0);
+  EXPECT_EQ(r.im.format, "GEDCOM 7.0, UTF-8");
+}
+
+std::optional<tool::Imported> read_csv(const std::string& bytes, tool::Findings& findings,
+                                       const std::optional<std::string>& sources = std::nullopt) {
+  return tool::import_csv(bytes, "t.csv", sources, "sources.txt", findings);
+}
+
+// Sheets as spreadsheets save them: columns by name in any order and case, "," or ";", quotes,
+// a byte order mark or CP1252, and rows that cannot be read left out with a warning.
+TEST(ImportCsv, ColumnsByNameAndRowsAsSpreadsheetsWriteThem) {
+  tool::Findings f;
+  std::optional<tool::Imported> im = read_csv(
+      "\xEF\xBB\xBFYear;GIVEN;Surname;Notes;Event;Source;source_title;Day;Month\r\n"
+      "1845;\"Ann \"\"Nan\"\"\";\"Smith; Jr\";x;B;2;Census;12;3\r\n"
+      "1846;'=Bob;Jones;;m;2;Register;;\r\n"
+      "18x6;Cy;Jones;;;;;;\r\n"
+      "1847;Di;Jones;;q;;;;\r\n"
+      "1848;Ed;;;;;;;\r\n",
+      f);
+  ASSERT_TRUE(im.has_value());
+  ASSERT_EQ(im->source.rows.size(), 2u);
+  const tool::EventRow& a = im->source.rows[0];
+  EXPECT_EQ(a.surname, "Smith; Jr");
+  EXPECT_EQ(a.given.text, "Ann \"Nan\"");
+  EXPECT_EQ(a.day * 10000 + a.month * 100 + a.year % 100, 120345);
+  EXPECT_EQ(a.event, 2);
+  EXPECT_EQ(im->source.rows[1].given.text, "'=Bob");  // not our export's header: kept
+  ASSERT_EQ(im->source.sources.size(), 2u);
+  EXPECT_EQ(im->source.sources[0].lines[0], "");  // a number without a title: an empty source
+  EXPECT_EQ(im->source.sources[1].lines[0], "Census");
+  std::vector<std::string> kinds;
+  for (const tool::Finding& x : f.sorted()) kinds.push_back(x.kind);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"conflicting source title", "bad number",
+                                             "unknown event letter", "empty surname"}));
+
+  tool::Findings g;
+  im =
+      read_csv(std::string(tool::kCsvHeader) + "\r\n1,M\xFCller,'=Bob,b,,,1845,1845,'+x,,,\r\n", g);
+  ASSERT_TRUE(im.has_value());
+  EXPECT_EQ(im->format, "CSV, CP1252");
+  EXPECT_EQ(g.warnings(), 1);
+  EXPECT_EQ(im->source.rows[0].surname, "M\x81ller");
+  EXPECT_EQ(im->source.rows[0].given.text, "=Bob");  // our export's guard undone
+  EXPECT_EQ(im->source.rows[0].second.text, "+x");
+
+  tool::Findings h;
+  EXPECT_FALSE(read_csv("name,born\nAnn,1845\n", h).has_value());
 }
 
 struct Files {
