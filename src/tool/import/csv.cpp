@@ -147,6 +147,7 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
     given_sources = std::move(parsed.sources);
   }
   std::map<int, std::pair<std::string, int>> titles;  // number -> title, line
+  std::map<std::string, std::string> fitted;          // surname -> as stored
   int highest = 0;
   for (std::size_t i = 1; i < rows.size(); ++i) {
     const Row& r = rows[i];
@@ -159,7 +160,10 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
       const std::string surname = cell(r, "surname");
       e.surname = text::to_cp437(surname, &out.text);
       if (e.surname.empty()) throw LineError{"empty surname", "empty surname"};
-      e.surname = fit_surname(e.surname, surname, at, findings);
+      // A surname is fitted, and warned about, once.
+      auto [cut, fresh] = fitted.try_emplace(e.surname);
+      if (fresh) cut->second = fit_surname(e.surname, surname, at, findings);
+      e.surname = cut->second;
       const std::string given = text::to_cp437(cell(r, "given"), &out.text);
       const std::string second = text::to_cp437(cell(r, second_column), &out.text);
       e.given = {!given.empty(), fit_text(given, kMaxNameChars, "given name", at, findings), 0};
