@@ -328,6 +328,27 @@ TEST(ImportGedcom, Version7ReadsItsOwnForms) {
   EXPECT_EQ(r.im.format, "GEDCOM 7.0, UTF-8");
 }
 
+// Our export's NOTE parts, whatever their order and with parts this import does not read.
+TEST(ImportGedcom, OurExportsNoteGivesBackWhatTheEventHadNoPlaceFor) {
+  const Read r = read_gedcom(
+      "0 HEAD\n1 SOUR VRDTOOL\n1 CHAR UTF-8\n0 @S1@ SOUR\n1 TITL Register\n1 TEXT\n"
+      "2 CONT b\n2 CONT\n0 @S2@ SOUR\n1 TITL Uncited\n0 @I1@ INDI\n1 NAME  Ann /Bell/\n"
+      "2 GIVN  Ann\n2 SURN Bell\n1 EVEN\n2 TYPE k\n2 DATE (15 ERROR 1845)\n"
+      "2 NOTE Date as recorded: 15 ERROR 1845; Extra number: 7; Month: 13; Second name: Jo; "
+      "Hm\n2 SOUR @S1@\n0 TRLR\n");
+  ASSERT_EQ(r.im.source.rows.size(), 1u);
+  const tool::EventRow& row = r.im.source.rows[0];
+  EXPECT_EQ(row.given.text, " Ann");  // as it stands
+  EXPECT_EQ(row.second.text, "Jo; Hm");
+  EXPECT_EQ(row.day * 100 + row.month, 1513);
+  EXPECT_EQ(row.extra, 7);
+  EXPECT_EQ(row.event, 9);
+  EXPECT_EQ(row.source, 1);
+  ASSERT_EQ(r.im.source.sources.size(), 2u);  // the uncited source kept, in its place
+  EXPECT_EQ(r.im.source.sources[0].lines, (std::array<std::string, 4>{"Register", "", "b", ""}));
+  EXPECT_EQ(r.im.source.sources[1].lines[0], "Uncited");
+}
+
 std::optional<tool::Imported> read_csv(const std::string& bytes, tool::Findings& findings,
                                        const std::optional<std::string>& sources = std::nullopt) {
   return tool::import_csv(bytes, "t.csv", sources, "sources.txt", findings);

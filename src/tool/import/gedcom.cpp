@@ -86,28 +86,46 @@ struct OurNote {
 };
 
 OurNote read_our_note(std::string_view note) {
+  // The labels our export writes; a part starts at the start of the note or after "; ", in any
+  // order, and a part with a label not read here still ends the one before it.
   static constexpr std::string_view kLabels[] = {
-      "Given name: ", "Surname: ", "Month: ", "Second name: ", "Extra number: ", "Source number: "};
+      "Given name: ",   "Surname: ",       "Month: ",           "Second name: ",
+      "Extra number: ", "Source number: ", "Date as recorded: "};
+  auto label_at = [&](std::size_t p) -> int {
+    for (std::size_t k = 0; k < std::size(kLabels); ++k) {
+      if (note.substr(p).starts_with(kLabels[k])) return static_cast<int>(k);
+    }
+    return -1;
+  };
+  std::vector<std::pair<std::size_t, int>> parts;  // where a label starts, which
+  if (label_at(0) >= 0) parts.emplace_back(0, label_at(0));
+  for (std::size_t p = note.find("; "); p != std::string_view::npos; p = note.find("; ", p + 1)) {
+    if (const int k = label_at(p + 2); k >= 0) parts.emplace_back(p + 2, k);
+  }
   OurNote n;
-  std::size_t at = 0;
-  for (std::size_t k = 0; k < std::size(kLabels); ++k) {
-    if (note.substr(at).starts_with(kLabels[k])) {
-      const std::size_t start = at + kLabels[k].size();
-      std::size_t end = note.size();
-      for (std::size_t j = k + 1; j < std::size(kLabels); ++j) {
-        const std::size_t p = note.find("; " + std::string(kLabels[j]), start);
-        if (p != std::string_view::npos) {
-          end = std::min(end, p);
-          break;
-        }
-      }
-      const std::string v(note.substr(start, end - start));
-      if (k == 0) n.given = v;
-      if (k == 1) n.surname = v;
-      if (k == 2) n.month = std::atoi(v.c_str());
-      if (k == 3) n.second = v;
-      if (k == 4) n.extra = std::atoi(v.c_str());
-      at = end == note.size() ? end : end + 2;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const auto [start, k] = parts[i];
+    const std::size_t from = start + kLabels[static_cast<std::size_t>(k)].size();
+    const std::size_t end = i + 1 < parts.size() ? parts[i + 1].first - 2 : note.size();
+    const std::string v(note.substr(from, end - from));
+    switch (k) {
+      case 0:
+        n.given = v;
+        break;
+      case 1:
+        n.surname = v;
+        break;
+      case 2:
+        n.month = std::atoi(v.c_str());
+        break;
+      case 3:
+        n.second = v;
+        break;
+      case 4:
+        n.extra = std::atoi(v.c_str());
+        break;
+      default:
+        break;
     }
   }
   return n;
