@@ -104,12 +104,12 @@ void print_tallies(std::ostream& out, const std::string& title, const Tallies& t
   if (t.entries().empty()) return;
   out << title << ":\n";
   for (const Tallies::Entry& e : t.entries()) {
-    out << "  " << e.count << " " << e.kind << " (first: " << text::shown(e.example) << ")\n";
+    out << "  " << e.count << " " << e.kind << " (first: " << text::sanitized(e.example) << ")\n";
   }
 }
 
 void print_summary(std::ostream& out, const std::string& label, const Imported& im) {
-  out << "read " << text::shown(label) << " (" << im.format << "): ";
+  out << "read " << text::sanitized(label) << " (" << im.format << "): ";
   if (im.format.starts_with("CSV")) {
     out << im.rows << (im.rows == 1 ? " row\n" : " rows\n");
   } else {
