@@ -622,7 +622,7 @@ bool looks_like_gedcom(std::string_view b) {
     head = std::string(b.substr(0, 32));
     if (std::string_view(head).starts_with("\xEF\xBB\xBF")) head.erase(0, 3);
   }
-  std::size_t i = head.find_first_not_of(" \t");
+  std::size_t i = head.find_first_not_of(" \t\r\n");  // blank lines before it are skipped
   if (i == std::string::npos || head[i] != '0') return false;
   i = head.find_first_not_of(" \t", i + 1);
   return i != std::string::npos && i > head.find('0') + 1 && head.compare(i, 4, "HEAD") == 0 &&
