@@ -100,6 +100,10 @@ std::string code_point(char32_t c) {
   return s;
 }
 
+std::string count(long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 void print_tallies(std::ostream& out, const std::string& title, const Tallies& t) {
   if (t.entries().empty()) return;
   out << title << ":\n";
@@ -111,10 +115,11 @@ void print_tallies(std::ostream& out, const std::string& title, const Tallies& t
 void print_summary(std::ostream& out, const std::string& label, const Imported& im) {
   out << "read " << text::sanitized(label) << " (" << im.format << "): ";
   if (im.format.starts_with("CSV")) {
-    out << im.rows << (im.rows == 1 ? " row\n" : " rows\n");
+    out << count(im.rows, "row", "rows") << "\n";
   } else {
-    out << im.individuals << " individuals, " << im.families << " families, " << im.events
-        << " events\n";
+    out << count(im.individuals, "individual", "individuals") << ", "
+        << count(im.families, "family", "families") << ", " << count(im.events, "event", "events")
+        << "\n";
   }
   std::array<long, db::kEventCodes> by_code{};
   for (const EventRow& r : im.source.rows) ++by_code[static_cast<std::size_t>(r.event)];
