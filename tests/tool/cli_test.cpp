@@ -113,6 +113,10 @@ TEST(Cli, EveryCommandFollowsTheExitStatusTable) {
       {{"export", damaged, tmp.path("e1.ged")}, 1},
       {{"export", db, taken}, 2},
       {{"export", "--format", "xml", db}, 2},
+      {{"import", tmp.path("e0.ged"), tmp.path("i0")}, 0},
+      {{"import", taken, tmp.path("i1")}, 1},  // neither GEDCOM nor CSV
+      {{"import", tmp.path("e0.ged"), db}, 2},
+      {{"import", tmp.path("e0.ged"), tmp.path("i2"), "--sources", taken}, 2},
   };
   for (const Case& c : cases) {
     ToolRun r = run_tool(c.args);

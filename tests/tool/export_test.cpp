@@ -455,7 +455,7 @@ TEST(ExportDates, GedcomDateAndTheViewersDateText) {
       {32, 32, 1100, "1100", "32 ERROR 1100", "32 ERROR 1100"},
   };
   for (const auto& c : cases) {
-    const tool::GedcomDate g = tool::gedcom_date(c.day, c.month, c.year);
+    const tool::ExportDate g = tool::gedcom_date(c.day, c.month, c.year);
     EXPECT_EQ(g.date, c.gedcom) << c.day << "/" << c.month;
     EXPECT_EQ(g.as_recorded, c.recorded) << c.day << "/" << c.month;
     EXPECT_EQ(db::trim(db::date_text(c.day, c.month, c.year)), c.viewer) << c.day << "/" << c.month;

@@ -349,6 +349,41 @@ TEST(ImportGedcom, OurExportsNoteGivesBackWhatTheEventHadNoPlaceFor) {
   EXPECT_EQ(r.im.source.sources[1].lines[0], "Uncited");
 }
 
+// A date no calendar has, as our export writes it now (the part that is a date, the date as
+// recorded in the NOTE) and as it wrote it before (a date phrase), gives the record's day, month
+// and year back; "Month: N" wins for a month above 12.
+TEST(ImportGedcom, OurDatesAsRecordedAndAsOldPhrasesGiveTheSameDate) {
+  struct Case {
+    std::string now, before;
+    int day, month, year;
+  } cases[] = {
+      {"2 DATE APR 1845\n2 NOTE Date as recorded: 31 APR 1845\n", "2 DATE (31 APR 1845)\n", 31, 4,
+       1845},
+      {"2 DATE JAN 1845\n2 NOTE Date as recorded: 32 JAN 1845\n", "2 DATE (32 JAN 1845)\n", 32, 1,
+       1845},
+      {"2 DATE 1845\n2 NOTE Date as recorded: 15  1845\n", "2 DATE (15  1845)\n", 15, 0, 1845},
+      {"2 DATE 1845\n2 NOTE Date as recorded: 12 ERROR 1845; Month: 13\n",
+       "2 DATE (12 ERROR 1845)\n2 NOTE Month: 13\n", 12, 13, 1845},
+      {"2 DATE 1845\n2 NOTE Date as recorded: ERROR 1845; Month: 32; Extra number: 4\n",
+       "2 DATE (ERROR 1845)\n2 NOTE Month: 32; Extra number: 4\n", 0, 32, 1845},
+      {"2 DATE @#DJULIAN@ 29 FEB 1800\n2 NOTE Date as recorded: 29 FEB 1800 (Julian)\n",
+       "2 DATE @#DJULIAN@ 29 FEB 1800\n", 29, 2, 1800},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& event : {c.now, c.before}) {
+      SCOPED_TRACE(event);
+      const Read r = read_gedcom(
+          "0 HEAD\n1 SOUR VRDTOOL\n1 CHAR UTF-8\n0 @S1@ SOUR\n1 TITL Register\n0 @I1@ INDI\n"
+          "1 NAME Ann /Bell/\n2 GIVN Ann\n2 SURN Bell\n1 REFN 1\n2 TYPE record\n1 DEAT\n" +
+          event + "0 TRLR\n");
+      ASSERT_EQ(r.im.source.rows.size(), 1u);
+      const tool::EventRow& row = r.im.source.rows[0];
+      EXPECT_EQ((std::array<int, 3>{row.day, row.month, row.year}),
+                (std::array<int, 3>{c.day, c.month, c.year}));
+    }
+  }
+}
+
 std::optional<tool::Imported> read_csv(const std::string& bytes, tool::Findings& findings,
                                        const std::optional<std::string>& sources = std::nullopt) {
   return tool::import_csv(bytes, "t.csv", sources, "sources.txt", findings);
@@ -486,8 +521,9 @@ std::string carried(std::string events) {
     const std::size_t end = events.find('\n', start);
     std::string line = events.substr(start, end - start);
     start = end + 1;
-    if (line.find('\t') == std::string::npos && line != "surname") continue;
     const std::size_t tab = line.find('\t');
+    // A surname alone, as dump writes it (with its tab) and as it wrote it before.
+    if ((tab == std::string::npos || tab + 1 == line.size()) && line != "surname") continue;
     if (line.compare(tab, 3, "\t\\\t") == 0) line.replace(tab, 3, "\t\t");
     out += line + "\n";
   }

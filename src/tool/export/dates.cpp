@@ -21,7 +21,7 @@ int gregorian_days(int month, int year) {
 
 }  // namespace
 
-GedcomDate gedcom_date(int day, int month, int year) {
+ExportDate gedcom_date(int day, int month, int year) {
   const std::string y = std::to_string(year);
   if (month >= 1 && month <= kDecember) {
     const std::string m(db::kMonthNames[month]);

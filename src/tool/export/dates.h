@@ -14,10 +14,10 @@ namespace vrd::tool {
 // lacks, a day without a month, a month above 12) is the part of it that is a date, "APR 1845" or
 // "1845", so that readers can sort it, recorded as the record line's date text, trimmed:
 // "31 APR 1845", "15  1845", "12 ERROR 1845".
-struct GedcomDate {
+struct ExportDate {
   std::string date;
   std::string as_recorded;  // empty when DATE says it all
 };
-GedcomDate gedcom_date(int day, int month, int year);
+ExportDate gedcom_date(int day, int month, int year);
 
 }  // namespace vrd::tool

@@ -207,7 +207,7 @@ void individual(Lines& g, const db::RawDatabase& db, long r, db::SurnameScan& sc
   const EventTag& event = kEventTags[static_cast<std::size_t>(d.code)];
   g.line(1, event.tag);
   if (!event.type.empty()) g.line(2, "TYPE", event.type);
-  const GedcomDate date = gedcom_date(d.day, d.month, d.year);
+  const ExportDate date = gedcom_date(d.day, d.month, d.year);
   g.line(2, "DATE", date.date);
   if (!date.as_recorded.empty()) note.push_back("Date as recorded: " + date.as_recorded);
   // The screen shows every month above 12 as "ERROR", so the NOTE keeps the number.

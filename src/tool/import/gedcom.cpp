@@ -83,6 +83,7 @@ struct Person {
 struct OurNote {
   std::optional<std::string> given, surname, second;
   int month = 0, extra = 0;
+  std::optional<GedcomDate> recorded;  // "Date as recorded", when readable
 };
 
 OurNote read_our_note(std::string_view note) {
@@ -123,6 +124,9 @@ OurNote read_our_note(std::string_view note) {
         break;
       case 4:
         n.extra = std::atoi(v.c_str());
+        break;
+      case 6:
+        if (GedcomDate d = read_recorded_date(v); d.usable) n.recorded = d;
         break;
       default:
         break;
@@ -390,6 +394,7 @@ void GedcomImport::read_person(Index node) {
   for (Index c = tree_.node(node).first_child; c != kNone; c = tree_.node(c).next_sibling) {
     const GedcomNode& e = tree_.node(c);
     if (tree_.tag(e) == "NAME" || tree_.tag(e) == "SOUR") continue;
+    if (ours_ && tree_.tag(e) == "REFN") continue;  // the record number again, as @I<r>@ says
     const std::optional<int> code = individual_event(tree_.tag(e), utf8(tree_.value_of(c, "TYPE")));
     if (!code) {
       out_.not_imported.add("INDI " + std::string(tree_.tag(e)), where(e));
@@ -408,6 +413,12 @@ void GedcomImport::read_person(Index node) {
     GedcomDate date = *d;
     Person named = p;
     const OurNote note = read_our_note(cp437(tree_.value_of(c, "NOTE")));
+    // The date as the record held it wins over DATE, and a month above 12 over both.
+    if (note.recorded) {
+      date.day = note.recorded->day;
+      date.month = note.recorded->month;
+      date.year = note.recorded->year;
+    }
     if (note.month > 0) date.month = note.month;
     if (note.given) named.given = *note.given;
     if (note.surname) named.surname = *note.surname;

@@ -212,4 +212,11 @@ GedcomDate read_gedcom_date(std::string_view value, bool ours) {
   return d;
 }
 
+GedcomDate read_recorded_date(std::string_view text) {
+  if (text.ends_with(" (Julian)")) text.remove_suffix(9);
+  GedcomDate d;
+  if (!read_ours(text, d)) d = GedcomDate{};
+  return d;
+}
+
 }  // namespace vrd::tool

@@ -24,4 +24,9 @@ struct GedcomDate {
 // ("(15  1845)", "(31 APR 1845)", "(15 ERROR 1845)"), as our export writes dates no calendar has.
 GedcomDate read_gedcom_date(std::string_view value, bool ours);
 
+// The date text of our export's NOTE part "Date as recorded: " ("31 APR 1845", "15  1845",
+// "12 ERROR 1845", "29 FEB 1800 (Julian)"): day, month and year as the record held them, which
+// win over DATE (it holds only the part of them that is a date). Not usable when unreadable.
+GedcomDate read_recorded_date(std::string_view text);
+
 }  // namespace vrd::tool
