@@ -13,7 +13,8 @@ const std::string kUsage =
     "       vrdtool --help | --version\n"
     "\n"
     "commands:\n"
-    "  build SRC OUT [--force] [--strict]    build a database from a readable source folder\n"
+    "  build SRC OUT [--force] [--strict] [--transliterate]\n"
+    "                                        build a database from a readable source folder\n"
     "  dump DIR [OUT [--force]]              write a database back as its readable source\n"
     "  check DIR [--strict]                  check a database against every ordering and table "
     "rule\n"
@@ -57,7 +58,7 @@ TEST(Cli, BadUsageNamesTheFaultAndShowsTheSynopsis) {
       {{"fr\x1b]0;X\x07ob"}, "vrdtool: error: unknown command \"frU+001B]0;XU+0007ob\"\n" + kUsage},
       {{"build", "src"},
        "vrdtool: error: build: expected 2 arguments, got 1\nusage: vrdtool build SRC OUT "
-       "[--force] [--strict]\n"},
+       "[--force] [--strict] [--transliterate]\n"},
       {{"check"},
        "vrdtool: error: check: expected 1 argument, got 0\nusage: vrdtool check DIR [--strict]\n"},
       {{"check", "db", "--force"},

@@ -38,7 +38,8 @@ class Output : public ::testing::Test {
 };
 
 // An output that exists and may not be replaced is a usage error.
-const std::string kBuildUsage = "usage: vrdtool build SRC OUT [--force] [--strict]\n";
+const std::string kBuildUsage =
+    "usage: vrdtool build SRC OUT [--force] [--strict] [--transliterate]\n";
 
 TEST_F(Output, AnExistingDatabaseIsReplacedOnlyWithForce) {
   ToolRun r = build(db(), false);

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 
+#include "db/raw.h"
 #include "support/names.h"
+#include "tool/source/dump.h"
 #include "tool_fixture.h"
 
 namespace vrd::test {
@@ -95,8 +97,11 @@ std::vector<Refusal> refusals() {
       {e, event_line("Bell\t李\t\t\t1800\t\t\t\t"),
        "events.tsv:2: error: character \"李\" (U+674E) at column 6 is not in code page 437"},
       {e, event_line("Dvořák\tFrantišek\t\t\t1841\tb\t\t\t"),
-       "events.tsv:2: error: 2 characters are not in code page 437: \"ř\" (U+0159) at column 4, "
-       "\"š\" (U+0161) at column 14"},
+       "events.tsv:2: error: 2 characters are not in code page 437: \"ř\" (U+0159) at column 4 "
+       "(nearest \"r\"), \"š\" (U+0161) at column 14 (nearest \"s\")"},
+      {e, event_line("Bell\tChlo\u00eb\t\t\t1800\t\t\t\t") + "Bœuf\tAnn\t\t\t1800\t\t\t\t\n",
+       "events.tsv:3: error: character \"œ\" (U+0153) at column 2 is not in code page 437 "
+       "(nearest \"oe\")"},
       {e, event_line("Bell\tA\x07nn\t\t\t1800\t\t\t\t"),
        "events.tsv:2: error: character U+0007 at column 7 is not in code page 437"},
       {e, event_line("Bell\tA\xC3(\t\t\t1800\t\t\t\t"),
@@ -227,6 +232,37 @@ TEST(BuildRefuses, EveryErrorInPlaceOrderWithTheCountsByKind) {
 }
 
 // What the viewer shows but a genealogist should look at builds, with a warning; --strict refuses.
+// --transliterate stores what code page 437 has nearest, with one warning per kind of change at
+// the line where it was first made; the tabs between the fields stay.
+TEST(BuildTransliterates, TheNearestCharacterWithAWarningPerKind) {
+  TempDir tmp;
+  const std::string src = tmp.path("src");
+  write_source(src,
+               std::string(kHeader) + "Dvořák\tFrantišek\t\t\t1841\tb\t\t\t1\n" +
+                   "Bœuf\tŁucja\t\t\t1850\t\t中\t\t\n",
+               "Kraków €\n\n\n\n", "");
+  ToolRun refused = run_tool({"build", src, tmp.path("refused")});
+  EXPECT_EQ(refused.status, 1);
+  ToolRun r = run_tool({"build", "--transliterate", src, tmp.path("db")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string at = src + "/events.tsv:";
+  EXPECT_EQ(r.err, at +
+                       "2: warning: --transliterate: 3 characters changed (transliterated), the "
+                       "first \"ř\" (U+0159) to \"r\"\n" +
+                       at +
+                       "3: warning: --transliterate: 2 characters changed (transliterated to "
+                       "several characters), the first \"œ\" (U+0153) to \"oe\"\n" +
+                       at +
+                       "3: warning: --transliterate: 1 character changed (no "
+                       "transliteration, stored as ?), the first \"中\" (U+4E2D) to \"?\"\n"
+                       "0 errors, 3 warnings (3 transliterated)\n");
+  const tool::SourceTexts back = tool::dump_database(db::read_files(tmp.path("db")));
+  EXPECT_EQ(back.events, std::string(kHeader) + "Boeuf\tLucja\t\t\t1850\t\t?\t\t\n" +
+                             "Dvorák\tFrantisek\t\t\t1841\tb\t\t\t1\n");
+  EXPECT_EQ(back.sources, "Kraków EUR\n\n\n\n");
+  EXPECT_EQ(run_tool({"build", "--strict", "--transliterate", src, tmp.path("strict")}).status, 1);
+}
+
 TEST(BuildWarns, AndStrictRefuses) {
   struct Case {
     std::string line, warning;

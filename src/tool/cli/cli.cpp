@@ -66,6 +66,8 @@ std::optional<Args> parse(const Command& c, const std::vector<std::string>& args
       a.sources = args[i];
     } else if (s == "--bom" && c.takes.bom) {
       a.bom = true;
+    } else if (s == "--transliterate" && c.takes.transliterate) {
+      a.transliterate = true;
     } else if (s.size() > 1 && s[0] == '-') {
       fail("unknown option " + s);
     } else {

@@ -27,16 +27,18 @@ using text::kExitOk;
 struct Args {
   std::vector<std::string> positional;
   bool force = false;
-  bool strict = false;  // warnings fail too
-  std::string data;     // --data DIR, "" when not given
-  std::string format;   // --format NAME, "" when not given
-  bool bom = false;     // --bom
-  std::string sources;  // --sources FILE, "" when not given
+  bool strict = false;         // warnings fail too
+  std::string data;            // --data DIR, "" when not given
+  std::string format;          // --format NAME, "" when not given
+  bool bom = false;            // --bom
+  std::string sources;         // --sources FILE, "" when not given
+  bool transliterate = false;  // --transliterate
 };
 
 // The options a command takes besides --help.
 struct Takes {
-  bool force = false, strict = false, data = false, format = false, bom = false, sources = false;
+  bool force = false, strict = false, data = false, format = false, bom = false, sources = false,
+       transliterate = false;
 };
 
 // One row of the command table. The handler returns the exit status or throws Error.

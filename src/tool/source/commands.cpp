@@ -36,6 +36,7 @@ int build_command(const Args& a, std::ostream& out, std::ostream& err) {
   SourceTexts texts{read_text(labels.events, true), read_text(labels.sources, true),
                     read_text(labels.names, false)};
   Findings findings;
+  if (a.transliterate) texts = transliterated(texts, labels, findings);
   std::optional<db::RawDatabase> d = build_database(texts, labels, findings);
   findings.print(err);
   if (!findings.empty()) err << findings.summary() << '\n';
@@ -83,18 +84,21 @@ std::vector<std::string_view> database_files() {
 const Command kBuildCommand{
     .name = "build",
     .summary = "build a database from a readable source folder",
-    .usage = "SRC OUT [--force] [--strict]",
+    .usage = "SRC OUT [--force] [--strict] [--transliterate]",
     .help =
         "Reads SRC/events.tsv, SRC/sources.txt and, if present, SRC/names.txt and writes\n"
         "the five database files into the folder OUT. The format is in source-format.md\n"
-        "(docs/ of the sources; installed, share/doc/vrdview/).\n"
+        "(docs/ of the sources; installed, share/doc/vrdview/). A character outside code\n"
+        "page 437 is an error naming its column and the nearest character code page 437\n"
+        "has; with --transliterate that character is stored instead, with a warning for\n"
+        "each kind of change.\n"
         "Every error and warning is printed as FILE:LINE: on standard error; nothing is\n"
         "written when there is an error (or, with --strict, a warning). OUT must not exist\n"
         "or be empty; --force replaces a folder that holds nothing but database files.\n",
     .handler = build_command,
     .min_args = 2,
     .max_args = 2,
-    .takes = {.force = true, .strict = true},
+    .takes = {.force = true, .strict = true, .transliterate = true},
 };
 
 const Command kDumpCommand{

@@ -76,6 +76,12 @@ struct Source {
 // under its file and line. A line with an error is left out.
 Source parse_source(const SourceTexts& texts, const SourceLabels& labels, Findings& findings);
 
+// The texts with every character code page 437 lacks replaced by the nearest it has (œ by oe, 中
+// by ?), for build --transliterate: one warning for each kind of change, at the line where it was
+// first made. Tabs between the fields of events.tsv stay.
+SourceTexts transliterated(const SourceTexts& texts, const SourceLabels& labels,
+                           Findings& findings);
+
 // Where a finding in a source file is: events.tsv, sources.txt, names.txt in that order.
 enum SourceFile { kEventsRank, kSourcesRank, kNamesRank };
 Place source_place(SourceFile file, const std::string& label, int line);

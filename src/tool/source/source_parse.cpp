@@ -7,6 +7,7 @@
 #include "db/record_text.h"
 #include "text/cp437.h"
 #include "text/quote.h"
+#include "text/translit.h"
 #include "text/utf8.h"
 #include "tool/check/rules.h"
 #include "tool/source/source.h"
@@ -69,10 +70,19 @@ struct LineError {
 
 constexpr std::size_t kListedCharacters = 10;
 
-// Every character of a line that code page 437 lacks, each with its column (characters from 1),
-// so that one run names them all: "" when there is none. Tabs separate fields in events.tsv.
+// What code page 437 has nearest to a character it lacks, for a message: ` (nearest "r")`, or ""
+// when it has nothing like it.
+std::string nearest(char32_t c) {
+  const text::Converted t = text::to_cp437(c);
+  if (t.change != text::Change::kNearest && t.change != text::Change::kSeveral) return "";
+  return " (nearest " + text::quoted_cp437(t.bytes) + ")";
+}
+
+// Every character of a line that code page 437 lacks, each with its column (characters from 1)
+// and the nearest character it has, so that one run names them all: "" when there is none. Tabs
+// separate fields in events.tsv.
 std::string outside_cp437(std::string_view line, bool tabs) {
-  std::vector<std::string> listed;
+  std::vector<std::string> listed, suggested;
   std::size_t count = 0, column = 0;
   for (std::size_t i = 0; i < line.size();) {
     ++column;
@@ -81,12 +91,15 @@ std::string outside_cp437(std::string_view line, bool tabs) {
     if (text::glyph_byte(*cp) || (tabs && *cp == U'\t')) continue;
     if (++count <= kListedCharacters) {
       listed.push_back(text::describe(*cp) + " at column " + std::to_string(column));
+      suggested.push_back(nearest(*cp));
     }
   }
   if (count == 0) return "";
-  if (count == 1) return "character " + listed[0] + " is not in code page 437";
+  if (count == 1) return "character " + listed[0] + " is not in code page 437" + suggested[0];
   std::string out = std::to_string(count) + " characters are not in code page 437: ";
-  for (std::size_t k = 0; k < listed.size(); ++k) out += (k ? ", " : "") + listed[k];
+  for (std::size_t k = 0; k < listed.size(); ++k) {
+    out += (k ? ", " : "") + listed[k] + suggested[k];
+  }
   if (count > listed.size()) out += " and " + std::to_string(count - listed.size()) + " more";
   return out;
 }
@@ -387,6 +400,69 @@ std::string escape_leading(std::string_view text) {
 std::string_view unescape_leading(std::string_view text) {
   if (text.starts_with('\\')) text.remove_prefix(1);
   return text;
+}
+
+namespace {
+
+// One text with its lines that hold a character code page 437 lacks transliterated; `first` gets
+// the place of the line where each kind of change was first made.
+std::string transliterate_text(std::string_view text, SourceFile file, const std::string& label,
+                               bool tabs, text::Tally& tally,
+                               std::array<Place, text::kChanges>& first) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::string out;
+  int number = 0;
+  while (!text.empty()) {
+    ++number;
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    const bool cr = line.ends_with('\r');
+    if (cr) line.remove_suffix(1);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (outside_cp437(line, tabs).empty()) {
+      out.append(line).append(cr ? "\r\n" : "\n");
+      continue;
+    }
+    const text::Tally before = tally;
+    for (;;) {  // field by field, so that the tabs between them stay
+      const std::size_t tab = tabs ? line.find('\t') : std::string_view::npos;
+      out += text::cp437_to_utf8(text::to_cp437(line.substr(0, tab), &tally));
+      if (tab == std::string_view::npos) break;
+      out += '\t';
+      line.remove_prefix(tab + 1);
+    }
+    out += cr ? "\r\n" : "\n";
+    for (std::size_t k = 0; k < text::kChanges; ++k) {
+      if (before.by_change[k].count == 0 && tally.by_change[k].count > 0) {
+        first[k] = source_place(file, label, number);
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+SourceTexts transliterated(const SourceTexts& texts, const SourceLabels& labels,
+                           Findings& findings) {
+  text::Tally tally;
+  std::array<Place, text::kChanges> first{};
+  SourceTexts out;
+  out.events = transliterate_text(texts.events, kEventsRank, labels.events, true, tally, first);
+  out.sources =
+      transliterate_text(texts.sources, kSourcesRank, labels.sources, false, tally, first);
+  out.names = transliterate_text(texts.names, kNamesRank, labels.names, false, tally, first);
+  for (std::size_t k = 0; k < text::kChanges; ++k) {
+    const text::Tally::Entry& e = tally.by_change[k];
+    if (e.count == 0) continue;
+    findings.warning(first[k], "transliterated",
+                     "--transliterate: " + std::to_string(e.count) +
+                         (e.count == 1 ? " character changed (" : " characters changed (") +
+                         std::string(text::change_name(static_cast<text::Change>(k))) +
+                         "), the first " + text::describe(e.example) + " to " +
+                         text::quoted_cp437(e.replaced));
+  }
+  return out;
 }
 
 Source parse_source(const SourceTexts& texts, const SourceLabels& labels, Findings& findings) {
