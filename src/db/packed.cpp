@@ -191,9 +191,10 @@ PackResult pack_any_length(std::string_view text, PackTarget target) {
   return result;
 }
 
-// ": its first 9 characters fit, \"Wolfeschl\"" for a surname too long for its record. A byte
-// holds at most three characters, so no longer start can fit.
-std::string fitting_start(std::string_view surname) {
+}  // namespace
+
+// A byte holds at most three characters, so no longer start can fit.
+std::string surname_fit(std::string_view surname) {
   for (std::size_t n = std::min(surname.size(), 3 * kSurnameSize); n > 0; --n) {
     const PackResult p = pack_any_length(surname.substr(0, n), PackTarget::kSurname);
     if (p.ok && p.bytes.size() <= kSurnameSize) {
@@ -204,14 +205,11 @@ std::string fitting_start(std::string_view surname) {
   return "";
 }
 
-}  // namespace
-
 PackResult pack(std::string_view text, PackTarget target) {
   PackResult result = pack_any_length(text, target);
   if (result.ok && target == PackTarget::kSurname && result.bytes.size() > kSurnameSize) {
     result.error = "packs to " + std::to_string(result.bytes.size()) +
-                   " bytes; a surname record holds " + std::to_string(kSurnameSize) +
-                   fitting_start(text);
+                   " bytes; a surname record holds " + std::to_string(kSurnameSize);
     result.bytes.clear();
     result.ok = false;
   }
@@ -219,8 +217,9 @@ PackResult pack(std::string_view text, PackTarget target) {
 }
 
 std::string unstorable(std::string_view what, std::string_view text, PackTarget target) {
-  const std::string why = why_unstorable(text, target);
+  std::string why = why_unstorable(text, target);
   if (why.empty()) return why;
+  if (target == PackTarget::kSurname && why.starts_with("packs to ")) why += surname_fit(text);
   return std::string(what) + " " + text::quoted_cp437(text) + " cannot be stored: " + why;
 }
 

@@ -35,6 +35,10 @@ struct PackResult {
 // unpack(pack(t).bytes) == t whenever ok.
 PackResult pack(std::string_view text, PackTarget target);
 
+// For a surname too long for its record, how much of it fits: ": its first 9 characters fit,
+// \"Wolfeschl\"" ("" when none does). Kept out of pack(), which callers probe in loops.
+std::string surname_fit(std::string_view surname);
+
 // Why the text cannot be stored as `target`, or "" when it can: the one rule build and check
 // share. Byte 0 has no form in the readable source, and some characters cannot be packed.
 std::string why_unstorable(std::string_view text, PackTarget target);

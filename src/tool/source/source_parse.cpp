@@ -205,8 +205,11 @@ EventRow parse_event(const std::vector<std::string_view>& f, const Place& at, in
   if (f.size() <= 2) {  // a surname alone, or followed by one tab (as dump writes it)
     const db::PackResult p = db::pack(row.surname, db::PackTarget::kSurname);
     if (!p.ok) {
-      in.fail("field count", "a surname alone on a line declares it, but " + quoted_field(f[0]) +
-                                 " cannot be one: " + p.error + " (fields are separated by tabs)");
+      in.fail("field count",
+              "a surname alone on a line declares it, but " + quoted_field(f[0]) +
+                  " cannot be one: " + p.error +
+                  (p.error.starts_with("packs to ") ? db::surname_fit(row.surname) : "") +
+                  " (fields are separated by tabs)");
     }
     if (f.size() == 1) judge_surname_alone(f[0], at, findings);
     return row;
