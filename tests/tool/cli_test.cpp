@@ -20,6 +20,7 @@ const std::string kUsage =
     "  demo OUT [--force] [--data DIR]       generate the bundled demo database\n"
     "  export [--format gedcom|csv] DIR [FILE] [--bom] [--force]\n"
     "                                        export a database as GEDCOM 5.5.1 or CSV\n"
+    "  stats DIR [--format text|csv|json]    count records by event, initial, decade and source\n"
     "\n"
     "Run \"vrdtool COMMAND --help\" for more about one command.\n";
 

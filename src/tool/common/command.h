@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/error.h"
@@ -31,11 +33,22 @@ struct Args {
   std::string data;     // --data DIR, "" when not given
   std::string format;   // --format NAME, "" when not given
   bool bom = false;     // --bom
+  // The command's own options (Takes::options) in the order given: name and value ("" for a
+  // flag).
+  std::vector<std::pair<std::string, std::string>> options;
+};
+
+// An option of one command alone: "--surname" with a value, "--count" without.
+struct Option {
+  std::string_view name;
+  bool value = false;
 };
 
 // The options a command takes besides --help.
 struct Takes {
   bool force = false, strict = false, data = false, format = false, bom = false;
+  std::string_view formats{};         // "gedcom or csv", for the message of a bare --format
+  std::span<const Option> options{};  // the command's own
 };
 
 // One row of the command table. The handler returns the exit status or throws Error.

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "db/format.h"
-#include "tool/check/rules.h"
 #include "text/cp437.h"
 #include "text/quote.h"
+#include "tool/check/rules.h"
 #include "tool/source/source.h"
 
 namespace vrd::tool {
