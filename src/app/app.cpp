@@ -78,10 +78,9 @@ records::BrowserPosition place_letter(std::string key, const db::Tables& tables)
   for (char& c : key)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   if (key < "A" || key > "Z") key = "A";
-  const int records = tables.dims.records;
-  int r = tables.letter_record[static_cast<unsigned char>(key[0]) - 'A' + 1];
+  int r = tables.letter_record[db::letter_number(key)];
   if (r > 1) r -= 1;
-  if (r + (records::kListLines - 1) > records) r = records - (records::kListLines - 1);
+  r = std::min(r, records::last_top(tables.dims));
   // A damaged letter table can hold 0 or a negative record: start at the first record then.
   if (r < 1) r = 1;
   const auto top = static_cast<std::int16_t>(r);

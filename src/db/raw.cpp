@@ -170,53 +170,13 @@ DatabaseRead as_read(RawDatabase db) {
   return r;
 }
 
-RawDatabase read_database(const std::string& dir) {
-  DatabaseRead r = read_files(dir);
-  const std::pair<std::string_view, const FileFound*> files[] = {{kRecordFile, &r.records},
-                                                                 {kSurnameFile, &r.surnames},
-                                                                 {kNameFile, &r.names},
-                                                                 {kSourceFile, &r.sources},
-                                                                 {kIndexFile, &r.index}};
-  for (const auto& [name, found] : files) {
-    if (!found->present) throw FatalFileError(FileErrorKind::kNotFound, std::string(name), dir);
-  }
-  for (const auto& [name, found] : {files[0], files[1]}) {
-    if (found->size % kRecordSize != 0 || found->size / kRecordSize > kMaxCount) {
-      throw text::Error(text::ErrorKind::kData,
-                        std::string(name) + " is " + std::to_string(found->size) +
-                            " bytes, not up to " + std::to_string(kMaxCount) + " whole " +
-                            std::to_string(kRecordSize) + "-byte records");
-    }
-  }
-  if (r.source_lines % kLinesPerSource != 0) {
-    throw text::Error(text::ErrorKind::kData, std::string(kSourceFile) + " ends inside source " +
-                                                  std::to_string(r.db.sources.size() + 1) +
-                                                  ", which needs four lines");
-  }
-  const auto expected =
-      static_cast<std::uintmax_t>(index_file_size(static_cast<long>(r.db.surnames.size())));
-  if (r.index.size != expected) {
-    throw text::Error(text::ErrorKind::kData, std::string(kIndexFile) + " is " +
-                                                  std::to_string(r.index.size) + " bytes; " +
-                                                  std::to_string(r.db.surnames.size()) +
-                                                  " surnames need " + std::to_string(expected));
-  }
-  return std::move(r.db);
-}
-
-std::size_t owner_of(const RawDatabase& db, long n) {
-  const auto& f = db.first_record;
-  // The first surname whose first record lies past n; the one before it owns n.
-  auto it =
-      std::upper_bound(f.begin(), f.end(), n, [](long v, std::int16_t first) { return v < first; });
-  return static_cast<std::size_t>(it - f.begin());
-}
-
-DecodedRecord decode_record(const RawDatabase& db, long n) {
+DecodedRecord decode_record(const RawDatabase& db, long n, SurnameScan& scan) {
   DecodedRecord d;
   d.number = n;
   const EventRecord& r = db.records.at(static_cast<std::size_t>(n - 1));
-  d.surname_number = owner_of(db, n);
+  const auto& f = db.first_record;
+  d.surname_number = static_cast<std::size_t>(
+      scan.owner(n, static_cast<int>(f.size()), [&](int k) { return f[k - 1]; }));
   if (d.surname_number >= 1 && d.surname_number <= db.surnames.size()) {
     d.surname = db.surnames[d.surname_number - 1];
   }
@@ -246,8 +206,8 @@ LetterTables letter_tables(const std::vector<std::string>& surnames,
   const std::size_t n = surnames.size();
   for (std::size_t k = 0; k < n; ++k) {
     const std::string& s = surnames[k];
-    if (s.empty() || s[0] < 'A' || s[0] > 'Z') continue;
-    const int l = s[0] - 'A' + 1;
+    const int l = letter_number(s);
+    if (l == 0) continue;
     if (t.surname[l] == 0) t.surname[l] = static_cast<std::int16_t>(k + 1);
     const long first = k < first_record.size() ? first_record[k] : 0;
     const long end = k + 1 < n && k + 1 < first_record.size() ? first_record[k + 1] : records + 1;

@@ -3,6 +3,7 @@
 
 #include "db/raw.h"
 #include "search/soundalike/soundalike.h"
+#include "support/read_database.h"
 #include "text/error.h"
 #include "tool/check/check.h"
 #include "tool/source/build.h"
@@ -97,7 +98,7 @@ TEST(Build, ALetterWhoseSurnamesOwnNoRecordsGetsFirstRecordZero) {
   write_source(tmp.path("src"),
                "Abel\tAnn\t\t\t1800\t\t\t\t\nBaker\nBond\nCole\tAnn\t\t\t1801\t\t\t\t\n");
   ASSERT_EQ(run_tool({"build", tmp.path("src"), tmp.path("db")}).status, 0);
-  db::RawDatabase db = db::read_database(tmp.path("db"));
+  db::RawDatabase db = test::read_database(tmp.path("db"));
   std::array<std::int16_t, 27> letter_surname{}, letter_record{};
   letter_surname[1] = 1, letter_record[1] = 1;  // Abel
   letter_surname[2] = 2, letter_record[2] = 0;  // Baker and Bond own none

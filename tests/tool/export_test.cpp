@@ -447,12 +447,12 @@ TEST(ExportDates, GedcomDateAndTheViewersDateText) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(tool::gedcom_date(c.day, c.month, c.year), c.gedcom) << c.day << "/" << c.month;
-    EXPECT_EQ(tool::viewer_date_text(c.day, c.month, c.year), c.viewer) << c.day << "/" << c.month;
+    EXPECT_EQ(db::trim(db::date_text(c.day, c.month, c.year)), c.viewer) << c.day << "/" << c.month;
   }
 }
 
-// Every day and month a record can hold, formatted by the viewer's own record line.
-TEST(ExportDates, TheViewersDateTextIsTheRecordLinesDateTrimmed) {
+// Every day and month a record can hold: the fields export decodes give the record line's date.
+TEST(ExportDates, DecodedFieldsGiveTheRecordLinesDate) {
   TestDb t;
   t.source({"S", "", "", ""});
   t.name("Ann");
@@ -469,14 +469,46 @@ TEST(ExportDates, TheViewersDateTextIsTheRecordLinesDateTrimmed) {
   db::load_database(files, tables);
   files.open_random(1, db::kSurnameFile);
   records::RecordFormatter f;
-  records::RecordPieces pieces;
+  db::SurnameScan scan;
   for (long n = 1; n <= static_cast<long>(t.raw().records.size()); ++n) {
     const db::EventRecord& r = t.raw().records[static_cast<std::size_t>(n - 1)];
-    f.format(static_cast<std::int16_t>(n), r, pieces, files, tables);
-    const db::DecodedRecord d = db::decode_record(t.raw(), n);
-    ASSERT_EQ(tool::viewer_date_text(d.day, d.month, d.year), records::trim(pieces[4]))
+    const db::RecordTexts texts = f.format(static_cast<std::int16_t>(n), r, files, tables);
+    const db::DecodedRecord d = db::decode_record(t.raw(), n, scan);
+    ASSERT_EQ(db::date_text(d.day, d.month, d.year), texts.date)
         << d.day << "/" << d.month << "/" << d.year;
   }
+}
+
+// vrdtool names the surname of a record as the viewer's record line does, also when a damaged
+// first-record table is out of order (a binary search would name others).
+TEST(ExportDates, DecodedSurnameIsTheRecordLinesOnAnyFirstRecordTable) {
+  TestDb t;
+  t.source({"S", "", "", ""});
+  t.name("Ann");
+  for (const char* s : {"Adams", "Baker", "Clark", "Young"}) {
+    t.surname(s);
+    for (int i = 0; i < 5; ++i) t.record({1, date(1, 1845), 0, word(1, 1, 2), 0});
+  }
+  t.write();
+  const std::int16_t first[] = {1, 11, 6, 16};
+  for (int k = 1; k <= 4; ++k) t.set_word(db::kIndexFile, t.first_record_offset(k), first[k - 1]);
+  const db::RawDatabase raw = db::read_files(t.dir()).db;
+  db::Files files(t.dir());
+  db::Tables tables(t.dims());
+  db::load_database(files, tables);
+  files.open_random(1, db::kSurnameFile);
+  records::RecordFormatter f;
+  db::SurnameScan scan;
+  std::string owners;
+  for (long n = 1; n <= 20; ++n) {
+    const db::EventRecord& r = raw.records[static_cast<std::size_t>(n - 1)];
+    const db::DecodedRecord d = db::decode_record(raw, n, scan);
+    ASSERT_EQ(text::cp437_to_utf8(d.surname),
+              f.format(static_cast<std::int16_t>(n), r, files, tables).surname)
+        << n;
+    owners += d.surname[0];
+  }
+  EXPECT_EQ(owners, "AAAAAAAAAACCCCCYYYYY");
 }
 
 TEST(GedcomExport, TheNoteHoldsWhatTheEventCannotAndSourcesAreCited) {

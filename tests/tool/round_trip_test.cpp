@@ -7,6 +7,7 @@
 
 #include "db/format.h"
 #include "db/raw.h"
+#include "support/read_database.h"
 #include "support/test_db.h"
 #include "tool/check/check.h"
 #include "tool_fixture.h"
@@ -88,7 +89,7 @@ TEST(RoundTrip, DumpThenBuildGivesTheSameDatabase) {
     ToolRun build = run_tool({"build", tmp.path("src"), tmp.path("db")});
     ASSERT_EQ(build.status, 0) << build.err;
     EXPECT_EQ(build.err.empty(), report.findings.warnings() == 0) << build.err;
-    EXPECT_TRUE(db::read_database(t.dir()) == db::read_database(tmp.path("db")));
+    EXPECT_TRUE(test::read_database(t.dir()) == test::read_database(tmp.path("db")));
   }
 }
 

@@ -108,16 +108,8 @@ class Checker {
   void check_random(FileRank rank, std::string_view file, const db::FileFound& f,
                     const char* what) {
     if (!f.present) return missing(rank, file, f);
-    const std::string size = std::to_string(f.size) + " bytes";
-    if (f.size == 0) {
-      out().error(whole(rank, file), "file size", std::string("empty: no ") + what);
-    } else if (f.size / db::kRecordSize > static_cast<std::uintmax_t>(db::kMaxCount)) {
-      out().error(whole(rank, file), "file size",
-                  size + ": more than " + std::to_string(db::kMaxCount) + " " + what);
-    } else if (f.size % db::kRecordSize != 0) {
-      out().error(
-          whole(rank, file), "file size",
-          size + ", not a whole number of " + std::to_string(db::kRecordSize) + "-byte records");
+    if (const std::string fault = db::record_file_fault(f.size, what); !fault.empty()) {
+      out().error(whole(rank, file), "file size", fault);
     }
   }
 
@@ -176,7 +168,7 @@ class Checker {
                     text::quoted_cp437(s) + " does not sort after record " + std::to_string(k - 1) +
                         " " + text::quoted_cp437(db_.surnames[k - 2]));
       }
-      const int letter = !s.empty() && s[0] >= 'A' && s[0] <= 'Z' ? s[0] - 'A' + 1 : 0;
+      const int letter = db::letter_number(s);
       if (letter != 0 && letter != previous_letter && seen[letter]) {
         out().error(
             surname_at(k), "surname order",
@@ -289,7 +281,7 @@ class Checker {
     const db::LetterTables expected = db::letter_tables(db_.surnames, db_.first_record, records());
     const std::string& last = db_.surnames.empty() ? std::string() : db_.surnames.back();
     const int last_letter =
-        !last.empty() && last[0] >= 'A' && last[0] <= 'Z' ? last[0] - 'A' + 1 : -1;
+        last.empty() || db::letter_number(last) == 0 ? -1 : db::letter_number(last);
     for (int l = 0; l <= db::kLetters; ++l) {
       const std::int16_t surname = db_.letter_surname[l], record = db_.letter_record[l];
       if (l == 0) {

@@ -47,8 +47,8 @@ void csv_row(std::string& out, const std::vector<std::string>& cells) {
   out += kCrLf;
 }
 
-std::vector<std::string> csv_cells(const db::RawDatabase& db, long r) {
-  const db::DecodedRecord d = db::decode_record(db, r);
+std::vector<std::string> csv_cells(const db::RawDatabase& db, long r, db::SurnameScan& scan) {
+  const db::DecodedRecord d = db::decode_record(db, r, scan);
   const bool cited = d.source >= 1 && static_cast<std::size_t>(d.source) <= db.sources.size();
   return {std::to_string(r),
           text::cp437_to_utf8(d.surname),
@@ -57,7 +57,7 @@ std::vector<std::string> csv_cells(const db::RawDatabase& db, long r) {
           number_or_empty(d.day),
           number_or_empty(d.month),
           std::to_string(d.year),
-          viewer_date_text(d.day, d.month, d.year),
+          db::trim(db::date_text(d.day, d.month, d.year)),
           text::cp437_to_utf8(d.second),
           number_or_empty(d.extra),
           number_or_empty(d.source),
@@ -71,7 +71,10 @@ std::string csv_header(bool bom) {
 
 std::string csv_text(const db::RawDatabase& db, bool bom) {
   std::string out = csv_header(bom);
-  for (long r = 1; r <= static_cast<long>(db.records.size()); ++r) csv_row(out, csv_cells(db, r));
+  db::SurnameScan scan;
+  for (long r = 1; r <= static_cast<long>(db.records.size()); ++r) {
+    csv_row(out, csv_cells(db, r, scan));
+  }
   return out;
 }
 

@@ -77,6 +77,8 @@ Stats compute_stats(const db::RawDatabase& db, const Findings& findings) {
       per_surname(db.surnames.size() + 1);
   std::map<std::string, long> initials;
   std::map<int, long> decades;
+  db::SurnameScan scan;
+  const int surnames = static_cast<int>(db.first_record.size());
   for (long r = 1; r <= s.records; ++r) {
     const db::EventRecord& rec = db.records[static_cast<std::size_t>(r - 1)];
     const db::EventFields e = db::split_event(rec.event);
@@ -84,7 +86,8 @@ Stats compute_stats(const db::RawDatabase& db, const Findings& findings) {
     if (static_cast<std::size_t>(e.source) < sources.size()) ++sources[e.source];
     const int year = db::split_date(rec.date).year;
     ++decades[year - year % 10];
-    const std::size_t k = db::owner_of(db, r);
+    const auto k = static_cast<std::size_t>(scan.owner(
+        r, surnames, [&](int j) { return db.first_record[static_cast<std::size_t>(j) - 1]; }));
     ++per_surname[k];
     ++initials[k >= 1 ? initial_of(db.surnames[k - 1]) : "other"];
   }
