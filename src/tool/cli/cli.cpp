@@ -11,6 +11,7 @@
 #include "tool/common/formats.h"
 #include "tool/demo/demo.h"
 #include "tool/export/export.h"
+#include "tool/find/find.h"
 #include "tool/source/build.h"
 #include "tool/stats/stats.h"
 
@@ -18,8 +19,8 @@ namespace vrd::tool {
 namespace {
 
 // The command table: each row and its handler live in the folder of the command's job.
-const Command* const kCommands[] = {&kBuildCommand, &kDumpCommand,   &kCheckCommand,
-                                    &kDemoCommand,  &kExportCommand, &kStatsCommand};
+const Command* const kCommands[] = {&kBuildCommand,  &kDumpCommand,  &kCheckCommand, &kDemoCommand,
+                                    &kExportCommand, &kStatsCommand, &kFindCommand};
 
 void usage(std::ostream& o) {
   o << "usage: vrdtool COMMAND ARGS...\n       vrdtool --help | --version\n\ncommands:\n";
@@ -132,6 +133,9 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
   } catch (const std::exception& e) {
     const Error error = text::as_error(e);
     report(err, error, command);
+    if (command->failure_status != 0 && error.kind() != ErrorKind::kInternal) {
+      return command->failure_status;
+    }
     return text::exit_status(error.kind());
   }
 }

@@ -60,6 +60,7 @@ struct Command {
   int (*handler)(const Args& a, std::ostream& out, std::ostream& err);
   std::size_t min_args = 1, max_args = 1;
   Takes takes{};
+  int failure_status = 0;  // the exit status of every usage, data and file error; 0: by kind
 };
 
 // Throws a usage error naming the command: "NAME: MESSAGE".
