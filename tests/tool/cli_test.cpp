@@ -21,6 +21,8 @@ const std::string kUsage =
     "  export [--format gedcom|csv] DIR [FILE] [--bom] [--force]\n"
     "                                        export a database as GEDCOM 5.5.1 or CSV\n"
     "  stats DIR [--format text|csv|json]    count records by event, initial, decade and source\n"
+    "  find DIR [FILTER...] [--format lines|csv|tsv|json] [--count] [--case-sensitive]\n"
+    "                                        list the records that match filters\n"
     "\n"
     "Run \"vrdtool COMMAND --help\" for more about one command.\n";
 
