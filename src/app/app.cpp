@@ -20,10 +20,10 @@
 namespace vrd::app {
 namespace {
 
-using Way = void (*)(records::Session&);
+using MenuAction = void (*)(records::Session&);
 
 // The three ways into the records; the choice menu appends "End Program" as the end item.
-constexpr screens::MenuTable<Way, 3> kMainMenu = {
+constexpr screens::MenuTable<MenuAction, 3> kMainMenu = {
     screens::kMainMenuTitle,
     "\xCD\xCD",  // double rules above and below the help lines
     {{{"Scroll Through Records", "You may scroll through the records, beginning at any letter,",
@@ -34,7 +34,7 @@ constexpr screens::MenuTable<Way, 3> kMainMenu = {
        "Choose #3 to find alternate surname spellings that may be in database.",
        search::run_soundalike_search}}}};
 // The answer is looked for up to one past the end item; a flag there is an unexpected choice.
-constexpr int kChoiceScan = kMainMenu.end_item() + 1;
+constexpr int kLastFlagLookedAt = kMainMenu.end_item() + 1;
 
 constexpr std::array<const char*, 3> kLoadingLines = {
     "INITIALIZING DATABASE, PLEASE BE PATIENT.",
@@ -63,7 +63,7 @@ int main_menu_loop(records::Session& s) {
     kMainMenu.fill(s.menu);
     screens::draw_help_panel(s.con, s.menu);
     screens::run_choice_menu(s.con, s.menu);
-    const int choice = screens::chosen_item(s.menu, kChoiceScan);
+    const int choice = screens::chosen_item(s.menu, kLastFlagLookedAt);
     if (choice >= 1 && choice <= kMainMenu.count()) {
       kMainMenu.items[static_cast<std::size_t>(choice - 1)].action(s);
       continue;

@@ -36,7 +36,7 @@ constexpr const char* kUsage =
 
 // Text from the command line as the fatal report shows it: code page 437 glyphs, any other
 // character as U+XXXX, so that no control character reaches the terminal.
-std::string shown(const std::string& text) {
+std::string glyphs_of(const std::string& text) {
   std::string out;
   for (char c : vrd::text::screen_text(text)) {
     vrd::text::append_utf8(out, vrd::text::cp437_glyph(static_cast<std::uint8_t>(c)));
@@ -85,7 +85,7 @@ int record_argument(const std::string& text, const std::string& dir) {
   const int n = digits ? std::stoi(text) : 0;
   if (!digits)
     throw vrd::text::Error(vrd::text::ErrorKind::kUsage,
-                           "--record needs a record number, not " + shown(text));
+                           "--record needs a record number, not " + glyphs_of(text));
   std::error_code ec;
   const std::filesystem::path file = std::filesystem::path(dir) / vrd::db::kRecordFile;
   if (!std::filesystem::is_regular_file(file, ec)) return n;
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
       record_text = arg == "--record" ? argv[++i] : arg.substr(9);
       record_given = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return usage_error("unknown option " + shown(arg));
+      return usage_error("unknown option " + glyphs_of(arg));
     } else if (dir_given) {
       return usage_error("too many arguments");
     } else {
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
   }
   if (dir_given) {
     if (const std::string problem = folder_problem(dir); !problem.empty()) {
-      return report(vrd::text::Error(vrd::text::ErrorKind::kFile, shown(dir), problem));
+      return report(vrd::text::Error(vrd::text::ErrorKind::kFile, glyphs_of(dir), problem));
     }
   } else {
     named = current_dir();

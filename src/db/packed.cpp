@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/format.h"
+#include "text/quote.h"
 
 namespace vrd::db {
 namespace {
@@ -190,6 +191,12 @@ PackResult pack(std::string_view text, PackTarget target) {
   }
   result.ok = true;
   return result;
+}
+
+std::string unstorable(std::string_view what, std::string_view text, PackTarget target) {
+  const std::string why = why_unstorable(text, target);
+  if (why.empty()) return why;
+  return std::string(what) + " " + text::quoted_cp437(text) + " cannot be stored: " + why;
 }
 
 std::string why_unstorable(std::string_view text, PackTarget target) {

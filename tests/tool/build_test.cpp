@@ -167,20 +167,20 @@ TEST(Dump, RefusesRecordsItCannotWriteFaithfully) {
       // Texts no source can hold.
       {[](db::RawDatabase& d) { d.surnames[1] = ""; }, "TAL1B.VRD: record 2: empty surname" + see},
       {[](db::RawDatabase& d) { d.surnames[1] = std::string("Dab\0ey", 6); },
-       "TAL1B.VRD: record 2: \"DabU+0000ey\": no readable source can hold it: character 0 has no "
+       "TAL1B.VRD: record 2: surname \"DabU+0000ey\" cannot be stored: character 0 has no "
        "form "
        "in a source" +
            see},
       {[](db::RawDatabase& d) { d.surnames[2] = "De\rLong"; },
-       "TAL1B.VRD: record 3: \"De♪Long\": no readable source can hold it: character 13 (carriage "
+       "TAL1B.VRD: record 3: surname \"De♪Long\" cannot be stored: character 13 (carriage "
        "return) can only be stored followed by a line feed" +
            see},
       {[](db::RawDatabase& d) { d.names[2] = "Xa\x1Avier"; },
-       "TAL1C.VRD: entry 3: \"Xa→vier\": no readable source can hold it: character 26 (end of "
+       "TAL1C.VRD: entry 3: name \"Xa→vier\" cannot be stored: character 26 (end of "
        "file mark) cannot be stored" +
            see},
       {[](db::RawDatabase& d) { d.sources[1][3] = "x\x1A"; },
-       "TAL1D.VRD: entry 2: line 4 \"x→\": no readable source can hold it: character 26 (end of "
+       "TAL1D.VRD: entry 2: source line 4 \"x→\" cannot be stored: character 26 (end of "
        "file mark) cannot be stored" +
            see},
   };

@@ -150,18 +150,18 @@ std::vector<Damage> damages() {
       // Texts that no database source can hold, so dump would refuse them.
       {[](TestDb& t) { t.raw().surnames[1] = std::string("Ba\0ker", 6); },
        nullptr,
-       {"TAL1B.VRD: record 2: error: \"BaU+0000ker\": no readable source can hold it: character 0 "
+       {"TAL1B.VRD: record 2: error: surname \"BaU+0000ker\" cannot be stored: character 0 "
         "has no form in a source"}},
       {nullptr,
        surname_record(2, db::pack("Baker", db::PackTarget::kSurname).bytes + "\x01\x0D"),
-       {"TAL1B.VRD: record 2: error: \"Baker♪\": no readable source can hold it: character 13 "
+       {"TAL1B.VRD: record 2: error: surname \"Baker♪\" cannot be stored: character 13 "
         "(carriage return) can only be stored followed by a line feed"}},
       {nullptr,
        [](TestDb& t) {  // the last line ends in an escaped line feed and the file
          t.write_bytes(db::kNameFile,
                        packed("Ann") + "\r\n" + packed("John") + "\r\n" + packed("Zoe") + "\x01\n");
        },
-       {"TAL1C.VRD: entry 3: error: \"Zoe◙\": no readable source can hold it: character 10 "
+       {"TAL1C.VRD: entry 3: error: name \"Zoe◙\" cannot be stored: character 10 "
         "(line feed) cannot end a text line"}},
       {[](TestDb& t) { t.raw().names[2] = "Al"; },
        nullptr,

@@ -313,6 +313,16 @@ TEST_F(DemoExport, TheBinaryGivesTheSameBytesOnStandardOutputAndInAFile) {
 
 // ---- GEDCOM of databases written in code.
 
+// One person per case, named by its `given` and `surname`, each with one death in 1845.
+template <typename Cases>
+void add_named_deaths(TestDb& t, const Cases& cases) {
+  t.source({"S", "", "", ""});
+  for (const auto& c : cases) {
+    t.surname(c.surname);
+    t.record({static_cast<std::int16_t>(t.name(c.given)), date(0, 1845), 0, word(0, 0, 4), 0});
+  }
+}
+
 TEST(GedcomExport, NamesKeepTheirTextsWithSlashesOnlyInGivnAndSurn) {
   struct Case {
     std::string given, surname, lines;
@@ -326,11 +336,7 @@ TEST(GedcomExport, NamesKeepTheirTextsWithSlashesOnlyInGivnAndSurn) {
       {"\x01\x7F\x82", "\xCD", "1 NAME ☺⌂é /═/\n2 GIVN ☺⌂é\n2 SURN ═\n"},
   };
   TestDb t;
-  t.source({"S", "", "", ""});
-  for (const Case& c : cases) {
-    t.surname(c.surname);
-    t.record({static_cast<std::int16_t>(t.name(c.given)), date(0, 1845), 0, word(0, 0, 4), 0});
-  }
+  add_named_deaths(t, cases);
   const std::string ged = gedcom_of(t);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(block(ged, "@I" + std::to_string(i + 1) + "@"),
@@ -352,11 +358,7 @@ TEST(GedcomExport, ANameTooLongIsCutInNameGivnAndSurnAndWrittenWholeInTheNote) {
       {std::string(50, 'a') + "/" + std::string(70, 'b'), "S", true},  // a slash before the cut
   };
   TestDb t;
-  t.source({"S", "", "", ""});
-  for (const Case& c : cases) {
-    t.surname(c.surname);
-    t.record({static_cast<std::int16_t>(t.name(c.given)), date(0, 1845), 0, word(0, 0, 4), 0});
-  }
+  add_named_deaths(t, cases);
   const std::string ged = gedcom_of(t);
   std::vector<std::string> faults;
   const std::vector<Line> lines = read_gedcom(ged, faults);

@@ -9,32 +9,17 @@ home folder included, goes into one temporary folder that is removed at the end.
 
 import gzip
 import os
-import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
+
+from client_support import Checks, run, source_groups
 
 VRDTOOL = os.environ["VRDTOOL"]
 DEMO_DIR = os.environ["DEMO_DIR"]
 FIXTURE = os.environ["EXPORT_FIXTURE"]
 
-failures = []
-passes = 0
-
-
-def check(ok, what):
-    global passes
-    if ok:
-        passes += 1
-    else:
-        failures.append(what)
-
-
-def run(args, env=None):
-    r = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, text=True, env=env)
-    if r.returncode != 0:
-        sys.exit(f"{' '.join(args)} exited with {r.returncode}:\n{r.stdout}{r.stderr}")
-    return r.stdout + r.stderr
+check = Checks()
 
 
 def local(tag):
@@ -137,13 +122,6 @@ FIXTURE_RECORDS = {
 }
 
 
-def source_groups(folder):
-    """The four lines of each source in sources.txt of a readable source folder."""
-    with open(os.path.join(folder, "sources.txt"), encoding="utf-8") as f:
-        lines = f.read().split("\n")
-    return [lines[i:i + 4] for i in range(0, len(lines) - 3, 5)]
-
-
 def check_tree(name, tree, records, sources, table):
     check(len(tree.people) == records, f"{name}: {len(tree.people)} people, not {records}")
     check(len(tree.events) == records, f"{name}: {len(tree.events)} events, not {records}")
@@ -153,7 +131,7 @@ def check_tree(name, tree, records, sources, table):
     for s, lines in enumerate(sources, 1):
         source = tree.sources.get(f"S{s:04d}")
         if source is None:
-            failures.append(f"{name}: no source S{s:04d}")
+            check(False, f"{name}: no source S{s:04d}")
             continue
         # Gramps drops the blanks a title starts with; the text it keeps as it is.
         check(source.findtext("stitle") == lines[0].lstrip(), f"{name}: title of S{s:04d}")
@@ -181,10 +159,7 @@ def main():
         check_tree("fixture", import_gedcom(tmp, env, "fixture"), 17, source_groups(FIXTURE),
                    FIXTURE_RECORDS)
 
-    for f in failures:
-        print("FAIL:", f)
-    print(f"{passes} passed, {len(failures)} failed")
-    return 1 if failures else 0
+    return check.finish()
 
 
 if __name__ == "__main__":

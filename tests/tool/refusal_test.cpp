@@ -104,7 +104,8 @@ std::vector<Refusal> refusals() {
        "names.txt:3: error: name \"→\" cannot be stored: character 26 (end of file mark) cannot "
        "be stored"},
       {"sources.txt", "Title\nPlace\n19→20\nNotes\n\nb\nc\nd\ne\n",
-       "sources.txt:3: error: source line cannot be stored: character 26 (end of file mark) cannot "
+       "sources.txt:3: error: source line 3 \"19→20\" cannot be stored: character 26 (end of file "
+       "mark) cannot "
        "be stored"},
       {"sources.txt", "a\nb\nc\nd\n\ne\nf\ng\n",
        "sources.txt:6: error: source 2 has 3 of its four lines"},

@@ -49,8 +49,6 @@ Place letter_at(int l) {
   return {kIndex, kLetterEntries, l, std::string(kIndexFile) + ": letter " + name};
 }
 
-const std::string kUnwritable = "no readable source can hold it: ";
-
 class Checker {
  public:
   explicit Checker(const db::DatabaseRead& read) : read_(read), db_(read.db) {}
@@ -159,9 +157,9 @@ class Checker {
     for (std::size_t k = 1; k <= db_.surnames.size(); ++k) {
       const std::string& s = db_.surnames[k - 1];
       if (s.empty()) out().error(surname_at(k), "empty surname", "empty surname");
-      if (std::string why = db::why_unstorable(s, db::PackTarget::kSurname); !why.empty()) {
-        out().error(surname_at(k), "unwritable text",
-                    text::quoted_cp437(s) + ": " + kUnwritable + why);
+      if (const std::string fault = db::unstorable("surname", s, db::PackTarget::kSurname);
+          !fault.empty()) {
+        out().error(surname_at(k), "unwritable text", fault);
       }
       if (k > 1 && !(db_.surnames[k - 2] < s)) {
         out().error(surname_at(k), "surname order",
@@ -182,9 +180,9 @@ class Checker {
   void check_names() {
     for (std::size_t i = 1; i <= db_.names.size(); ++i) {
       const std::string& n = db_.names[i - 1];
-      if (std::string why = db::why_unstorable(n, db::PackTarget::kLine); !why.empty()) {
-        out().error(name_at(i), "unwritable text",
-                    text::quoted_cp437(n) + ": " + kUnwritable + why);
+      if (const std::string fault = db::unstorable("name", n, db::PackTarget::kLine);
+          !fault.empty()) {
+        out().error(name_at(i), "unwritable text", fault);
       }
       if (i > 1 && !(db_.names[i - 2] < n)) {
         out().error(name_at(i), "name order",
@@ -198,11 +196,9 @@ class Checker {
     for (std::size_t s = 1; s <= db_.sources.size(); ++s) {
       for (std::size_t l = 0; l < db::kLinesPerSource; ++l) {
         const std::string& text = db_.sources[s - 1][l];
-        if (std::string why = db::why_unstorable(text, db::PackTarget::kLine); !why.empty()) {
-          out().error(source_at(static_cast<long>(s)), "unwritable text",
-                      "line " + std::to_string(l + 1) + " " + text::quoted_cp437(text) + ": " +
-                          kUnwritable + why);
-        }
+        const std::string fault =
+            db::unstorable("source line " + std::to_string(l + 1), text, db::PackTarget::kLine);
+        if (!fault.empty()) out().error(source_at(static_cast<long>(s)), "unwritable text", fault);
       }
     }
   }

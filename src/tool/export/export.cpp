@@ -59,7 +59,7 @@ int export_command(const Args& a, std::ostream& out, std::ostream&) {
   target.write(format->write(read.db, a.bom), out);
   if (!target.standard_output()) {
     const std::size_t records = read.db.records.size(), sources = read.db.sources.size();
-    out << "wrote " << text::shown(file) << ": " << records
+    out << "wrote " << text::sanitized(file) << ": " << records
         << (records == 1 ? " record, " : " records, ") << sources
         << (sources == 1 ? " source\n" : " sources\n");
   }

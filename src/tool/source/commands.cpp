@@ -70,7 +70,7 @@ int dump_command(const Args& a, std::ostream& out, std::ostream& err) {
     write_text(fs::path(out_dir) / kSourcesFile, t.sources);
     if (!t.names.empty()) write_text(fs::path(out_dir) / kNamesFile, t.names);
   });
-  out << "wrote " << text::shown(a.positional[1]) << '\n';
+  out << "wrote " << text::sanitized(a.positional[1]) << '\n';
   return kExitOk;
 }
 

@@ -66,7 +66,7 @@ struct LineError {
 };
 
 // A field's text for a message: at most 80 characters, control characters as U+XXXX.
-std::string shown(std::string_view text) {
+std::string quoted_field(std::string_view text) {
   return text::quoted(text);
 }
 
@@ -93,7 +93,7 @@ class LineReader {
     }
     for (char c : text) {
       if (c < '0' || c > '9')
-        fail("bad number", std::string(what) + " " + shown(text) + " is not a number");
+        fail("bad number", std::string(what) + " " + quoted_field(text) + " is not a number");
     }
     text.remove_prefix(std::min(text.find_first_not_of('0'), text.size() - 1));
     if (text.size() > 9) return kMaxNumber + 1;
@@ -130,7 +130,7 @@ int event_code(std::string_view letter, const LineReader& in) {
   for (std::size_t code = 0; code < db::kEventLetters.size(); ++code) {
     if (letter == db::kEventLetters[code]) return static_cast<int>(code);
   }
-  in.fail("unknown event letter", "unknown event letter " + shown(letter));
+  in.fail("unknown event letter", "unknown event letter " + quoted_field(letter));
 }
 
 EventRow parse_event(const std::vector<std::string_view>& f, const Place& at, int sources,
@@ -143,7 +143,7 @@ EventRow parse_event(const std::vector<std::string_view>& f, const Place& at, in
   if (f.size() == 1) {
     const db::PackResult p = db::pack(row.surname, db::PackTarget::kSurname);
     if (!p.ok) {
-      in.fail("field count", "a line without tabs declares a surname, but " + shown(f[0]) +
+      in.fail("field count", "a line without tabs declares a surname, but " + quoted_field(f[0]) +
                                  " cannot be one: " + p.error + " (fields are separated by tabs)");
     }
     return row;
