@@ -133,6 +133,29 @@ std::string unpack_surname(const RecordBytes& record) {
   return unpack(std::string_view(reinterpret_cast<const char*>(record.data()), n));
 }
 
+namespace {
+
+// The dictionary entries by their first byte, in entry order, so that packing looks only at the
+// entries that can start at a position.
+struct EntriesByByte {
+  std::array<std::vector<int>, 256> first, second;
+};
+const EntriesByByte& entries_by_byte() {
+  static const EntriesByByte table = [] {
+    EntriesByByte t;
+    for (int e = 0; e < kFirstEntries; ++e) {
+      t.first[static_cast<std::uint8_t>(first_entry(e)[0])].push_back(e);
+    }
+    for (int e = 0; e < kSecondEntries; ++e) {
+      t.second[static_cast<std::uint8_t>(second_entry(e)[0])].push_back(e);
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
 PackResult pack(std::string_view text, PackTarget target) {
   PackResult result;
   if (std::string why = refusal(text, target); !why.empty()) {
@@ -155,15 +178,17 @@ PackResult pack(std::string_view text, PackTarget target) {
     const int cost = code.size + steps[i + span].cost;
     if (cost < steps[i].cost) steps[i] = {cost, span, {code.bytes[0], code.bytes[1]}, code.size};
   };
+  const EntriesByByte& by_byte = entries_by_byte();
   for (std::size_t i = n; i-- > 0;) {
     std::string_view rest = text.substr(i);
-    for (int e = 0; e < kFirstEntries && rest.size() >= 3; ++e) {
-      if (rest.starts_with(first_entry(e))) {
+    const auto lead = static_cast<std::uint8_t>(text[i]);
+    for (int e : by_byte.first[lead]) {
+      if (rest.size() >= 3 && rest.starts_with(first_entry(e))) {
         offer(i, 3, {{static_cast<std::uint8_t>(kFirstCode + e), 0}, 1});
       }
     }
-    for (int e = 0; e < kSecondEntries && rest.size() >= 2; ++e) {
-      if (rest.starts_with(second_entry(e))) {
+    for (int e : by_byte.second[lead]) {
+      if (rest.size() >= 2 && rest.starts_with(second_entry(e))) {
         offer(i, 2, {{static_cast<std::uint8_t>(kSecondCode + e), 0}, 1});
       }
     }

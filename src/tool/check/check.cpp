@@ -215,20 +215,21 @@ class Checker {
     const long sources = static_cast<long>(db_.sources.size());
     for (long r = 1; r <= records(); ++r) {
       const db::EventRecord& rec = db_.records[static_cast<std::size_t>(r - 1)];
+      const Place at = record_at(r);
       negative(r, rec.given, "given name");
       negative(r, rec.date, "date");
       negative(r, rec.second, "second name");
       negative(r, rec.event, "event word");
       negative(r, rec.extra, "extra number");
       if (read_.names.present) {
-        judge_name_number(rec.given, names, "given name", record_at(r), out());
-        judge_name_number(rec.second, names, "second name", record_at(r), out());
+        judge_name_number(rec.given, names, "given name", at, out());
+        judge_name_number(rec.second, names, "second name", at, out());
       }
       if (rec.date < 0 || rec.event < 0) continue;
       const db::DateFields d = db::split_date(rec.date);
       const db::EventFields e = db::split_event(rec.event);
-      judge_date(d.day, e.month, d.year, record_at(r), out());
-      if (read_.sources.present) judge_source(e.source, sources, record_at(r), out());
+      judge_date(d.day, e.month, d.year, at, out());
+      if (read_.sources.present) judge_source(e.source, sources, at, out());
     }
   }
 
@@ -237,17 +238,18 @@ class Checker {
     for (std::size_t k = 1; k <= surnames(); ++k) {
       if (!in_index(db::first_record_offset(static_cast<long>(k)))) break;
       const std::int16_t f = first(k);
-      const std::string what = "first record " + std::to_string(f) + of_surname(k);
+      // Made only for a finding: the loop runs over every surname.
+      const auto what = [&] { return "first record " + std::to_string(f) + of_surname(k); };
       if (k == 1 && f != 1) {
-        out().error(index_at(1), "first-record table", what + ", should be 1");
+        out().error(index_at(1), "first-record table", what() + ", should be 1");
       } else if (k > 1 && f < first(k - 1)) {
         out().error(index_at(static_cast<long>(k)), "first-record table",
-                    what + " is below entry " + std::to_string(k - 1) + "'s " +
+                    what() + " is below entry " + std::to_string(k - 1) + "'s " +
                         std::to_string(first(k - 1)));
       }
       if (usable(read_.records) && (f < 1 || f > records())) {
         out().error(index_at(static_cast<long>(k)), "first-record table",
-                    what + " is outside 1.." + std::to_string(records()));
+                    what() + " is outside 1.." + std::to_string(records()));
       }
     }
   }

@@ -15,7 +15,8 @@ namespace vrd::tool {
 namespace {
 
 // iconv's transliteration follows the calling thread's locale: C.UTF-8 is taken for the call, so
-// that the same text folds the same everywhere.
+// that the same text folds the same everywhere. One descriptor serves every call (under the
+// caller's lock).
 std::string convert(char32_t c) {
   static const locale_t kLocale = [] {
     locale_t l = ::newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0));
@@ -25,8 +26,8 @@ std::string convert(char32_t c) {
   }();
   const locale_t previous =
       kLocale != static_cast<locale_t>(0) ? ::uselocale(kLocale) : static_cast<locale_t>(0);
+  static const iconv_t cd = ::iconv_open("ASCII//TRANSLIT", "UTF-8");
   std::string out = "?";
-  const iconv_t cd = ::iconv_open("ASCII//TRANSLIT", "UTF-8");
   if (cd != reinterpret_cast<iconv_t>(-1)) {
     std::string in;
     text::append_utf8(in, c);
@@ -38,7 +39,7 @@ std::string convert(char32_t c) {
     if (::iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1) && il == 0) {
       out.assign(buffer, op);
     }
-    ::iconv_close(cd);
+    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
   }
   if (previous != static_cast<locale_t>(0)) ::uselocale(previous);
   for (char ch : out) {
