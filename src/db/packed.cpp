@@ -183,12 +183,13 @@ PackResult pack(std::string_view text, PackTarget target) {
     std::string_view rest = text.substr(i);
     const auto lead = static_cast<std::uint8_t>(text[i]);
     for (int e : by_byte.first[lead]) {
-      if (rest.size() >= 3 && rest.starts_with(first_entry(e))) {
+      const std::string_view entry = first_entry(e);  // its first byte is text[i]
+      if (rest.size() >= 3 && rest[1] == entry[1] && rest[2] == entry[2]) {
         offer(i, 3, {{static_cast<std::uint8_t>(kFirstCode + e), 0}, 1});
       }
     }
     for (int e : by_byte.second[lead]) {
-      if (rest.size() >= 2 && rest.starts_with(second_entry(e))) {
+      if (rest.size() >= 2 && rest[1] == second_entry(e)[1]) {
         offer(i, 2, {{static_cast<std::uint8_t>(kSecondCode + e), 0}, 1});
       }
     }
