@@ -453,6 +453,25 @@ TEST(ExportDates, GedcomDateAndTheViewersDateText) {
   }
 }
 
+// Each record of the written database as the viewer's record line formats it and as vrdtool
+// decodes it.
+std::vector<std::pair<db::RecordTexts, db::DecodedRecord>> viewer_and_tool(const TestDb& t) {
+  const db::RawDatabase raw = db::read_files(t.dir()).db;
+  db::Files files(t.dir());
+  db::Tables tables(t.dims());
+  db::load_database(files, tables);
+  files.open_random(1, db::kSurnameFile);
+  records::RecordFormatter f;
+  db::SurnameScan scan;
+  std::vector<std::pair<db::RecordTexts, db::DecodedRecord>> out;
+  for (long n = 1; n <= static_cast<long>(raw.records.size()); ++n) {
+    const db::EventRecord& r = raw.records[static_cast<std::size_t>(n - 1)];
+    out.emplace_back(f.format(static_cast<std::int16_t>(n), r, files, tables),
+                     db::decode_record(raw, n, scan));
+  }
+  return out;
+}
+
 // Every day and month a record can hold: the fields export decodes give the record line's date.
 TEST(ExportDates, DecodedFieldsGiveTheRecordLinesDate) {
   TestDb t;
@@ -466,16 +485,7 @@ TEST(ExportDates, DecodedFieldsGiveTheRecordLinesDate) {
     }
   }
   t.write();
-  db::Files files(t.dir());
-  db::Tables tables(t.dims());
-  db::load_database(files, tables);
-  files.open_random(1, db::kSurnameFile);
-  records::RecordFormatter f;
-  db::SurnameScan scan;
-  for (long n = 1; n <= static_cast<long>(t.raw().records.size()); ++n) {
-    const db::EventRecord& r = t.raw().records[static_cast<std::size_t>(n - 1)];
-    const db::RecordTexts texts = f.format(static_cast<std::int16_t>(n), r, files, tables);
-    const db::DecodedRecord d = db::decode_record(t.raw(), n, scan);
+  for (const auto& [texts, d] : viewer_and_tool(t)) {
     ASSERT_EQ(db::date_text(d.day, d.month, d.year), texts.date)
         << d.day << "/" << d.month << "/" << d.year;
   }
@@ -494,20 +504,9 @@ TEST(ExportDates, DecodedSurnameIsTheRecordLinesOnAnyFirstRecordTable) {
   t.write();
   const std::int16_t first[] = {1, 11, 6, 16};
   for (int k = 1; k <= 4; ++k) t.set_word(db::kIndexFile, t.first_record_offset(k), first[k - 1]);
-  const db::RawDatabase raw = db::read_files(t.dir()).db;
-  db::Files files(t.dir());
-  db::Tables tables(t.dims());
-  db::load_database(files, tables);
-  files.open_random(1, db::kSurnameFile);
-  records::RecordFormatter f;
-  db::SurnameScan scan;
   std::string owners;
-  for (long n = 1; n <= 20; ++n) {
-    const db::EventRecord& r = raw.records[static_cast<std::size_t>(n - 1)];
-    const db::DecodedRecord d = db::decode_record(raw, n, scan);
-    ASSERT_EQ(text::cp437_to_utf8(d.surname),
-              f.format(static_cast<std::int16_t>(n), r, files, tables).surname)
-        << n;
+  for (const auto& [texts, d] : viewer_and_tool(t)) {
+    ASSERT_EQ(text::cp437_to_utf8(d.surname), texts.surname) << d.number;
     owners += d.surname[0];
   }
   EXPECT_EQ(owners, "AAAAAAAAAACCCCCYYYYY");
