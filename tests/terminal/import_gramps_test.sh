@@ -31,4 +31,5 @@ pass "Dąbrowski typed finds the stored Dabrowski of Gramps' example tree"
 send Escape
 wait_for "MAIN MENU" 11
 send 4 Enter
-wait_exit 0
+wait_done
+expect_eq "$EXIT_STATUS" 0 "exit status"
