@@ -19,6 +19,7 @@
 #include "search/soundalike_search.h"
 #include "support/temp_dir.h"
 #include "text/cp437.h"
+#include "text/translit.h"
 #include "tool/find/fold.h"
 #include "tool_fixture.h"
 
@@ -133,8 +134,8 @@ TEST(Fold, GlyphsTransliteratedAndLowered) {
       {"\xFF", "?", "?"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(tool::argument_cp437(c.utf8), c.cp437) << c.utf8;
-    EXPECT_EQ(tool::fold(tool::argument_cp437(c.utf8)), c.folded) << c.utf8;
+    EXPECT_EQ(text::to_cp437(c.utf8), c.cp437) << c.utf8;
+    EXPECT_EQ(tool::fold(text::to_cp437(c.utf8)), c.folded) << c.utf8;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "tool/demo/demo.h"
 #include "tool/export/export.h"
 #include "tool/find/find.h"
+#include "tool/import/import.h"
 #include "tool/source/build.h"
 #include "tool/stats/stats.h"
 
@@ -19,8 +20,9 @@ namespace vrd::tool {
 namespace {
 
 // The command table: each row and its handler live in the folder of the command's job.
-const Command* const kCommands[] = {&kBuildCommand,  &kDumpCommand,  &kCheckCommand, &kDemoCommand,
-                                    &kExportCommand, &kStatsCommand, &kFindCommand};
+const Command* const kCommands[] = {&kBuildCommand, &kDumpCommand,   &kCheckCommand,
+                                    &kDemoCommand,  &kExportCommand, &kImportCommand,
+                                    &kStatsCommand, &kFindCommand};
 
 void usage(std::ostream& o) {
   o << "usage: vrdtool COMMAND ARGS...\n       vrdtool --help | --version\n\ncommands:\n";
@@ -71,6 +73,9 @@ std::optional<Args> parse(const Command& c, const std::vector<std::string>& args
       if (s == "--format" && ++i == args.size())
         fail("--format needs " + std::string(c.takes.formats));
       a.format = s == "--format" ? args[i] : s.substr(9);
+    } else if (s == "--sources" && c.takes.sources) {
+      if (++i == args.size()) fail("--sources needs a file");
+      a.sources = args[i];
     } else if (s == "--bom" && c.takes.bom) {
       a.bom = true;
     } else if (const Option* o = own_option(c, s)) {

@@ -33,6 +33,7 @@ struct Args {
   std::string data;     // --data DIR, "" when not given
   std::string format;   // --format NAME, "" when not given
   bool bom = false;     // --bom
+  std::string sources;  // --sources FILE, "" when not given
   // The command's own options (Takes::options) in the order given: name and value ("" for a
   // flag).
   std::vector<std::pair<std::string, std::string>> options;
@@ -46,7 +47,7 @@ struct Option {
 
 // The options a command takes besides --help.
 struct Takes {
-  bool force = false, strict = false, data = false, format = false, bom = false;
+  bool force = false, strict = false, data = false, format = false, bom = false, sources = false;
   std::string_view formats{};         // "gedcom or csv", for the message of a bare --format
   std::span<const Option> options{};  // the command's own
 };
