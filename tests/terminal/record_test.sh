@@ -7,10 +7,10 @@ source "$(dirname "$0")/lib.sh"
   fail "VRDVIEW, VRDTOOL and DEMO_DIR must be set"
 
 records=$(($(stat -c %s "$DEMO_DIR/TAL1A.VRD") / 10))
-# "Surname, Given" of each record, in record order, from the dump (lines with one field declare a
-# surname that owns no record).
+# "Surname, Given" of each record, in record order, from the dump (a line of fewer than nine fields
+# declares a surname that owns no record).
 "$VRDTOOL" dump "$DEMO_DIR" "$TERM_SCRATCH/source" >/dev/null || fail "vrdtool dump failed"
-mapfile -t heads < <(awk -F'\t' 'NR > 1 && NF > 1 { print $1 ", " $2 }' "$TERM_SCRATCH/source/events.tsv")
+mapfile -t heads < <(awk -F'\t' 'NR > 1 && NF == 9 { print $1 ", " $2 }' "$TERM_SCRATCH/source/events.tsv")
 expect_eq "${#heads[@]}" "$records" "records in the dump"
 
 bright="B*"

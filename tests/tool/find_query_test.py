@@ -53,7 +53,7 @@ def load(db):
     records = []
     for line in lines:
         f = line.split("\t")
-        if len(f) == 1:
+        if len(f) < 9:
             continue  # a surname without records
         source = int(f[8]) if f[8] else 0
         records.append({
