@@ -451,6 +451,21 @@ TEST(ImportCommand, DamagedInputIsReportedByLineOrRefusedWhole) {
   }
 }
 
+// What the summary and the findings quote from the file never reaches a terminal raw.
+TEST(ImportCommand, NoControlCharacterOfTheFileIsPrinted) {
+  Files f;
+  const std::string ged = f.write(
+      "t.ged",
+      "0 HEAD\n1 GEDC\n2 VERS 5\x1B[2J\n1 CHAR X\x1B\n0 @I1@ INDI\n1 NAME A\x07 /\x1B]0;B/\n"
+      "1 OCCU \x1B[31m\n1 BIRT\n2 DATE 1845\x1B\n1 DEAT\n2 DATE 1846\n2 SOUR @X\x1B@\n"
+      "0 @F1@ FAM\n1 HUSB @\x1B@\n0 TRLR\n");
+  const ToolRun r = run_tool({"import", ged, f.dir.path("out")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (char c : r.out + r.err) {
+    EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << r.out << r.err;
+  }
+}
+
 TEST(ImportCommand, OptionsFollowBuildsRules) {
   Files f;
   const std::string ged = f.write("t.ged",

@@ -193,7 +193,6 @@ std::string GedcomImport::prepare(std::string bytes) {
 
 void GedcomImport::choose_charset() {
   std::string_view char_value;
-  std::string source_name;
   if (!tree_.records().empty() && tree_.tag(tree_.node(tree_.records()[0])) == "HEAD") {
     const Index head = tree_.records()[0];
     char_value = tree_.value_of(head, "CHAR");
