@@ -112,7 +112,7 @@ TEST(Build, TextsThatWouldReadAsCommentsAreEscapedByDumpAndTakenBackByBuild) {
   tool::SourceTexts t = sample();
   t.events = std::string(tool::kEventsHeader) +
              "\n"
-             "\\#Abc\n"
+             "\\#Abc\t\n"
              "Bell\t\\#Hash\t\t\t1800\t\t\\#Too\t\t\n"
              "\\\\Cole\tAnn\t\t\t1801\t\t\t\t\n";
   t.names = "\\#Unused\n\\\\Back\n";
@@ -152,18 +152,20 @@ TEST(Dump, RefusesRecordsItCannotWriteFaithfully) {
     std::string message;
   } cases[] = {
       {[](db::RawDatabase& d) { d.records[2].given = -3; },
-       "TAL1A.VRD: record 3: given name -3 is negative" + see},
+       "TAL1A.VRD: record 3 (Delong): given name -3 is negative" + see},
       {[](db::RawDatabase& d) { d.records[2].second = -2; },
-       "TAL1A.VRD: record 3: second name -2 is negative" + see},
+       "TAL1A.VRD: record 3 (Delong, Ann): second name -2 is negative" + see},
       {[](db::RawDatabase& d) { d.records[0].extra = -1; },
-       "TAL1A.VRD: record 1: extra number -1 is negative" + see},
+       "TAL1A.VRD: record 1 (D'Arcy, Ann): extra number -1 is negative" + see},
       // A name number past the list is a warning, but build would put the record last.
       {[](db::RawDatabase& d) { d.records[2].given = 9; },
-       "TAL1A.VRD: record 4: given name 1 comes after 9 within surname \"Delong\"" + see},
+       "TAL1A.VRD: record 4 (Delong, Ann): given name 1 comes after 9 within surname \"Delong\"" +
+           see},
       {[](db::RawDatabase& d) { d.first_record[0] = 2; },
        "TAL1E.VRD: entry 1: first record 2 of surname \"D'Arcy\", should be 1" + see},
       {[](db::RawDatabase& d) { d.first_record[3] = 1; },  // Delong would own records 1 to 5
-       "TAL1A.VRD: record 3: given name 1 comes after 2 within surname \"Delong\"" + see},
+       "TAL1A.VRD: record 3 (Delong, Ann): given name 1 comes after 2 within surname \"Delong\"" +
+           see},
       // Texts no source can hold.
       {[](db::RawDatabase& d) { d.surnames[1] = ""; }, "TAL1B.VRD: record 2: empty surname" + see},
       {[](db::RawDatabase& d) { d.surnames[1] = std::string("Dab\0ey", 6); },

@@ -35,7 +35,7 @@ def dumped(folder):
     rows = []
     for line in lines:
         f = line.split("\t")
-        if len(f) == 1:
+        if len(f) == 2:  # a surname that owns no records, with its tab
             continue
         surname, given, day, month, year, event, second, extra, source = f
         name = lambda t: "" if t.startswith("#") else t[1:] if t.startswith("\\") else t

@@ -5,7 +5,9 @@
 
 #include "db/format.h"
 #include "db/packed.h"
+#include "db/record_text.h"
 #include "search/soundalike/soundalike.h"
+#include "text/cp437.h"
 #include "text/quote.h"
 #include "tool/check/rules.h"
 
@@ -29,7 +31,7 @@ Place whole(FileRank rank, std::string_view file) {
 Place at(FileRank rank, std::string_view file, const char* unit, long n) {
   return {rank, kEntries, n, std::string(file) + ": " + unit + " " + std::to_string(n)};
 }
-Place record_at(long r) {
+Place record_place(long r) {
   return at(kRecords, kRecordFile, "record", r);
 }
 Place surname_at(long k) {
@@ -89,6 +91,31 @@ class Checker {
   std::string of_surname(std::size_t k) const {
     return k <= db_.surnames.size() ? " of surname " + text::quoted_cp437(db_.surnames[k - 1]) : "";
   }
+  // "TAL1A.VRD: record 12 (Abbott, Ann)": the viewer shows no record numbers, so the record's
+  // surname (the one the viewer's scan gives it) and given name follow, as far as the files
+  // give them.
+  Place record_at(long r) {
+    if (owners_.empty()) {
+      db::SurnameScan scan;
+      const int n = static_cast<int>(surnames());
+      for (long k = 1; k <= records(); ++k) {
+        owners_.push_back(
+            scan.owner(k, n, [&](int j) { return first(static_cast<std::size_t>(j)); }));
+      }
+    }
+    const int owner = owners_[static_cast<std::size_t>(r - 1)];
+    std::string who = owner >= 1 && static_cast<std::size_t>(owner) <= db_.surnames.size()
+                          ? db_.surnames[static_cast<std::size_t>(owner - 1)]
+                          : "?";
+    const std::int16_t given = db_.records[static_cast<std::size_t>(r - 1)].given;
+    if (given >= 1 && static_cast<std::size_t>(given) <= db_.names.size()) {
+      who += ", " + db_.names[static_cast<std::size_t>(given - 1)];
+    }
+    Place p = record_place(r);
+    p.text += " (" + text::sanitized(text::cp437_to_utf8(who)) + ")";
+    return p;
+  }
+
   // True when the index file holds the value at `offset` whole.
   bool in_index(long offset) const {
     return static_cast<std::size_t>(offset / 2) < read_.index_values;
@@ -157,6 +184,7 @@ class Checker {
     for (std::size_t k = 1; k <= db_.surnames.size(); ++k) {
       const std::string& s = db_.surnames[k - 1];
       if (s.empty()) out().error(surname_at(k), "empty surname", "empty surname");
+      judge_name(s, "surname", surname_at(k), out());
       if (const std::string fault = db::unstorable("surname", s, db::PackTarget::kSurname);
           !fault.empty()) {
         out().error(surname_at(k), "unwritable text", fault);
@@ -180,6 +208,7 @@ class Checker {
   void check_names() {
     for (std::size_t i = 1; i <= db_.names.size(); ++i) {
       const std::string& n = db_.names[i - 1];
+      judge_name(n, "name", name_at(i), out());
       if (const std::string fault = db::unstorable("name", n, db::PackTarget::kLine);
           !fault.empty()) {
         out().error(name_at(i), "unwritable text", fault);
@@ -322,6 +351,7 @@ class Checker {
   const db::RawDatabase& db_;
   CheckReport report_;
   bool index_usable_ = true;
+  std::vector<int> owners_;  // by record, its surname number, once a record is named
 };
 
 }  // namespace

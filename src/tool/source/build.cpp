@@ -92,6 +92,10 @@ std::optional<db::RawDatabase> build_database(const Source& source, const Source
   }
   check_packs(surnames, db::PackTarget::kSurname, findings);
   check_packs(names, db::PackTarget::kLine, findings);
+  // Each surname and name once, where it is first met, as check judges each entry once.
+  for (const Index* index : {&surnames, &names}) {
+    for (const auto& [text, o] : *index) judge_name(text, o.what, o.place, findings);
+  }
   check_source_lines(source.sources, labels, findings);
   if (findings.errors() > 0) return std::nullopt;
 
