@@ -232,34 +232,42 @@ class Checker {
     }
   }
 
-  void negative(long r, std::int16_t v, const char* what) {
+  void negative(const Place& at, std::int16_t v, const char* what, Findings& findings) {
     if (v < 0) {
-      out().error(record_at(r), "negative field",
-                  std::string(what) + " " + std::to_string(v) + " is negative");
+      findings.error(at, "negative field",
+                     std::string(what) + " " + std::to_string(v) + " is negative");
     }
   }
 
   void check_records() {
+    for (long r = 1; r <= records(); ++r) {
+      // A record's place names its surname and given name, which takes a while to make: the
+      // rules judge with a bare place first, and again with the whole one only for a record they
+      // find something in.
+      Findings probe;
+      judge_record(r, {kRecords, kEntries, r, ""}, probe);
+      if (!probe.empty()) judge_record(r, record_at(r), out());
+    }
+  }
+
+  void judge_record(long r, const Place& at, Findings& findings) {
     const long names = static_cast<long>(db_.names.size());
     const long sources = static_cast<long>(db_.sources.size());
-    for (long r = 1; r <= records(); ++r) {
-      const db::EventRecord& rec = db_.records[static_cast<std::size_t>(r - 1)];
-      const Place at = record_at(r);
-      negative(r, rec.given, "given name");
-      negative(r, rec.date, "date");
-      negative(r, rec.second, "second name");
-      negative(r, rec.event, "event word");
-      negative(r, rec.extra, "extra number");
-      if (read_.names.present) {
-        judge_name_number(rec.given, names, "given name", at, out());
-        judge_name_number(rec.second, names, "second name", at, out());
-      }
-      if (rec.date < 0 || rec.event < 0) continue;
-      const db::DateFields d = db::split_date(rec.date);
-      const db::EventFields e = db::split_event(rec.event);
-      judge_date(d.day, e.month, d.year, at, out());
-      if (read_.sources.present) judge_source(e.source, sources, at, out());
+    const db::EventRecord& rec = db_.records[static_cast<std::size_t>(r - 1)];
+    negative(at, rec.given, "given name", findings);
+    negative(at, rec.date, "date", findings);
+    negative(at, rec.second, "second name", findings);
+    negative(at, rec.event, "event word", findings);
+    negative(at, rec.extra, "extra number", findings);
+    if (read_.names.present) {
+      judge_name_number(rec.given, names, "given name", at, findings);
+      judge_name_number(rec.second, names, "second name", at, findings);
     }
+    if (rec.date < 0 || rec.event < 0) return;
+    const db::DateFields d = db::split_date(rec.date);
+    const db::EventFields e = db::split_event(rec.event);
+    judge_date(d.day, e.month, d.year, at, findings);
+    if (read_.sources.present) judge_source(e.source, sources, at, findings);
   }
 
   // The order of the table needs the index alone; its range needs the record count too.
