@@ -1,14 +1,10 @@
-# Gramps' example tree, exported to GEDCOM by Gramps (headless) and imported by vrdtool, opened in
-# vrdview: the name search for "Dąbrowski", typed as the user would, finds the stored Dabrowski.
+# Gramps' example tree, exported to GEDCOM by Gramps (headless, by the fixture gramps_example) and
+# imported by vrdtool, opened in vrdview: the name search for "Dąbrowski", typed as the user would, finds the stored Dabrowski.
 source "$(dirname "$0")/lib.sh"
 
 [[ -x "${VRDVIEW:-}" && -x "${VRDTOOL:-}" ]] || fail "VRDVIEW and VRDTOOL must be set"
-example=/usr/share/doc/gramps/example/gramps/example.gramps
-[[ -f $example ]] || fail "missing $example: install gramps with its documentation"
-mkdir -p "$TERM_SCRATCH/gramps-home"
-HOME=$TERM_SCRATCH/gramps-home LANG=C.UTF-8 gramps -y -i "$example" -e "$TERM_SCRATCH/tree.ged" \
-  >"$TERM_SCRATCH/gramps.log" 2>&1 </dev/null || fail "gramps could not export: $(tail -3 "$TERM_SCRATCH/gramps.log")"
-"$VRDTOOL" import "$TERM_SCRATCH/tree.ged" "$TERM_SCRATCH/tree" >"$TERM_SCRATCH/import.log" 2>&1 ||
+[[ -s "${GRAMPS_EXAMPLE_GED:-}" ]] || fail "no ${GRAMPS_EXAMPLE_GED:-GRAMPS_EXAMPLE_GED}: the fixture gramps_example did not export the example tree"
+"$VRDTOOL" import "$GRAMPS_EXAMPLE_GED" "$TERM_SCRATCH/tree" >"$TERM_SCRATCH/import.log" 2>&1 ||
   fail "vrdtool import failed: $(tail -3 "$TERM_SCRATCH/import.log")"
 
 term_run "$TERM_SCRATCH/tree" TERM=screen-256color "$VRDVIEW"
@@ -31,4 +27,5 @@ pass "Dąbrowski typed finds the stored Dabrowski of Gramps' example tree"
 send Escape
 wait_for "MAIN MENU" 11
 send 4 Enter
-wait_exit 0
+wait_done
+expect_eq "$EXIT_STATUS" 0 "exit status"

@@ -5,8 +5,9 @@ Gedcom.pm's royal.ged (PAF 2.2, ANSEL, padded levels, weekday dates). Each impor
 error in the database, and its records by letter equal what this script counts from the file's
 level 1 event tags under INDI and FAM with a usable date.
 
-CTest sets VRDTOOL. Everything, Gramps's home folder included, goes into one temporary folder
-that is removed at the end."""
+CTest sets VRDTOOL and GRAMPS_EXAMPLE_GED, the example tree that the fixture gramps_example
+exported once for the run. Everything else goes into one temporary folder that is removed at the
+end."""
 
 import os
 import re
@@ -15,7 +16,7 @@ import sys
 import tempfile
 
 VRDTOOL = os.environ["VRDTOOL"]
-EXAMPLE = "/usr/share/doc/gramps/example/gramps/example.gramps"
+EXAMPLE = os.environ.get("GRAMPS_EXAMPLE_GED", "")
 SAMPLE = "/usr/share/doc/gramps/example/gedcom/sample.ged"
 ROYAL = "/usr/share/doc/libgedcom-perl/examples/royal.ged"
 
@@ -135,16 +136,14 @@ def import_file(tmp, path, name):
 
 
 def main():
-    for path in (EXAMPLE, SAMPLE, ROYAL):
+    if not os.path.isfile(EXAMPLE):
+        sys.exit(f"no {EXAMPLE or 'GRAMPS_EXAMPLE_GED'}: the fixture gramps_example did not export "
+                 "Gramps' example tree")
+    for path in (SAMPLE, ROYAL):
         if not os.path.isfile(path):
             sys.exit(f"missing {path}: install gramps and libgedcom-perl with their documentation")
     with tempfile.TemporaryDirectory() as tmp:
-        env = dict(os.environ, HOME=os.path.join(tmp, "home"), LANG="C.UTF-8")
-        os.makedirs(env["HOME"])
-        tree = os.path.join(tmp, "example.ged")
-        run(["gramps", "-y", "-i", EXAMPLE, "-e", tree], env=env)
-
-        summary, dump = import_file(tmp, tree, "example")
+        summary, dump = import_file(tmp, EXAMPLE, "example")
         check("2157 individuals" in summary, "example: not 2157 individuals")
         for stored in ("Dabrowski", "Jorgensen", "Kozlowski", "\nGarner\t"):
             check(stored in dump, f"example: {stored.strip()} is not stored")

@@ -2,6 +2,7 @@
 // mapping of individuals and families to records, damaged input, and the way back from export.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "db/raw.h"
@@ -223,7 +224,7 @@ TEST(ImportGedcom, DateFormsGiveDayMonthAndYearOrAReasonToSkip) {
       {"MAR", 0, 0, 0, "unreadable date", ""},
   };
   for (const Case& c : cases) {
-    const tool::GedcomDate d = tool::read_gedcom_date(c.value, false);
+    const tool::DateRead d = tool::read_gedcom_date(c.value, false);
     EXPECT_EQ(d.skipped, c.skipped) << c.value;
     if (d.usable) {
       EXPECT_EQ(d.day, c.day) << c.value;
@@ -234,11 +235,11 @@ TEST(ImportGedcom, DateFormsGiveDayMonthAndYearOrAReasonToSkip) {
   }
   // Our export writes a date no calendar has as a phrase of the record line's date text.
   EXPECT_TRUE(tool::read_gedcom_date("(15  1845)", false).skipped == "date phrase only");
-  const tool::GedcomDate day_only = tool::read_gedcom_date("(15  1845)", true);
+  const tool::DateRead day_only = tool::read_gedcom_date("(15  1845)", true);
   EXPECT_TRUE(day_only.usable);
   EXPECT_EQ(day_only.day, 15);
   EXPECT_EQ(day_only.month, 0);
-  const tool::GedcomDate april = tool::read_gedcom_date("(31 APR 1845)", true);
+  const tool::DateRead april = tool::read_gedcom_date("(31 APR 1845)", true);
   EXPECT_EQ(april.day * 100 + april.month, 3104);
   EXPECT_TRUE(tool::read_gedcom_date("(15 ERROR 1845)", true).usable);
 }
@@ -328,15 +329,23 @@ TEST(ImportGedcom, Version7ReadsItsOwnForms) {
   EXPECT_EQ(r.im.format, "GEDCOM 7.0, UTF-8");
 }
 
-// Our export's NOTE parts, whatever their order and with parts this import does not read.
+// Our export's NOTE parts, whatever their order and with parts this import does not read; a date
+// no calendar has as exports write it now (the part that is a date, and the date as recorded) and
+// as they wrote it before (a date phrase).
 TEST(ImportGedcom, OurExportsNoteGivesBackWhatTheEventHadNoPlaceFor) {
   const Read r = read_gedcom(
       "0 HEAD\n1 SOUR VRDTOOL\n1 CHAR UTF-8\n0 @S1@ SOUR\n1 TITL Register\n1 TEXT\n"
-      "2 CONT b\n2 CONT\n0 @S2@ SOUR\n1 TITL Uncited\n0 @I1@ INDI\n1 NAME  Ann /Bell/\n"
-      "2 GIVN  Ann\n2 SURN Bell\n1 EVEN\n2 TYPE k\n2 DATE (15 ERROR 1845)\n"
-      "2 NOTE Date as recorded: 15 ERROR 1845; Extra number: 7; Month: 13; Second name: Jo; "
-      "Hm\n2 SOUR @S1@\n0 TRLR\n");
-  ASSERT_EQ(r.im.source.rows.size(), 1u);
+      "2 CONT b\n2 CONT\n0 @S2@ SOUR\n1 TITL Uncited\n"
+      "0 @I1@ INDI\n1 NAME  Ann /Bell/\n2 GIVN  Ann\n2 SURN Bell\n1 REFN 1\n2 TYPE record\n"
+      "1 EVEN\n2 TYPE k\n2 DATE 1845\n"
+      "2 NOTE Date as recorded: 15 ERROR 1845; Month: 13; Second name: Jo; Hm; Extra number: 7\n"
+      "2 SOUR @S1@\n"
+      "0 @I2@ INDI\n1 NAME Ann /Bell/\n2 GIVN Ann\n2 SURN Bell\n1 DEAT\n2 DATE APR 1845\n"
+      "2 NOTE Extra number: 3; Date as recorded: 31 APR 1845\n"
+      "0 @I3@ INDI\n1 NAME Ann /Bell/\n2 GIVN Ann\n2 SURN Bell\n1 DEAT\n2 DATE (31 APR 1845)\n"
+      "0 @I4@ INDI\n1 NAME Ann /Bell/\n2 GIVN Ann\n2 SURN Bell\n1 DEAT\n"
+      "2 DATE @#DJULIAN@ 29 FEB 1800\n2 NOTE Date as recorded: 29 FEB 1800 (Julian)\n0 TRLR\n");
+  ASSERT_EQ(r.im.source.rows.size(), 4u);
   const tool::EventRow& row = r.im.source.rows[0];
   EXPECT_EQ(row.given.text, " Ann");  // as it stands
   EXPECT_EQ(row.second.text, "Jo; Hm");
@@ -344,6 +353,12 @@ TEST(ImportGedcom, OurExportsNoteGivesBackWhatTheEventHadNoPlaceFor) {
   EXPECT_EQ(row.extra, 7);
   EXPECT_EQ(row.event, 9);
   EXPECT_EQ(row.source, 1);
+  for (std::size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(r.im.source.rows[i].day * 100 + r.im.source.rows[i].month, 3104) << i;
+  }
+  EXPECT_EQ(r.im.source.rows[1].extra, 3);
+  EXPECT_EQ(r.im.source.rows[3].day * 100 + r.im.source.rows[3].month, 2902);
+  EXPECT_EQ(r.im.not_imported.count("INDI REFN"), 0);
   ASSERT_EQ(r.im.source.sources.size(), 2u);  // the uncited source kept, in its place
   EXPECT_EQ(r.im.source.sources[0].lines, (std::array<std::string, 4>{"Register", "", "b", ""}));
   EXPECT_EQ(r.im.source.sources[1].lines[0], "Uncited");
@@ -486,6 +501,21 @@ TEST(ImportCommand, DamagedInputIsReportedByLineOrRefusedWhole) {
   }
 }
 
+// What the summary and the findings quote from the file never reaches a terminal raw.
+TEST(ImportCommand, NoControlCharacterOfTheFileIsPrinted) {
+  Files f;
+  const std::string ged = f.write(
+      "t.ged",
+      "0 HEAD\n1 GEDC\n2 VERS 5\x1B[2J\n1 CHAR X\x1B\n0 @I1@ INDI\n1 NAME A\x07 /\x1B]0;B/\n"
+      "1 OCCU \x1B[31m\n1 BIRT\n2 DATE 1845\x1B\n1 DEAT\n2 DATE 1846\n2 SOUR @X\x1B@\n"
+      "0 @F1@ FAM\n1 HUSB @\x1B@\n0 TRLR\n");
+  const ToolRun r = run_tool({"import", ged, f.dir.path("out")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (char c : r.out + r.err) {
+    EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << r.out << r.err;
+  }
+}
+
 TEST(ImportCommand, OptionsFollowBuildsRules) {
   Files f;
   const std::string ged = f.write("t.ged",
@@ -521,9 +551,9 @@ std::string carried(std::string events) {
     const std::size_t end = events.find('\n', start);
     std::string line = events.substr(start, end - start);
     start = end + 1;
+    const std::size_t tabs = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t'));
+    if (tabs <= 1 && !line.starts_with("surname\t")) continue;  // a surname without records
     const std::size_t tab = line.find('\t');
-    // A surname alone, as dump writes it (with its tab) and as it wrote it before.
-    if ((tab == std::string::npos || tab + 1 == line.size()) && line != "surname") continue;
     if (line.compare(tab, 3, "\t\\\t") == 0) line.replace(tab, 3, "\t\t");
     out += line + "\n";
   }

@@ -81,9 +81,8 @@ struct Person {
 
 // The parts of a NOTE our export writes, "Label: value" joined by "; ".
 struct OurNote {
-  std::optional<std::string> given, surname, second;
+  std::optional<std::string> given, surname, second, date;
   int month = 0, extra = 0;
-  std::optional<GedcomDate> recorded;  // "Date as recorded", when readable
 };
 
 OurNote read_our_note(std::string_view note) {
@@ -126,7 +125,7 @@ OurNote read_our_note(std::string_view note) {
         n.extra = std::atoi(v.c_str());
         break;
       case 6:
-        if (GedcomDate d = read_recorded_date(v); d.usable) n.recorded = d;
+        n.date = v;
         break;
       default:
         break;
@@ -159,8 +158,8 @@ class GedcomImport {
   int cite(Index node);
   int source_for_record(Index node);
   int inline_source(std::string_view text, int line);
-  std::optional<GedcomDate> date_of(Index event);
-  void add_record(int line, const Person& p, const GedcomDate& d, int code, std::string second,
+  std::optional<DateRead> date_of(Index event);
+  void add_record(int line, const Person& p, const DateRead& d, int code, std::string second,
                   int source, int extra = 0);
   void finish_sources();
   std::array<std::string, db::kLinesPerSource> source_lines(const SourceInfo& s);
@@ -197,7 +196,6 @@ std::string GedcomImport::prepare(std::string bytes) {
 
 void GedcomImport::choose_charset() {
   std::string_view char_value;
-  std::string source_name;
   if (!tree_.records().empty() && tree_.tag(tree_.node(tree_.records()[0])) == "HEAD") {
     const Index head = tree_.records()[0];
     char_value = tree_.value_of(head, "CHAR");
@@ -276,10 +274,10 @@ int GedcomImport::cite(Index node) {
   return source_for_record(it->second);
 }
 
-std::optional<GedcomDate> GedcomImport::date_of(Index event) {
+std::optional<DateRead> GedcomImport::date_of(Index event) {
   const GedcomNode& e = tree_.node(event);
   const Index date = tree_.first(event, "DATE");
-  GedcomDate d = read_gedcom_date(date == kNone ? "" : utf8(tree_.node(date).value), ours_);
+  DateRead d = read_gedcom_date(date == kNone ? "" : utf8(tree_.node(date).value), ours_);
   if (!d.usable) {
     out_.skipped.add(
         "event skipped: " + d.skipped,
@@ -367,7 +365,7 @@ void GedcomImport::name_of(Index node, Person& p) {
   }
 }
 
-void GedcomImport::add_record(int line, const Person& p, const GedcomDate& d, int code,
+void GedcomImport::add_record(int line, const Person& p, const DateRead& d, int code,
                               std::string second, int source, int extra) {
   EventRow r;
   r.line = line;
@@ -394,14 +392,14 @@ void GedcomImport::read_person(Index node) {
   for (Index c = tree_.node(node).first_child; c != kNone; c = tree_.node(c).next_sibling) {
     const GedcomNode& e = tree_.node(c);
     if (tree_.tag(e) == "NAME" || tree_.tag(e) == "SOUR") continue;
-    if (ours_ && tree_.tag(e) == "REFN") continue;  // the record number again, as @I<r>@ says
+    if (ours_ && tree_.tag(e) == "REFN") continue;  // the record number, which the order keeps
     const std::optional<int> code = individual_event(tree_.tag(e), utf8(tree_.value_of(c, "TYPE")));
     if (!code) {
       out_.not_imported.add("INDI " + std::string(tree_.tag(e)), where(e));
       continue;
     }
     ++out_.events;
-    const std::optional<GedcomDate> d = date_of(c);
+    const std::optional<DateRead> d = date_of(c);
     if (!d) continue;
     int source = cite(c);
     if (source < 0) source = p.source;
@@ -410,14 +408,17 @@ void GedcomImport::read_person(Index node) {
       add_record(e.line, p, *d, *code, "", source);
       continue;
     }
-    GedcomDate date = *d;
+    DateRead date = *d;
     Person named = p;
     const OurNote note = read_our_note(cp437(tree_.value_of(c, "NOTE")));
-    // The date as the record held it wins over DATE, and a month above 12 over both.
-    if (note.recorded) {
-      date.day = note.recorded->day;
-      date.month = note.recorded->month;
-      date.year = note.recorded->year;
+    // The date as recorded wins over DATE, which holds only the part of it that is a date; a
+    // month above 12 is in its own part.
+    if (note.date) {
+      if (const DateRead recorded = read_recorded_date(*note.date); recorded.usable) {
+        date.day = recorded.day;
+        date.month = recorded.month;
+        date.year = recorded.year;
+      }
     }
     if (note.month > 0) date.month = note.month;
     if (note.given) named.given = *note.given;
@@ -451,7 +452,7 @@ void GedcomImport::read_family(Index node) {
       children.push_back(c);
     } else if (tree_.tag(e) == "MARR") {
       ++out_.events;
-      const std::optional<GedcomDate> d = date_of(c);
+      const std::optional<DateRead> d = date_of(c);
       if (!d) continue;
       const int marr_source = cite(c);
       if (!husband && !wife) out_.skipped.add("marriage without spouses", where(e));
@@ -483,7 +484,7 @@ void GedcomImport::read_family(Index node) {
       const int source = child->birth->source >= 0 ? child->birth->source
                          : family_source >= 0      ? family_source
                                                    : parent->source;
-      GedcomDate date;
+      DateRead date;
       date.day = child->birth->day;
       date.month = child->birth->month;
       date.year = child->birth->year;

@@ -62,7 +62,7 @@ int day_of(std::string_view w) {
 }
 
 // Reads [weekday[,]] [[day] month] year[/yy] [BC] from `w`.
-void read_plain(std::vector<std::string> w, GedcomDate& d) {
+void read_plain(std::vector<std::string> w, DateRead& d) {
   if (!w.empty()) {
     std::string first = w.front();
     if (first.ends_with(',')) first.pop_back();
@@ -124,7 +124,7 @@ void read_plain(std::vector<std::string> w, GedcomDate& d) {
 }
 
 // The record line's date text: [day] [MON|ERROR] year, an empty part keeping its blank.
-bool read_ours(std::string_view phrase, GedcomDate& d) {
+bool read_ours(std::string_view phrase, DateRead& d) {
   std::vector<std::string> w = words(phrase);
   if (w.empty() || w.size() > 3 || !all_digits(w.back())) return false;
   d.year = number(w.back());
@@ -146,8 +146,15 @@ bool read_ours(std::string_view phrase, GedcomDate& d) {
 
 }  // namespace
 
-GedcomDate read_gedcom_date(std::string_view value, bool ours) {
-  GedcomDate d;
+DateRead read_recorded_date(std::string_view text) {
+  if (text.ends_with(" (Julian)")) text.remove_suffix(9);
+  DateRead d;
+  if (!read_ours(text, d)) d = DateRead{};
+  return d;
+}
+
+DateRead read_gedcom_date(std::string_view value, bool ours) {
+  DateRead d;
   std::string_view v = value;
   while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
   while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
@@ -157,7 +164,7 @@ GedcomDate read_gedcom_date(std::string_view value, bool ours) {
   }
   if (v.front() == '(') {
     if (ours && v.back() == ')' && read_ours(v.substr(1, v.size() - 2), d)) return d;
-    d = GedcomDate{};
+    d = DateRead{};
     d.skipped = "date phrase only";
     return d;
   }
@@ -209,13 +216,6 @@ GedcomDate read_gedcom_date(std::string_view value, bool ours) {
     }
   }
   read_plain(std::move(w), d);
-  return d;
-}
-
-GedcomDate read_recorded_date(std::string_view text) {
-  if (text.ends_with(" (Julian)")) text.remove_suffix(9);
-  GedcomDate d;
-  if (!read_ours(text, d)) d = GedcomDate{};
   return d;
 }
 

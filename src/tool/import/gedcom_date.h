@@ -7,7 +7,7 @@
 
 namespace vrd::tool {
 
-struct GedcomDate {
+struct DateRead {
   bool usable = false;
   int day = 0, month = 0, year = 0;
   // When not usable, why: "no date", "date phrase only", "year outside 1100..2099", "BCE",
@@ -22,11 +22,11 @@ struct GedcomDate {
 // FROM BET (BET...AND and FROM...TO give the first date) and `@#DJULIAN@` or `JULIAN`, which
 // keep the date as written. `ours`: a date phrase holds the record line's date text
 // ("(15  1845)", "(31 APR 1845)", "(15 ERROR 1845)"), as our export writes dates no calendar has.
-GedcomDate read_gedcom_date(std::string_view value, bool ours);
+DateRead read_gedcom_date(std::string_view value, bool ours);
 
-// The date text of our export's NOTE part "Date as recorded: " ("31 APR 1845", "15  1845",
-// "12 ERROR 1845", "29 FEB 1800 (Julian)"): day, month and year as the record held them, which
-// win over DATE (it holds only the part of them that is a date). Not usable when unreadable.
-GedcomDate read_recorded_date(std::string_view text);
+// The record line's date text that our export writes in its NOTE ("Date as recorded: 31 APR
+// 1845", "15  1845", "12 ERROR 1845", "29 FEB 1800 (Julian)"): its day, month (0 for ERROR)
+// and year; not usable when it is no such text.
+DateRead read_recorded_date(std::string_view text);
 
 }  // namespace vrd::tool

@@ -108,12 +108,13 @@ void print_tallies(std::ostream& out, const std::string& title, const Tallies& t
   if (t.entries().empty()) return;
   out << title << ":\n";
   for (const Tallies::Entry& e : t.entries()) {
-    out << "  " << e.count << " " << e.kind << " (first: " << text::sanitized(e.example) << ")\n";
+    out << "  " << e.count << " " << text::sanitized(e.kind)
+        << " (first: " << text::sanitized(e.example) << ")\n";
   }
 }
 
 void print_summary(std::ostream& out, const std::string& label, const Imported& im) {
-  out << "read " << text::sanitized(label) << " (" << im.format << "): ";
+  out << "read " << text::sanitized(label) << " (" << text::sanitized(im.format) << "): ";
   if (im.format.starts_with("CSV")) {
     out << count(im.rows, "row", "rows") << "\n";
   } else {
@@ -191,6 +192,7 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
+const std::string kFormatList = format_names(kImportFormats, " or ");
 const std::string kUsage = "[--format " + format_names(kImportFormats, "|") +
                            "] FILE OUT [--force] [--strict] [--sources FILE]";
 
@@ -221,7 +223,8 @@ const Command kImportCommand{
     .handler = import_command,
     .min_args = 2,
     .max_args = 2,
-    .takes = {.force = true, .strict = true, .format = true, .sources = true},
+    .takes =
+        {.force = true, .strict = true, .format = true, .sources = true, .formats = kFormatList},
 };
 
 }  // namespace vrd::tool

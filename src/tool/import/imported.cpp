@@ -15,7 +15,8 @@ std::string trimmed(std::string_view s) {
 std::string fit_surname(const std::string& cp437, const std::string& written, const Place& at,
                         Findings& findings) {
   if (db::pack(cp437, db::PackTarget::kSurname).ok) return cp437;
-  std::string cut = cp437;
+  // A packed byte stands for at most three characters, so no longer start can fit.
+  std::string cut = cp437.substr(0, 3 * db::kSurnameSize + 1);
   while (!cut.empty()) {
     cut.pop_back();
     while (!cut.empty() && cut.back() == ' ') cut.pop_back();

@@ -1,4 +1,5 @@
 // vrdtool build and dump: the readable source into a database and back.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -36,7 +37,10 @@ int build_command(const Args& a, std::ostream& out, std::ostream& err) {
   SourceTexts texts{read_text(labels.events, true), read_text(labels.sources, true),
                     read_text(labels.names, false)};
   Findings findings;
-  if (a.transliterate) texts = transliterated(texts, labels, findings);
+  const bool transliterate = std::any_of(a.options.begin(), a.options.end(), [](const auto& o) {
+    return o.first == "--transliterate";
+  });
+  if (transliterate) texts = transliterated(texts, labels, findings);
   std::optional<db::RawDatabase> d = build_database(texts, labels, findings);
   findings.print(err);
   if (!findings.empty()) err << findings.summary() << '\n';
@@ -81,6 +85,8 @@ std::vector<std::string_view> database_files() {
   return {db::kRecordFile, db::kSurnameFile, db::kNameFile, db::kSourceFile, db::kIndexFile};
 }
 
+constexpr Option kBuildOptions[] = {{"--transliterate", false}};
+
 const Command kBuildCommand{
     .name = "build",
     .summary = "build a database from a readable source folder",
@@ -98,7 +104,7 @@ const Command kBuildCommand{
     .handler = build_command,
     .min_args = 2,
     .max_args = 2,
-    .takes = {.force = true, .strict = true, .transliterate = true},
+    .takes = {.force = true, .strict = true, .options = kBuildOptions},
 };
 
 const Command kDumpCommand{
