@@ -1,15 +1,19 @@
 # Finds the Debian packages the build needs and names the missing ones instead of failing later
 # with a missing header. `make` runs scripts/ensure-deps first, which installs them where it can.
-set(CURSES_NEED_WIDE TRUE)
-set(CURSES_NEED_NCURSES TRUE)
-find_package(Curses QUIET)
+# The terminal backend needs only the terminfo library (libtinfo, with its header from
+# libncurses-dev); curses.h is read for its key codes alone.
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(TINFO QUIET IMPORTED_TARGET tinfo)
+endif()
+find_path(VRD_CURSES_HEADER curses.h)
 find_package(GTest QUIET)
 if(VRD_BENCH)
   find_package(benchmark QUIET)
 endif()
 
 set(vrd_missing "")
-if(NOT CURSES_FOUND)
+if(NOT TINFO_FOUND OR NOT VRD_CURSES_HEADER)
   list(APPEND vrd_missing libncurses-dev)
 endif()
 if(NOT GTest_FOUND)
@@ -24,10 +28,7 @@ if(vrd_missing)
                       "Install them with: sudo apt-get install ${vrd_missing_text}")
 endif()
 
-if(NOT TARGET Curses::ncursesw)
-  add_library(Curses::ncursesw INTERFACE IMPORTED)
-  set_target_properties(Curses::ncursesw PROPERTIES
-    INTERFACE_INCLUDE_DIRECTORIES "${CURSES_INCLUDE_DIRS}"
-    INTERFACE_LINK_LIBRARIES "${CURSES_LIBRARIES}"
-    INTERFACE_COMPILE_DEFINITIONS "NCURSES_WIDECHAR=1;_XOPEN_SOURCE_EXTENDED=1")
+if(NOT TARGET Tinfo::tinfo)
+  add_library(Tinfo::tinfo INTERFACE IMPORTED)
+  set_target_properties(Tinfo::tinfo PROPERTIES INTERFACE_LINK_LIBRARIES PkgConfig::TINFO)
 endif()

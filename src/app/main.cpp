@@ -10,13 +10,7 @@
 #include "console/cp437.h"
 #include "console/terminal.h"
 #include "console/utf8.h"
-#include "console/write_gather.h"
 #include "db/files.h"
-
-// vrdview's write(2), which curses' calls reach too: a refresh goes to the terminal in one write.
-extern "C" ssize_t write(int fd, const void* data, std::size_t size) {
-  return vrd::console::gather_or_write(fd, data, size);
-}
 
 namespace {
 
