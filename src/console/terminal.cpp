@@ -291,7 +291,7 @@ struct TerminalBackend::State {
              *cud = nullptr, *cuu = nullptr, *ech = nullptr, *rep = nullptr, *csr = nullptr,
              *setaf = nullptr, *setab = nullptr;
   std::string cr, cuf1, cub1, cud1, cuu1, home, el, clear, sgr0, bold, rev, op, civis, cnorm, smcup,
-      rmcup, smkx, rmkx, bel, ind, ri, il1, dl1, smam, rmam;
+      rmcup, smkx, rmkx, bel, ind, ri, il1, dl1, smam, rmam, ed;
   bool bce = false, am = false, xenl = false, msgr = false;
   int colour_count = 0;  // 0: attributes only
   bool terminal_colours = false;
@@ -312,7 +312,9 @@ struct TerminalBackend::State {
   bool too_small = false;
   std::array<Row, kRows> front{};
   Screen model;
-  int cur_row = -1, cur_col = -1;  // -1: unknown, so the next move is absolute
+  bool presented = false;                  // the program has presented a screen yet
+  int cur_row = -1, cur_col = -1;          // -1: unknown, so the next move is absolute
+  static constexpr int kWrapPending = -2;  // cur_col after the last column, with xenl
   Look cur_look{};
   bool look_known = false;
   int cursor_shown = -1;  // -1 unknown
@@ -361,8 +363,10 @@ struct TerminalBackend::State {
     if (!look_known || !same_blank(look, cur_look)) set_look(look);
   }
   void put(const Cell& c);
+  void past_margin();
   void draw_row(int row, const Row& want);
   bool scroll(const std::array<Row, kRows>& back);
+  void draw_rows(const std::array<Row, kRows>& back);
   void draw(const Screen& s);
   void relayout();
 
@@ -403,7 +407,7 @@ bool TerminalBackend::State::load(std::string& error) {
            {&civis, "civis"}, {&cnorm, "cnorm"}, {&smcup, "smcup"}, {&rmcup, "rmcup"},
            {&smkx, "smkx"},   {&rmkx, "rmkx"},   {&bel, "bel"},     {&ind, "ind"},
            {&ri, "ri"},       {&il1, "il1"},     {&dl1, "dl1"},     {&smam, "smam"},
-           {&rmam, "rmam"}}) {
+           {&rmam, "rmam"},   {&ed, "ed"}}) {
     *field = unpadded(cap(name));
   }
   if (bel.empty()) bel = "\a";
@@ -636,11 +640,14 @@ void TerminalBackend::State::move_to(int row, int col) {
     cur_look = Look{};
   }
   const std::string& absolute = row == 0 && col == 0 && !home.empty() ? home : cup_to(row, col);
-  if (cur_row >= 0 && cur_col >= 0) {
-    std::string v = vertical(cur_row, row);
-    std::string h = horizontal(cur_col, col);
-    if ((v.empty() || v[0] != '\0') && (h.empty() || h[0] != '\0') &&
-        v.size() + h.size() < absolute.size()) {
+  if (cur_row >= 0 && (cur_col >= 0 || (cur_col == kWrapPending && !cr.empty()))) {
+    // A pending wrap is left by a carriage return first.
+    const std::string first = cur_col == kWrapPending ? cr : std::string();
+    const std::string v = vertical(cur_row, row);
+    const std::string h = horizontal(first.empty() ? cur_col : 0, col);
+    if (v.find('\0') == std::string::npos && h.find('\0') == std::string::npos &&
+        first.size() + v.size() + h.size() < absolute.size()) {
+      out += first;
       out += v;
       out += h;
       cur_row = row;
@@ -695,7 +702,23 @@ void TerminalBackend::State::put(const Cell& c) {
     set_look(look_of(c));
   }
   out.append(glyph[c.ch].data(), glyph_size[c.ch]);
-  if (++cur_col >= cols) cur_row = cur_col = -1;
+  if (++cur_col >= cols) past_margin();
+}
+
+// Where the cursor is after writing into the last column: with xenl, still there with a wrap
+// pending, and a carriage return is a known way out; with am alone, at the next line's start;
+// without am, in the last column.
+void TerminalBackend::State::past_margin() {
+  if (!am) {
+    cur_col = cols - 1;
+  } else if (xenl) {
+    cur_col = kWrapPending;
+  } else if (cur_row + 1 < lines) {
+    ++cur_row;
+    cur_col = 0;
+  } else {
+    cur_row = cur_col = -1;
+  }
 }
 
 // Sends the changes of one row: the cells that differ, skipping unchanged runs where a cursor
@@ -774,7 +797,7 @@ void TerminalBackend::State::draw_row(int row, const Row& want) {
         }
         out += repeat;
         cur_col += count;
-        if (cur_col >= cols) cur_row = cur_col = -1;
+        if (cur_col >= cols) past_margin();
         col = run;
         continue;
       }
@@ -843,8 +866,94 @@ bool TerminalBackend::State::scroll(const std::array<Row, kRows>& back) {
   return true;
 }
 
+// Sends the rows that changed. Where several rows become blank, clearing the screen or erasing
+// below a row first may be shorter: those ways are tried too and the shortest sent.
+void TerminalBackend::State::draw_rows(const std::array<Row, kRows>& back) {
+  auto all_blank = [&](const Row& r) {
+    if (r[0].ch != ' ' || !erasable(look_of(r[0]))) return false;
+    for (const Cell& c : r) {
+      if (!same(c, r[0])) return false;
+    }
+    return true;
+  };
+  std::array<bool, kRows> blank_row{};
+  int newly_blank = 0;
+  const Row* blank_kind = nullptr;
+  for (std::size_t r = 0; r < kRows; ++r) {
+    blank_row[r] = all_blank(back[r]);
+    if (blank_row[r] && !same_row(back[r], front[r])) {
+      ++newly_blank;
+      if (blank_kind == nullptr) blank_kind = &back[r];
+    }
+  }
+  if (newly_blank < 3 || (clear.empty() && ed.empty())) {
+    for (std::size_t r = 0; r < kRows; ++r) draw_row(static_cast<int>(r), back[r]);
+    return;
+  }
+  struct Saved {
+    std::array<Row, kRows> front;
+    int row, col;
+    Look look;
+    bool look_known;
+  };
+  auto save = [&] { return Saved{front, cur_row, cur_col, cur_look, look_known}; };
+  auto restore = [&](const Saved& v) {
+    front = v.front;
+    cur_row = v.row;
+    cur_col = v.col;
+    cur_look = v.look;
+    look_known = v.look_known;
+  };
+  const Saved start = save();
+  const std::size_t base = out.size();
+  std::string best;
+  Saved best_state = start;
+  bool have_best = false;
+  auto attempt = [&](auto&& prepare) {
+    restore(start);
+    out.resize(base);
+    if (!prepare()) return;
+    for (std::size_t r = 0; r < kRows; ++r) draw_row(static_cast<int>(r), back[r]);
+    if (!have_best || out.size() - base < best.size()) {
+      best = out.substr(base);
+      best_state = save();
+      have_best = true;
+    }
+  };
+  attempt([] { return true; });
+  const Cell blank_cell = (*blank_kind)[0];
+  if (!clear.empty()) {
+    attempt([&] {
+      set_blank_look(look_of(blank_cell));
+      out += clear;
+      cur_row = cur_col = 0;  // clear homes the cursor
+      for (Row& r : front) r.fill(blank_cell);
+      return true;
+    });
+  }
+  if (!ed.empty()) {
+    int below = kRows;
+    while (below > 0 && blank_row[static_cast<std::size_t>(below - 1)] &&
+           same(back[static_cast<std::size_t>(below - 1)][0], blank_cell)) {
+      --below;
+    }
+    attempt([&] {
+      if (below > kRows - 2) return false;
+      move_to(below, 0);
+      set_blank_look(look_of(blank_cell));
+      out += ed;
+      for (int r = below; r < kRows; ++r) front[static_cast<std::size_t>(r)].fill(blank_cell);
+      return true;
+    });
+  }
+  restore(best_state);
+  out.resize(base);
+  out += best;
+}
+
 void TerminalBackend::State::draw(const Screen& s) {
   model = s;
+  presented = true;
   if (too_small) {
     hint_dir = 0;
     return;
@@ -859,7 +968,7 @@ void TerminalBackend::State::draw(const Screen& s) {
     }
   }
   scroll(back);
-  for (int row = 0; row < kRows; ++row) draw_row(row, back[static_cast<std::size_t>(row)]);
+  draw_rows(back);
   const int visible = s.cursor_visible() ? 1 : 0;
   if (visible != cursor_shown) {
     out += visible ? cnorm : civis;
@@ -890,7 +999,7 @@ void TerminalBackend::State::relayout() {
     write_out();
     return;
   }
-  draw(model);
+  if (presented) draw(model);
 }
 
 void TerminalBackend::State::resize() {
