@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "floor.h"
-#include "pty_session.h"
-#include "term_model.h"
+#include "support/pty_session.h"
+#include "support/term_model.h"
 #include "terminfo.h"
 
 namespace tb = termbytes;
