@@ -28,11 +28,11 @@
 #include <system_error>
 #include <vector>
 
-#include "console/cp437.h"
 #include "console/keymap.h"
 #include "console/keys.h"
 #include "console/palette.h"
-#include "console/utf8.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 // The terminfo library (libtinfo). Declared here rather than through <term.h>, whose macros
 // (lines, columns, bell, ...) would rename ordinary words.
@@ -458,16 +458,16 @@ bool TerminalBackend::State::load(std::string& error) {
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
-    const char32_t g = cp437_glyph(byte);
-    std::string text;
+    const char32_t g = text::cp437_glyph(byte);
+    std::string shown;
     if (utf8 && wcwidth(static_cast<wchar_t>(g)) == 1) {
-      append_utf8(text, g);
+      text::append_utf8(shown, g);
     } else {
-      text = std::string(1, cp437_ascii(byte));
+      shown = std::string(1, text::cp437_ascii(byte));
     }
-    std::memcpy(glyph[byte].data(), text.data(), text.size());
-    glyph_size[byte] = static_cast<std::uint8_t>(text.size());
-    blank[byte] = text == " ";
+    std::memcpy(glyph[byte].data(), shown.data(), shown.size());
+    glyph_size[byte] = static_cast<std::uint8_t>(shown.size());
+    blank[byte] = shown == " ";
   }
 
   // Keys: the entry's own first, then the alternates where the entry leaves them free.

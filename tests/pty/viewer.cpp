@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "console/cp437.h"
 #include "console/keys.h"
-#include "console/utf8.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 extern "C" {
 int setupterm(const char* term, int fd, int* error);
@@ -93,7 +93,7 @@ void split_row(const std::string& row, std::vector<std::string>& glyphs, std::st
   const std::string_view text = std::string_view(row).substr(0, row.size() - 81);
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t from = i;
-    if (!console::next_utf8(text, i)) ++i;
+    if (!text::next_utf8(text, i)) ++i;
     glyphs.emplace_back(text.substr(from, i - from));
   }
 }
@@ -105,9 +105,9 @@ bool cell_matches(const termbytes::Cell& cell, std::string_view glyph, char colo
   if (shown != glyph) {
     // The ASCII stand-in, where the glyph takes other than one column in this locale.
     std::size_t i = 0;
-    const auto g = console::next_utf8(glyph, i);
-    const auto byte = g ? console::cp437_byte(*g) : std::nullopt;
-    if (!byte || shown != std::string(1, console::cp437_ascii(*byte))) return false;
+    const auto g = text::next_utf8(glyph, i);
+    const auto byte = g ? text::glyph_byte(*g) : std::nullopt;
+    if (!byte || shown != std::string(1, text::cp437_ascii(*byte))) return false;
   }
   if (colour == '?') return true;
   const termbytes::Attr& a = cell.attr;
