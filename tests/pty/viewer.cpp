@@ -98,8 +98,13 @@ void split_row(const std::string& row, std::vector<std::string>& glyphs, std::st
   }
 }
 
-bool cell_matches(const termbytes::Cell& cell, std::string_view glyph, char colour,
-                  const TermType& type) {
+bool cell_matches(const termbytes::Cell& original, std::string_view glyph, char colour,
+                  const TermType& type, bool default_is_black) {
+  termbytes::Cell cell = original;
+  if (default_is_black && type.colours > 0) {
+    if (cell.attr.fg == termbytes::kDefaultColour) cell.attr.fg = 7;
+    if (cell.attr.bg == termbytes::kDefaultColour) cell.attr.bg = 0;
+  }
   std::string shown;
   termbytes::append_utf8(shown, cell.ch);
   if (shown != glyph) {
@@ -154,8 +159,8 @@ std::string model_row(const termbytes::Terminal& t, int row, const TermType& typ
 }
 
 bool screen_matches(const termbytes::Terminal& t, const std::vector<std::string>& rows,
-                    const TermType& type, int first_row, int last_row, int first_col,
-                    int last_col) {
+                    const TermType& type, int first_row, int last_row, int first_col, int last_col,
+                    bool default_is_black) {
   if (rows.size() != static_cast<std::size_t>(termbytes::kRows)) return false;
   std::vector<std::string> glyphs;
   std::string colours;
@@ -164,7 +169,7 @@ bool screen_matches(const termbytes::Terminal& t, const std::vector<std::string>
     if (glyphs.size() != static_cast<std::size_t>(termbytes::kCols)) return false;
     for (int c = first_col; c <= last_col; ++c) {
       const auto i = static_cast<std::size_t>(c);
-      if (!cell_matches(t.at(r, c), glyphs[i], colours[i], type)) return false;
+      if (!cell_matches(t.at(r, c), glyphs[i], colours[i], type, default_is_black)) return false;
     }
   }
   return true;

@@ -28,9 +28,10 @@ const std::vector<std::string>& tested_terms();
 
 // Whether the model's cell shows what a transcript cell says: its glyph (or, where the locale
 // cannot show it in one column, its ASCII stand-in) and its colour letter (n, R, B; '?' takes
-// any), a blank by its background only.
+// any), a blank by its background only. With `default_is_black`, the terminal's default colours
+// count as grey on black (as tmux reports erased cells).
 bool cell_matches(const termbytes::Cell& cell, std::string_view glyph, char colour,
-                  const TermType& type);
+                  const TermType& type, bool default_is_black = false);
 
 // The 80 glyphs of a transcript row, as UTF-8 texts, and its 80 colour letters.
 void split_row(const std::string& row, std::vector<std::string>& glyphs, std::string& colours);
@@ -42,7 +43,7 @@ std::string model_row(const termbytes::Terminal& t, int row, const TermType& typ
 // rows first_row..last_row (0-based, inclusive) are not compared.
 bool screen_matches(const termbytes::Terminal& t, const std::vector<std::string>& rows,
                     const TermType& type, int first_row = 0, int last_row = 24, int first_col = 0,
-                    int last_col = 79);
+                    int last_col = 79, bool default_is_black = false);
 
 std::string side_by_side(const termbytes::Terminal& t, const std::vector<std::string>& rows,
                          const TermType& type);
