@@ -36,8 +36,9 @@ if nonblock == '1':
     fcntl.fcntl(1, fcntl.F_SETFL, fcntl.fcntl(1, fcntl.F_GETFL) | os.O_NONBLOCK)
 p = subprocess.Popen(sys.argv[5:], start_new_session=(own_session == '1'))
 signal.signal(signal.SIGHUP, signal.SIG_IGN)  # the wrapper outlives its terminal
-with open(pid_file, 'w') as f:
-    f.write(str(p.pid))
+with open(pid_file + '.new', 'w') as f:
+    f.write(str(p.pid) + '\n')
+os.rename(pid_file + '.new', pid_file)
 status = p.wait()
 flags = fcntl.fcntl(1, fcntl.F_GETFL)
 with open(result_file, 'w') as f:
@@ -50,6 +51,19 @@ std::string read_file(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The parent process id of `pid`, from /proc; -1 when there is none.
+pid_t parent_of(pid_t pid) {
+  std::istringstream stat(read_file("/proc/" + std::to_string(pid) + "/stat"));
+  std::string text = stat.str();
+  const std::size_t end = text.rfind(") ");
+  if (end == std::string::npos) return -1;
+  std::istringstream rest(text.substr(end + 2));
+  char state = 0;
+  pid_t parent = -1;
+  rest >> state >> parent;
+  return parent;
 }
 
 class Viewer {
@@ -66,11 +80,15 @@ class Viewer {
   termbytes::Terminal& model() { return model_; }
   std::string& output() { return output_; }
 
-  // The program's process id, once the wrapper has started it.
+  // The program's process id, once the wrapper has started it; -1 unless it is the wrapper's
+  // child, so that no other process is ever sent a signal.
   pid_t pid() {
     for (int i = 0; i < 500; ++i) {
       const std::string text = read_file(pid_file_);
-      if (!text.empty()) return static_cast<pid_t>(std::stoi(text));
+      if (!text.empty() && text.back() == '\n') {
+        const auto pid = static_cast<pid_t>(std::stoi(text));
+        return parent_of(pid) == session_.pid() ? pid : -1;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return -1;
