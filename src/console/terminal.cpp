@@ -274,6 +274,9 @@ struct Look {
   friend bool operator==(const Look&, const Look&) = default;
 };
 
+// Rows of cells are compared whole with memcmp.
+static_assert(sizeof(Cell) == 3 && sizeof(std::array<Cell, kCols>) == kCols * sizeof(Cell));
+
 // A cell of the front buffer that matches no wanted cell: its row is rewritten.
 constexpr Cell kUnknownCell{0, {0xFF, 0xFF}};
 
@@ -312,6 +315,7 @@ struct TerminalBackend::State {
   bool too_small = false;
   std::array<Row, kRows> front{};
   Screen model;
+  std::array<Row, kRows> back{};           // the cells to show for `model`
   bool presented = false;                  // the program has presented a screen yet
   int cur_row = -1, cur_col = -1;          // -1: unknown, so the next move is absolute
   static constexpr int kWrapPending = -2;  // cur_col after the last column, with xenl
@@ -353,6 +357,7 @@ struct TerminalBackend::State {
     return a == b || (a.ch == ' ' && b.ch == ' ' && same_blank(look_of(a), look_of(b)));
   }
   bool same_row(const Row& a, const Row& b) const {
+    if (std::memcmp(a.data(), b.data(), sizeof(Row)) == 0) return true;
     for (int col = 0; col < kCols; ++col) {
       if (!same(a[static_cast<std::size_t>(col)], b[static_cast<std::size_t>(col)])) return false;
     }
@@ -726,6 +731,7 @@ void TerminalBackend::State::past_margin() {
 // erases to the colour wanted, repeating a character (rep) where that is shorter.
 void TerminalBackend::State::draw_row(int row, const Row& want) {
   Row& have = front[static_cast<std::size_t>(row)];
+  if (std::memcmp(want.data(), have.data(), sizeof(Row)) == 0) return;
   int first = 0;
   while (first < kCols && same(want[first], have[first])) ++first;
   if (first == kCols) return;
@@ -952,20 +958,20 @@ void TerminalBackend::State::draw_rows(const std::array<Row, kRows>& back) {
 }
 
 void TerminalBackend::State::draw(const Screen& s) {
+  // Only the rows that changed since the last present are turned into cells to show again.
+  for (int row = 1; row <= kRows; ++row) {
+    if (presented && std::memcmp(&s.cell(row, 1), &model.cell(row, 1), sizeof(Row)) == 0) continue;
+    int last_text = kCols;
+    while (last_text > 0 && blank[s.cell(row, last_text).ch]) --last_text;
+    Row& r = back[static_cast<std::size_t>(row - 1)];
+    for (int col = 1; col <= kCols; ++col)
+      r[static_cast<std::size_t>(col - 1)] = wanted(s, row, col, last_text);
+  }
   model = s;
   presented = true;
   if (too_small) {
     hint_dir = 0;
     return;
-  }
-  std::array<Row, kRows> back;
-  for (int row = 1; row <= kRows; ++row) {
-    int last_text = kCols;
-    while (last_text > 0 && blank[s.cell(row, last_text).ch]) --last_text;
-    for (int col = 1; col <= kCols; ++col) {
-      back[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)] =
-          wanted(s, row, col, last_text);
-    }
   }
   scroll(back);
   draw_rows(back);
