@@ -69,7 +69,8 @@ pid_t parent_of(pid_t pid) {
 class Viewer {
  public:
   Viewer(const std::string& dir, bool nonblock, bool own_session)
-      : pid_file_(scratch_.root() + "/pid"),
+      : scratch_(),
+        pid_file_(scratch_.root() + "/pid"),
         result_file_(scratch_.root() + "/result"),
         session_({"/usr/bin/python3", "-c", kWrapper, pid_file_, result_file_, nonblock ? "1" : "0",
                   own_session ? "1" : "0", VRDVIEW_PATH, dir},
