@@ -56,7 +56,7 @@ void publish_database(const db::RawDatabase& d, const std::string& out_dir, Outp
                       std::ostream& out, std::ostream& err) {
   remove_stale(folder, err);
   folder.publish([&](const std::string& dir) { db::write_database(d, dir); });
-  out << "wrote " << text::shown(out_dir) << ": " << dimensions(d) << '\n';
+  out << "wrote " << text::sanitized(out_dir) << ": " << dimensions(d) << '\n';
 }
 
 Error findings_failure(const std::string& dir, const Findings& f) {

@@ -102,7 +102,7 @@ void OutputFolder::discard(const std::filesystem::path& tmp, bool swapped) const
 
 OutputFolder::OutputFolder(const std::string& out, bool force,
                            std::vector<std::string_view> replaceable)
-    : shown_(out), force_(force), replaceable_(std::move(replaceable)) {
+    : display_(out), force_(force), replaceable_(std::move(replaceable)) {
   out_ = fs::absolute(out).lexically_normal();
   if (out_.filename().empty()) out_ = out_.parent_path();  // "dir/" names dir
   std::error_code ec;
@@ -118,16 +118,16 @@ void OutputFolder::check_replaceable() {
   exists_ = fs::exists(st);
   if (!exists_) return;
   if (!fs::is_directory(st)) {
-    throw Error(ErrorKind::kUsage, shown_ + " exists and is not a folder; not replacing it");
+    throw Error(ErrorKind::kUsage, display_ + " exists and is not a folder; not replacing it");
   }
   fs::directory_iterator it(out_, ec);
-  if (ec) throw Error(ErrorKind::kFile, "cannot read " + shown_ + ": " + ec.message());
+  if (ec) throw Error(ErrorKind::kFile, "cannot read " + display_ + ": " + ec.message());
   if (it == fs::directory_iterator()) return;
   if (!force_)
-    throw Error(ErrorKind::kUsage, shown_ + " already exists; use --force to replace it");
+    throw Error(ErrorKind::kUsage, display_ + " already exists; use --force to replace it");
   if (const std::string name = stranger_in(out_, replaceable_); !name.empty()) {
-    throw Error(ErrorKind::kUsage,
-                shown_ + " holds " + name + ", which this command did not write; not replacing it");
+    throw Error(ErrorKind::kUsage, display_ + " holds " + name +
+                                       ", which this command did not write; not replacing it");
   }
 }
 
@@ -184,7 +184,7 @@ void OutputFolder::publish(const std::function<void(const std::string& dir)>& fi
     sync_path(out_.parent_path());
   } catch (const fs::filesystem_error& e) {
     discard(tmp, swapped);
-    throw Error(ErrorKind::kFile, "cannot write " + shown_ + ": " + e.code().message());
+    throw Error(ErrorKind::kFile, "cannot write " + display_ + ": " + e.code().message());
   } catch (...) {
     discard(tmp, swapped);
     throw;

@@ -32,26 +32,26 @@ std::string reason() {
 
 }  // namespace
 
-std::string shown_path(const std::string& path) {
+std::string display_path(const std::string& path) {
   const std::string q = text::quoted(path, path.size());
   return q.substr(1, q.size() - 2) == path ? path : q;
 }
 
-OutputFile::OutputFile(const std::string& file, bool force) : shown_(shown_path(file)) {
+OutputFile::OutputFile(const std::string& file, bool force) : display_(display_path(file)) {
   if (file.empty() || file == "-") return;
   std::error_code ec;
   const fs::file_status st = fs::status(file, ec);
   if (fs::is_directory(st)) {
-    throw text::Error(text::ErrorKind::kUsage, shown_ + " is a folder; give the name of a file");
+    throw text::Error(text::ErrorKind::kUsage, display_ + " is a folder; give the name of a file");
   }
   if (fs::is_regular_file(st)) {
     if (!force) {
       throw text::Error(text::ErrorKind::kUsage,
-                        shown_ + " already exists; use --force to replace it");
+                        display_ + " already exists; use --force to replace it");
     }
     path_ = fs::canonical(file, ec);  // a link is replaced at its target
     if (ec)
-      throw text::Error(text::ErrorKind::kFile, "cannot read " + shown_ + ": " + ec.message());
+      throw text::Error(text::ErrorKind::kFile, "cannot read " + display_ + ": " + ec.message());
     kind_ = Kind::kReplaced;
     exists_ = true;
     return;
@@ -64,7 +64,7 @@ OutputFile::OutputFile(const std::string& file, bool force) : shown_(shown_path(
   path_ = fs::absolute(file).lexically_normal();
   if (!fs::is_directory(path_.parent_path(), ec)) {
     throw text::Error(text::ErrorKind::kFile,
-                      "folder " + shown_path(path_.parent_path().string()) + " does not exist");
+                      "folder " + display_path(path_.parent_path().string()) + " does not exist");
   }
   kind_ = Kind::kReplaced;
 }
@@ -79,12 +79,12 @@ void OutputFile::write(std::string_view bytes, std::ostream& out) const {
   if (kind_ == Kind::kDirect) {
     const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
-      throw text::Error(text::ErrorKind::kFile, "cannot open " + shown_ + ": " + reason());
+      throw text::Error(text::ErrorKind::kFile, "cannot open " + display_ + ": " + reason());
     std::string why;
     if (!write_all(fd, bytes)) why = reason();
     if (::close(fd) != 0 && why.empty()) why = reason();
     if (!why.empty())
-      throw text::Error(text::ErrorKind::kFile, "cannot write " + shown_ + ": " + why);
+      throw text::Error(text::ErrorKind::kFile, "cannot write " + display_ + ": " + why);
     return;
   }
   // A new name beside the file, so that the rename stays on its file system.
@@ -98,7 +98,7 @@ void OutputFile::write(std::string_view bytes, std::ostream& out) const {
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) {
       throw text::Error(text::ErrorKind::kFile,
-                        "cannot create " + shown_path(tmp) + ": " + reason());
+                        "cannot create " + display_path(tmp) + ": " + reason());
     }
   }
   std::string why;  // the first failure
@@ -112,7 +112,7 @@ void OutputFile::write(std::string_view bytes, std::ostream& out) const {
   if (why.empty() && ::rename(tmp.c_str(), path_.c_str()) == 0) return;
   if (why.empty()) why = reason();
   ::unlink(tmp.c_str());
-  throw text::Error(text::ErrorKind::kFile, "cannot write " + shown_ + ": " + why);
+  throw text::Error(text::ErrorKind::kFile, "cannot write " + display_ + ": " + why);
 }
 
 }  // namespace vrd::tool
