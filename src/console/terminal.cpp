@@ -837,9 +837,9 @@ bool TerminalBackend::State::scroll(const std::array<Row, kRows>& back) {
   }
   if (after < before + 2) return false;
 
-  // Either way, set the rendition first: what scrolls in takes the current background on a
-  // terminal with bce, and is written again anyway.
-  std::string region, lines_moved;
+  // What scrolls in (blank, in whatever background) is marked unknown and written again. The
+  // cheaper way is estimated: a region costs setting and resetting it and two cursor moves.
+  std::string region;
   if (csr && !(dir > 0 ? ind : ri).empty()) {
     region = format(csr, top, bottom);
   }
