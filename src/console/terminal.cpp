@@ -958,9 +958,18 @@ void TerminalBackend::State::draw_rows(const std::array<Row, kRows>& back) {
 }
 
 void TerminalBackend::State::draw(const Screen& s) {
-  // Only the rows that changed since the last present are turned into cells to show again.
+  // Only the rows that changed since the last present are turned into cells to show again; a
+  // row that the list's scroll moved takes the cells of the row it came from.
+  const std::array<Row, kRows> before = back;
   for (int row = 1; row <= kRows; ++row) {
     if (presented && std::memcmp(&s.cell(row, 1), &model.cell(row, 1), sizeof(Row)) == 0) continue;
+    const int from = row + hint_dir;
+    if (presented && hint_dir != 0 && row - 1 >= hint_top && row - 1 <= hint_bottom &&
+        from - 1 >= hint_top && from - 1 <= hint_bottom &&
+        std::memcmp(&s.cell(row, 1), &model.cell(from, 1), sizeof(Row)) == 0) {
+      back[static_cast<std::size_t>(row - 1)] = before[static_cast<std::size_t>(from - 1)];
+      continue;
+    }
     int last_text = kCols;
     while (last_text > 0 && blank[s.cell(row, last_text).ch]) --last_text;
     Row& r = back[static_cast<std::size_t>(row - 1)];
