@@ -52,7 +52,7 @@ vrdview's terminal layer is its own over terminfo (src/console/terminal.cpp); th
 1.10x the floor in bytes, 1.0x less's CPU per one-line scroll and 0.5x per page, 3 system calls a
 key, less's latency and start-up, and 3.9 MiB of memory. Measured on 2026-12-21 (callgrind over
 300 one-line scrolls, the harness's trace). Met on both terminals: 3.0 system calls a key (less
-3.0 a scroll, 4.3 a page), peak memory 3.4 MiB, and bytes within 1.10x of the floor for the
+3.0 a scroll, 4.3 a page), peak memory 3.4 MiB (3480 KiB), and bytes within 1.10x of the floor for the
 first screen, a highlight move, a one-line scroll each way, PgDn and the source view. Not met:
 
 - **Title to menu (1.23x on xterm-256color, 1.24x on tmux-256color).** One key shows two
@@ -66,24 +66,26 @@ first screen, a highlight move, a one-line scroll each way, PgDn and the source 
   the backend scrolls only when the list says it scrolled by one line, and otherwise clears or
   rewrites rows. Searching every shift on every present would cost CPU on every key for this one
   step.
-- **CPU per one-line scroll (115 µs on xterm-256color, 114 µs on tmux-256color; less 66 µs:
-  1.7x).** The browser redraws its whole 14-line list into the screen model on every scroll
-  (record formatting and Screen::write: about 35% of vrdview's user-space instructions per
-  scroll), and the backend then compares the 14 rows with what the terminal shows (about 41%,
-  present and its row diff) before sending two rows and a scroll; less formats and sends one line.
-  Reading the key is 3.5%. Both programs make 3 system calls a scroll, so the kernel's part (the
-  pty write, poll and read) is alike and the gap is user space: drawing only the new line would
-  need the browser to stop redrawing its list, which is the screens' behaviour, not the
+- **CPU per one-line scroll (108 µs on xterm-256color, 112 µs on tmux-256color; less 71 and
+  65 µs: 1.5x and 1.7x).** The browser redraws its whole 14-line list into the screen model on
+  every scroll (record formatting about 20% and Screen::write about 21% of vrdview's user-space
+  instructions over a session of scrolls), and the backend then compares the rows with what the
+  terminal shows (about 36%, present with its row diff, the rows the scroll moved taken over
+  without being formatted again) before sending two rows and a scroll; less formats and sends one
+  line. Reading the key is 4%. Both programs make 3 system calls a scroll, so the kernel's part
+  (the pty write, poll and read) is alike and the gap is user space: drawing only the new line
+  would need the browser to stop redrawing its list, which is the screens' behaviour, not the
   terminal's. The CPU figures vary by about 1.5x between runs on this shared machine.
-- **CPU per page (136 and 155 µs; less 199 µs: 0.68x and 0.78x, the target 0.5x).** The same
-  cost: 14 lines formatted and compared whole, 13 of them sent.
-- **Key to screen for a one-line scroll (0.20 and 0.15 ms; less 0.16 and 0.13 ms).** The time
-  is mostly the CPU above; a page is quicker than less's (0.21 and 0.20 ms against 0.27 and
-  0.36 ms).
-- **Start-up (11.0 and 9.4 ms median; less 8.4 and 9.4 ms; ranges 2.6-24.5 ms).** Wall times on
-  this machine spread over a factor of eight, so the medians do not separate the two; the CPU of a
-  start-up and exit is 3.3 ms against less's 2.9-3.1 ms, the difference mostly loading the
-  database's tables (0.28 ms in the benchmark suite below) and reading the terminfo entry.
+- **CPU per page (147 and 140 µs; less 204 and 201 µs: 0.72x and 0.70x, the target 0.5x).** The
+  same cost: 14 lines formatted and compared whole, 13 of them sent.
+- **Key to screen for a one-line scroll on xterm-256color (0.20 ms; less 0.18 ms).** The time is
+  mostly the CPU above; on tmux-256color it is below less's (0.14 against 0.17 ms), and a page is
+  quicker than less's on both (0.25 and 0.19 ms against 0.27 and 0.36 ms).
+- **Start-up on tmux-256color (10.2 ms median; less 6.6 ms; on xterm-256color 7.6 against
+  10.2 ms).** Wall times on this machine spread from 2 to 24 ms, so the medians do not separate
+  the two programs; the CPU of a start-up and exit is 2.8 and 3.2 ms against less's 2.7 and
+  2.5 ms, the difference mostly loading the database's tables (0.28 ms in the benchmark suite
+  below) and reading the terminfo entry.
 
 LIMITS
   echo "## Google Benchmark suite"
