@@ -136,6 +136,25 @@ std::string unpack_surname(const RecordBytes& record) {
 
 namespace {
 
+// The dictionary entries by their first byte, in entry order, so that packing looks only at the
+// entries that can start at a position.
+struct EntriesByByte {
+  std::array<std::vector<int>, 256> first, second;
+};
+const EntriesByByte& entries_by_byte() {
+  static const EntriesByByte table = [] {
+    EntriesByByte t;
+    for (int e = 0; e < kFirstEntries; ++e) {
+      t.first[static_cast<std::uint8_t>(first_entry(e)[0])].push_back(e);
+    }
+    for (int e = 0; e < kSecondEntries; ++e) {
+      t.second[static_cast<std::uint8_t>(second_entry(e)[0])].push_back(e);
+    }
+    return t;
+  }();
+  return table;
+}
+
 // The fewest bytes of a text, a surname longer than its record included.
 PackResult pack_any_length(std::string_view text, PackTarget target) {
   PackResult result;
@@ -159,15 +178,18 @@ PackResult pack_any_length(std::string_view text, PackTarget target) {
     const int cost = code.size + steps[i + span].cost;
     if (cost < steps[i].cost) steps[i] = {cost, span, {code.bytes[0], code.bytes[1]}, code.size};
   };
+  const EntriesByByte& by_byte = entries_by_byte();
   for (std::size_t i = n; i-- > 0;) {
     std::string_view rest = text.substr(i);
-    for (int e = 0; e < kFirstEntries && rest.size() >= 3; ++e) {
-      if (rest.starts_with(first_entry(e))) {
+    const auto lead = static_cast<std::uint8_t>(text[i]);
+    for (int e : by_byte.first[lead]) {
+      const std::string_view entry = first_entry(e);  // its first byte is text[i]
+      if (rest.size() >= 3 && rest[1] == entry[1] && rest[2] == entry[2]) {
         offer(i, 3, {{static_cast<std::uint8_t>(kFirstCode + e), 0}, 1});
       }
     }
-    for (int e = 0; e < kSecondEntries && rest.size() >= 2; ++e) {
-      if (rest.starts_with(second_entry(e))) {
+    for (int e : by_byte.second[lead]) {
+      if (rest.size() >= 2 && rest[1] == second_entry(e)[1]) {
         offer(i, 2, {{static_cast<std::uint8_t>(kSecondCode + e), 0}, 1});
       }
     }
