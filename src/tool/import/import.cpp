@@ -208,7 +208,9 @@ std::string help() {
          "skipped or changed with its count and first example; findings are printed as\n"
          "FILE:LINE: on standard error. Nothing is written when there is an error (or,\n"
          "with --strict, a warning). Characters outside code page 437 are\n"
-         "transliterated (\u0159 to r, \u0153 to oe). docs/import.md has the whole mapping.\n";
+         "transliterated (\u0159 to r, \u0153 to oe).\n"
+         "\nimport.md has the whole mapping (docs/ of the sources; installed,\n"
+         "share/doc/vrdview/).\n";
 }
 
 const std::string kHelp = help();
