@@ -68,8 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   expect_reader_agrees(bytes);
   if (size == 0 || data[0] >= 16) return 0;
   const std::size_t before = data[0];
+  // Few long lines, so that reading the filler costs little of each run.
+  const std::string line = std::string(1022, 'c') + "\r\n";
   std::string filler;
-  while (filler.size() + 4 <= kRefill - before) filler += "ab\r\n";
+  while (filler.size() + line.size() <= kRefill - before) filler += line;
   filler.append(kRefill - before - filler.size(), 'c');
   expect_reader_agrees(filler + bytes);
   return 0;
