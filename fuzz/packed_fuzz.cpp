@@ -99,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::string text = vrd::db::unpack(input);
   FUZZ_CHECK(text.size() <= 3 * input.size(), "unpacked to " + std::to_string(text.size()));
+  FUZZ_CHECK(vrd::db::unpacked_size(input) == text.size(),
+             "unpacked_size " + std::to_string(vrd::db::unpacked_size(input)));
   for (PackTarget target : {PackTarget::kSurname, PackTarget::kLine}) {
     round_trip(input, target);
     round_trip(text, target);

@@ -176,6 +176,24 @@ std::string unpack(std::string_view packed) {
   return out;
 }
 
+std::size_t unpacked_size(std::string_view packed) {
+  std::size_t size = 0;
+  const std::size_t n = packed.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<std::uint8_t>(packed[i]);
+    if (c == kEscape) {
+      size += ++i < n ? 1 : 0;
+    } else if (c <= kPlus || c == kEight) {
+      size += 1;
+    } else if (c < kSecondCode) {
+      size += 3;
+    } else if (c != 255) {
+      size += 2;  // 255 lies past the second dictionary and adds nothing
+    }
+  }
+  return size;
+}
+
 std::string unpack_surname(const RecordBytes& record) {
   std::size_t n = record.size();
   while (n > 0 && record[n - 1] == kSurnamePad) --n;

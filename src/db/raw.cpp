@@ -68,11 +68,27 @@ std::vector<RecordBytes> read_records(Files& files, std::string_view name, FileF
   return out;
 }
 
-// Every line of a text file, decoded.
-std::vector<std::string> read_lines(Files& files, std::string_view name, FileFound& found) {
+// The lines of a text file, decoded, at most `keep` of them, each cut to `max_chars` characters;
+// `count` is set to the number of lines and every longer line is listed in `long_lines`.
+std::vector<std::string> read_lines(Files& files, std::string_view name, FileFound& found,
+                                    std::size_t max_chars, std::size_t keep, std::size_t& count,
+                                    std::vector<LongLine>& long_lines) {
   std::vector<std::string> lines;
+  count = 0;
   if (!open_found(files, name, &Files::open_text, found)) return lines;
-  while (!files.at_end(kSlot)) lines.push_back(unpack(files.read_line(kSlot)));
+  const std::size_t max_bytes = max_stored_bytes(max_chars);
+  while (!files.at_end(kSlot)) {
+    Files::CappedLine line = files.read_capped_line(kSlot, max_bytes);
+    ++count;
+    std::string text = unpack(line.bytes);
+    if (line.stored > max_bytes || text.size() > max_chars) {
+      if (long_lines.size() <= static_cast<std::size_t>(kMaxCount)) {
+        long_lines.push_back({count, line.stored, line.stored > max_bytes ? 0 : text.size()});
+      }
+      text.resize(std::min(text.size(), max_chars));
+    }
+    if (lines.size() < keep) lines.push_back(std::move(text));
+  }
   files.close_all();
   return lines;
 }
@@ -128,9 +144,11 @@ DatabaseRead read_files(const std::string& dir) {
   for (const RecordBytes& b : read_records(files, kSurnameFile, r.surnames)) {
     db.surnames.push_back(unpack_surname(b));
   }
-  db.names = read_lines(files, kNameFile, r.names);
-  const std::vector<std::string> lines = read_lines(files, kSourceFile, r.sources);
-  r.source_lines = lines.size();
+  db.names = read_lines(files, kNameFile, r.names, kMaxNameChars, kMaxCount + 1, r.name_lines,
+                        r.long_names);
+  const std::vector<std::string> lines =
+      read_lines(files, kSourceFile, r.sources, kMaxSourceLineChars,
+                 (kMaxCitedSource + 1) * kLinesPerSource, r.source_lines, r.long_source_lines);
   for (std::size_t i = 0; i + kLinesPerSource <= lines.size(); i += kLinesPerSource) {
     std::array<std::string, kLinesPerSource> group;
     std::copy_n(lines.begin() + static_cast<long>(i), kLinesPerSource, group.begin());
@@ -160,6 +178,7 @@ DatabaseRead as_read(RawDatabase db) {
   r.surnames = whole(db.surnames.size() * kRecordSize);
   r.names = whole(0);
   r.sources = whole(0);
+  r.name_lines = db.names.size();
   r.source_lines = db.sources.size() * kLinesPerSource;
   r.index = whole(static_cast<std::size_t>(index_file_size(static_cast<long>(db.surnames.size()))));
   r.index_values = r.index.size / 2;

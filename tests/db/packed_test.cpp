@@ -56,6 +56,7 @@ TEST(Unpack, DecodesEachKindOfCode) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(unpack(c.packed), c.text) << ::testing::PrintToString(c.packed);
+    EXPECT_EQ(unpacked_size(c.packed), c.text.size()) << ::testing::PrintToString(c.packed);
   }
 }
 
