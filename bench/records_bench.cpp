@@ -65,15 +65,15 @@ struct Loaded {
 void format_pages(benchmark::State& state, int step) {
   Loaded l;
   records::RecordFormatter f;
-  records::RecordPieces pieces;
   const int max_top = l.tables.dims.records - (records::kListLines - 1);
   int top = step > 0 ? 1 : max_top;
   for (auto _ : state) {
     for (int i = 0; i < records::kListLines; ++i) {
       const int n = top + i;
       const auto record = db::EventRecord::decode(l.files.read_record(2, n));
-      f.format(static_cast<std::int16_t>(n), record, pieces, l.files, l.tables);
-      benchmark::DoNotOptimize(pieces[0].data());
+      const std::string line =
+          db::record_line(f.format(static_cast<std::int16_t>(n), record, l.files, l.tables));
+      benchmark::DoNotOptimize(line.data());
     }
     top += step;
     if (top > max_top) top = 1;

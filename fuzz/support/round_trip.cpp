@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "support/fuzz_support.h"
-#include "tool/common/failure.h"
+#include "text/error.h"
 #include "tool/source/build.h"
 #include "tool/source/dump.h"
 
@@ -39,7 +39,7 @@ tool::SourceTexts expect_round_trip(const std::string& dir, const db::DatabaseRe
   tool::SourceTexts texts;
   try {
     texts = tool::dump_database(read);
-  } catch (const tool::Failure& e) {
+  } catch (const text::Error& e) {
     fail("dump refuses what check accepts", e.what());
   }
   expect_clean_dump(texts);

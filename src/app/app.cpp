@@ -3,7 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
+#include "text/quote.h"
 #include "db/format.h"
 #include "db/packed.h"
 #include "records/browser.h"
@@ -102,7 +103,7 @@ void show_fatal_report(console::Console& con, const db::FatalFileError& e) {
   con.clear_window();
   // The folder is text from outside, in UTF-8.
   for (const std::string& line : db::report_lines(e)) {
-    con.write(console::cp437_from_utf8(line), true);
+    con.write(text::screen_text(line), true);
   }
   con.write("", true);
   con.write("Hit any key to return to system", true);

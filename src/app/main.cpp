@@ -7,11 +7,13 @@
 #include <system_error>
 
 #include "app/app.h"
-#include "console/cp437.h"
 #include "console/terminal.h"
-#include "console/utf8.h"
 #include "console/write_gather.h"
 #include "db/files.h"
+#include "text/cp437.h"
+#include "text/error.h"
+#include "text/quote.h"
+#include "text/utf8.h"
 
 // vrdview's write(2), which curses' calls reach too: a refresh goes to the terminal in one write.
 extern "C" ssize_t write(int fd, const void* data, std::size_t size) {
@@ -33,8 +35,8 @@ constexpr const char* kUsage =
 // character as U+XXXX, so that no control character reaches the terminal.
 std::string shown(const std::string& text) {
   std::string out;
-  for (char c : vrd::console::cp437_from_utf8(text)) {
-    vrd::console::append_utf8(out, vrd::console::cp437_glyph(static_cast<std::uint8_t>(c)));
+  for (char c : vrd::text::screen_text(text)) {
+    vrd::text::append_utf8(out, vrd::text::cp437_glyph(static_cast<std::uint8_t>(c)));
   }
   return out;
 }
@@ -60,9 +62,16 @@ std::string current_dir() {
   return ec ? "." : dir;
 }
 
+// The one writer of vrdview's messages: "vrdview: MESSAGE", the usage after a usage error; returns
+// the exit status of the error's kind.
+int report(const vrd::text::Error& e) {
+  std::fprintf(stderr, "vrdview: %s\n%s", e.what(),
+               e.kind() == vrd::text::ErrorKind::kUsage ? kUsage : "");
+  return vrd::text::exit_status(e.kind());
+}
+
 int usage_error(const std::string& what) {
-  std::fprintf(stderr, "vrdview: %s\n%s", what.c_str(), kUsage);
-  return 2;
+  return report(vrd::text::Error(vrd::text::ErrorKind::kUsage, what));
 }
 
 }  // namespace
@@ -83,8 +92,7 @@ int main(int argc, char** argv) {
     if (arg.size() > 1 && arg[0] == '-') return usage_error("unknown option " + shown(arg));
     dir = arg;
     if (const std::string problem = folder_problem(dir); !problem.empty()) {
-      std::fprintf(stderr, "vrdview: %s: %s\n", shown(dir).c_str(), problem.c_str());
-      return 1;
+      return report(vrd::text::Error(vrd::text::ErrorKind::kFile, shown(dir), problem));
     }
   } else {
     named = current_dir();
@@ -93,8 +101,7 @@ int main(int argc, char** argv) {
   std::string error;
   auto terminal = vrd::console::TerminalBackend::open(error);
   if (!terminal) {
-    std::fprintf(stderr, "vrdview: %s\n", error.c_str());
-    return 1;
+    return report(vrd::text::Error(vrd::text::ErrorKind::kFile, error));
   }
   try {
     vrd::console::Console con(*terminal);
@@ -105,7 +112,6 @@ int main(int argc, char** argv) {
     return e.exit_status();
   } catch (const std::exception& e) {
     terminal.reset();
-    std::fprintf(stderr, "vrdview: internal error: %s\n", e.what());
-    return 70;
+    return report(vrd::text::as_error(e));
   }
 }

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "console/keys.h"
 
 namespace vrd::console {
@@ -86,7 +86,7 @@ std::string character_key(std::uint32_t ch) {
       break;
   }
   if (ch < 32) return key::chr(static_cast<char>(ch));  // Ctrl+letters as their DOS codes
-  auto byte = cp437_byte(static_cast<char32_t>(ch));
+  auto byte = text::cp437_byte(static_cast<char32_t>(ch));
   return byte ? key::chr(static_cast<char>(*byte)) : "";
 }
 

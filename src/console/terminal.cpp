@@ -24,7 +24,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "console/keymap.h"
 #include "console/keys.h"
 #include "console/palette.h"
@@ -463,8 +463,8 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   for (int b = 0; b < 256; ++b) {
     auto byte = static_cast<std::uint8_t>(b);
-    auto glyph = static_cast<wchar_t>(cp437_glyph(byte));
-    if (!utf8 || wcwidth(glyph) != 1) glyph = static_cast<wchar_t>(cp437_ascii(byte));
+    auto glyph = static_cast<wchar_t>(text::cp437_glyph(byte));
+    if (!utf8 || wcwidth(glyph) != 1) glyph = static_cast<wchar_t>(text::cp437_ascii(byte));
     state->glyphs[b] = glyph;
   }
 

@@ -30,8 +30,9 @@ std::vector<std::string> report_lines(const FatalFileError& e) {
 
 FatalFileError::FatalFileError(FileErrorKind kind, std::string file, std::string dir,
                                std::string reason)
-    : std::runtime_error(std::string(message_of(kind)) + ": " + file +
-                         (reason.empty() ? "" : " (" + reason + ")")),
+    : text::Error(text::ErrorKind::kFile, std::string(message_of(kind)) + "; File: " + file +
+                                              (reason.empty() ? "" : " (" + reason + ")") +
+                                              "; Looked for in: " + dir),
       kind_(kind),
       file_(std::move(file)),
       dir_(std::move(dir)),

@@ -1,10 +1,12 @@
-// The one fatal error of the database layer: what went wrong and with which file.
+// The fatal error of the database layer: what went wrong and with which file, a file error of
+// the one error type whose message is the report on one line.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/error.h"
 
 namespace vrd::db {
 
@@ -30,7 +32,7 @@ class FatalFileError;
 // The viewer shows these lines; vrdtool prints them on one line, joined by "; ".
 std::vector<std::string> report_lines(const FatalFileError& e);
 
-class FatalFileError : public std::runtime_error {
+class FatalFileError : public text::Error {
  public:
   // `file` is the file's name, `dir` the folder it was looked for in, `reason` why it cannot be
   // read ("permission denied"), or empty.

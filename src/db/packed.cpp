@@ -271,4 +271,9 @@ PackResult pack(std::string_view text, PackTarget target) {
   return result;
 }
 
+std::string why_unstorable(std::string_view text, PackTarget target) {
+  if (text.find('\0') != std::string_view::npos) return "character 0 has no form in a source";
+  return pack(text, target).error;
+}
+
 }  // namespace vrd::db

@@ -38,4 +38,8 @@ struct PackResult {
 // unpack(pack(t).bytes) == t whenever ok.
 PackResult pack(std::string_view text, PackTarget target);
 
+// Why the text cannot be stored as `target`, or "" when it can: the one rule build and check
+// share. Byte 0 has no form in the readable source, and some characters cannot be packed.
+std::string why_unstorable(std::string_view text, PackTarget target);
+
 }  // namespace vrd::db

@@ -8,6 +8,7 @@
 #include "db/error.h"
 #include "db/files.h"
 #include "db/packed.h"
+#include "text/error.h"
 
 namespace vrd::db {
 namespace {
@@ -17,7 +18,9 @@ constexpr int kSlot = 1;
 
 std::string packed_or_throw(const std::string& text, PackTarget target, const std::string& what) {
   PackResult r = pack(text, target);
-  if (!r.ok) throw std::runtime_error(what + " \"" + text + "\" cannot be packed: " + r.error);
+  if (!r.ok)
+    throw text::Error(text::ErrorKind::kData,
+                      what + " \"" + text + "\" cannot be packed: " + r.error);
   return r.bytes;
 }
 
@@ -32,7 +35,7 @@ void write_file(const std::string& dir, std::string_view name, const std::string
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  if (!out) throw text::Error(text::ErrorKind::kFile, "cannot write " + path.string());
 }
 
 std::string label(std::string_view kind, std::size_t i) {
@@ -97,7 +100,7 @@ std::vector<std::string> read_lines(Files& files, std::string_view name, FileFou
 
 void write_database(const RawDatabase& db, const std::string& dir) {
   if (db.first_record.size() != db.surnames.size() || db.soundalike.size() != db.surnames.size()) {
-    throw std::runtime_error("the first-record and sound-alike tables need one entry per surname");
+    throw std::logic_error("the first-record and sound-alike tables need one entry per surname");
   }
   std::string surnames;
   for (std::size_t i = 0; i < db.surnames.size(); ++i) {
@@ -198,38 +201,35 @@ RawDatabase read_database(const std::string& dir) {
   }
   for (const auto& [name, found] : {files[0], files[1]}) {
     if (found->size % kRecordSize != 0 || found->size / kRecordSize > kMaxCount) {
-      throw std::runtime_error(std::string(name) + " is " + std::to_string(found->size) +
-                               " bytes, not up to " + std::to_string(kMaxCount) + " whole " +
-                               std::to_string(kRecordSize) + "-byte records");
+      throw text::Error(text::ErrorKind::kData,
+                        std::string(name) + " is " + std::to_string(found->size) +
+                            " bytes, not up to " + std::to_string(kMaxCount) + " whole " +
+                            std::to_string(kRecordSize) + "-byte records");
     }
   }
   if (r.source_lines % kLinesPerSource != 0) {
-    throw std::runtime_error(std::string(kSourceFile) + " ends inside source " +
-                             std::to_string(r.db.sources.size() + 1) + ", which needs four lines");
+    throw text::Error(text::ErrorKind::kData, std::string(kSourceFile) + " ends inside source " +
+                                                  std::to_string(r.db.sources.size() + 1) +
+                                                  ", which needs four lines");
   }
   const auto expected =
       static_cast<std::uintmax_t>(index_file_size(static_cast<long>(r.db.surnames.size())));
   if (r.index.size != expected) {
-    throw std::runtime_error(std::string(kIndexFile) + " is " + std::to_string(r.index.size) +
-                             " bytes; " + std::to_string(r.db.surnames.size()) + " surnames need " +
-                             std::to_string(expected));
+    throw text::Error(text::ErrorKind::kData, std::string(kIndexFile) + " is " +
+                                                  std::to_string(r.index.size) + " bytes; " +
+                                                  std::to_string(r.db.surnames.size()) +
+                                                  " surnames need " + std::to_string(expected));
   }
   return std::move(r.db);
 }
 
-std::size_t owner_of(const RawDatabase& db, long n) {
-  const auto& f = db.first_record;
-  // The first surname whose first record lies past n; the one before it owns n.
-  auto it =
-      std::upper_bound(f.begin(), f.end(), n, [](long v, std::int16_t first) { return v < first; });
-  return static_cast<std::size_t>(it - f.begin());
-}
-
-DecodedRecord decode_record(const RawDatabase& db, long n) {
+DecodedRecord decode_record(const RawDatabase& db, long n, SurnameScan& scan) {
   DecodedRecord d;
   d.number = n;
   const EventRecord& r = db.records.at(static_cast<std::size_t>(n - 1));
-  d.surname_number = owner_of(db, n);
+  const auto& f = db.first_record;
+  d.surname_number = static_cast<std::size_t>(
+      scan.owner(n, static_cast<int>(f.size()), [&](int k) { return f[k - 1]; }));
   if (d.surname_number >= 1 && d.surname_number <= db.surnames.size()) {
     d.surname = db.surnames[d.surname_number - 1];
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/format.h"
+#include "db/record_text.h"
 
 namespace vrd::db {
 
@@ -68,10 +69,6 @@ RawDatabase read_database(const std::string& dir);
 // names. Throws std::runtime_error naming the text when a text cannot be packed.
 void write_database(const RawDatabase& db, const std::string& dir);
 
-// The surname that owns record n: the last surname whose first record is at most n (of two
-// surnames with the same first record, the earlier owns none); 0 when there is none.
-std::size_t owner_of(const RawDatabase& db, long n);
-
 // One event record with its fields split and its texts looked up. A name number outside the name
 // list gives an empty text.
 struct DecodedRecord {
@@ -82,7 +79,9 @@ struct DecodedRecord {
   int day = 0, month = 0, year = 0;
   int code = 0, source = 0, extra = 0;
 };
-DecodedRecord decode_record(const RawDatabase& db, long n);
+// The owning surname is the one `scan` finds (record_text.h), as the viewer's record line shows it;
+// decoding the records in order with one scan keeps that fast.
+DecodedRecord decode_record(const RawDatabase& db, long n, SurnameScan& scan);
 
 // The letter tables that the surnames and first-record table imply: per initial "A".."Z" its
 // first surname, and that surname's first record when the letter's surnames own any of the

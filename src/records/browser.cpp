@@ -69,9 +69,8 @@ class Browser {
     for (int i = 1; i <= kListLines; ++i) {
       const db::EventRecord record =
           db::EventRecord::decode(s_.files.read_record(kRecordSlot, pos_.next));
-      s_.formatter.format(pos_.next, record, pieces_, s_.files, s_.tables);
-      con_.write(pieces_[0], true);
-      lines_[i] = pieces_[0];
+      lines_[i] = db::record_line(s_.formatter.format(pos_.next, record, s_.files, s_.tables));
+      con_.write(lines_[i], true);
       shown_ = i;
       const bool last = pos_.next >= records;
       ++pos_.next;
@@ -143,8 +142,7 @@ class Browser {
   console::Console& con_;
   BrowserPosition& pos_;
   std::array<std::string, kListLines + 1> lines_;  // 1..14, as drawn
-  RecordPieces pieces_;
-  int shown_ = 0;  // list lines drawn by the last drawing
+  int shown_ = 0;                                  // list lines drawn by the last drawing
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "records/record_line.h"
 #include "screens/choice_menu.h"
 #include "screens/help_panel.h"
-#include "search/soundalike.h"
+#include "search/soundalike/soundalike.h"
 
 namespace vrd::search {
 namespace {
@@ -56,7 +56,7 @@ int fill_page(records::Session& s, const std::vector<std::int16_t>& matches, int
   const int count = std::min<int>(kPerPage, static_cast<int>(matches.size()) - first);
   s.menu.clear_items();
   s.menu.items[0] =
-      "Sound-Alike List" + records::decimal_text(page) + " of" + records::decimal_text(pages);
+      "Sound-Alike List" + db::decimal_text(page) + " of" + db::decimal_text(pages);
   for (int i = 0; i < count; ++i)
     s.menu.items[i + 1] =
         records::read_surname(s.files, matches[static_cast<std::size_t>(first + i)]);

@@ -477,6 +477,13 @@ TEST(Damaged, NumbersOutOfRange) {
          }
        },
        kOk},
+      {"first records out of order",  // the record line's scan, not a search, decides
+       [](TestDb& t) {
+         const std::int16_t first[] = {1, 11, 6, 16};
+         for (int k = 1; k <= 4; ++k)
+           t.set_word(db::kIndexFile, t.first_record_offset(k), first[k - 1]);
+       },
+       kOk},
       {"sound-alike codes all 0", index_words(soundalike, 1, 4, 0), kOk},
       {"sound-alike codes -1", index_words(soundalike, 1, 4, -1), kOk},
   };

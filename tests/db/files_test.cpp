@@ -85,7 +85,8 @@ TEST(TextLines, ReadingAtTheEndNamesTheFile) {
   } catch (const FatalFileError& e) {
     EXPECT_EQ(e.kind(), FileErrorKind::kPastEnd);
     EXPECT_EQ(e.file(), kFile);
-    EXPECT_STREQ(e.what(), "Input past end of file: T.VRD");
+    EXPECT_EQ(std::string(e.what()),
+              "Input past end of file; File: T.VRD; Looked for in: " + t.dir());
   }
 }
 
@@ -192,11 +193,12 @@ TEST(Slots, MissingOrUnusableFilesNameTheFileTheFolderAndTheReason) {
     std::string_view name;
     std::string what;
   } cases[] = {
-      {"NONE.VRD", "File not found: NONE.VRD"},
-      {"LINK.VRD", "File not found: LINK.VRD"},  // a link to nothing
-      {"DIR.VRD", "File cannot be read: DIR.VRD (not a regular file)"},
-      {"FIFO.VRD", "File cannot be read: FIFO.VRD (not a regular file)"},  // nobody writes to it
-      {"DEV.VRD", "File cannot be read: DEV.VRD (not a regular file)"},
+      {"NONE.VRD", "File not found; File: NONE.VRD"},
+      {"LINK.VRD", "File not found; File: LINK.VRD"},  // a link to nothing
+      {"DIR.VRD", "File cannot be read; File: DIR.VRD (not a regular file)"},
+      {"FIFO.VRD",
+       "File cannot be read; File: FIFO.VRD (not a regular file)"},  // nobody writes to it
+      {"DEV.VRD", "File cannot be read; File: DEV.VRD (not a regular file)"},
   };
   alarm(10);  // an open that waits for a writer ends the test binary instead of hanging it
   for (const auto& c : cases) {
@@ -206,7 +208,7 @@ TEST(Slots, MissingOrUnusableFilesNameTheFileTheFolderAndTheReason) {
         << c.name;
     EXPECT_EQ(e.file(), c.name);
     EXPECT_EQ(e.dir(), t.dir());
-    EXPECT_EQ(std::string(e.what()), c.what);
+    EXPECT_EQ(std::string(e.what()), c.what + "; Looked for in: " + t.dir());
   }
   alarm(0);
   Files here("./no/such/..");  // a folder is named as given, not made absolute or normal
@@ -228,7 +230,8 @@ TEST(Slots, FileWithoutReadPermissionCannotBeRead) {
   FatalFileError e = open_error(t, kFile);
   EXPECT_EQ(e.kind(), FileErrorKind::kCannotRead);
   EXPECT_EQ(e.reason(), "permission denied");
-  EXPECT_STREQ(e.what(), "File cannot be read: T.VRD (permission denied)");
+  EXPECT_EQ(std::string(e.what()),
+            "File cannot be read; File: T.VRD (permission denied); Looked for in: " + t.dir());
 }
 
 }  // namespace

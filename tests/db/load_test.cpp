@@ -5,7 +5,7 @@
 #include "db/error.h"
 #include "db/packed.h"
 #include "db/tables.h"
-#include "search/soundalike.h"
+#include "search/soundalike/soundalike.h"
 #include "support/test_db.h"
 
 namespace vrd::db {
@@ -131,7 +131,8 @@ TEST(Load, MissingFileIsNotFoundNamingIt) {
     FatalFileError e = load_error(t);
     EXPECT_EQ(e.kind(), FileErrorKind::kNotFound);
     EXPECT_EQ(e.file(), file);
-    EXPECT_EQ(std::string(e.what()), "File not found: " + std::string(file));
+    EXPECT_EQ(std::string(e.what()),
+              "File not found; File: " + std::string(file) + "; Looked for in: " + t.dir());
   }
   TestDb t;  // the record and surname files are not read while loading
   fill_small(t);
@@ -182,7 +183,8 @@ TEST(Measure, TakesTheDimensionsFromTheFilesAndRefusesBadLengths) {
     } catch (const FatalFileError& e) {
       EXPECT_EQ(e.kind(), c.kind);
       EXPECT_EQ(e.file(), c.bad);
-      EXPECT_EQ(std::string(e.what()), "Bad file length: " + std::string(c.bad));
+      EXPECT_EQ(std::string(e.what()),
+                "Bad file length; File: " + std::string(c.bad) + "; Looked for in: " + t.dir());
     }
   }
   // The record file is measured before any other file is read.

@@ -122,7 +122,7 @@ TEST(RawDatabase, WriteRefusesWhatCannotBeStored) {
     try {
       write_database(db, t.dir());
       ADD_FAILURE() << c.what << " written";
-    } catch (const std::runtime_error& e) {
+    } catch (const std::exception& e) {
       EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos)
           << c.what << ": " << e.what();
     }

@@ -21,41 +21,6 @@ std::string padded(std::string s) {
   return s;
 }
 
-TEST(DecimalText, SignPositionThenDigits) {
-  const struct {
-    int value;
-    const char* text;
-  } cases[] = {{0, " 0"}, {12, " 12"}, {-3, "-3"}, {32767, " 32767"}, {-32768, "-32768"}};
-  for (const auto& c : cases) EXPECT_EQ(decimal_text(c.value), c.text) << c.value;
-}
-
-TEST(DateText, YearTextAndDayLeftInValue) {
-  const struct {
-    std::int16_t packed;
-    const char* year;
-    std::int16_t day;
-  } cases[] = {{15750, " 1850", 15},
-               {750, " 1850", 0},
-               {0, " 1100", 0},
-               {31999, " 2099", 31},
-               {-15750, " 350", -15}};  // the remainder keeps the sign of the value
-  for (const auto& c : cases) {
-    const DateText d = date_text(c.packed);
-    EXPECT_EQ(d.year, c.year) << c.packed;
-    EXPECT_EQ(d.day, c.day) << c.packed;
-  }
-}
-
-TEST(Trim, RemovesOnlyBlanksAtBothEnds) {
-  const struct {
-    const char* in;
-    const char* out;
-  } cases[] = {{"  a b  ", "a b"}, {"     ", ""}, {"", ""}, {"\tx \t ", "\tx \t"}, {"x", "x"}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(trim(c.in), c.out) << '"' << c.in << '"';
-  }
-}
-
 // Adams owns records 1..3, Baker none, Clark 4..6, Young (the last surname) 7..8.
 class Formatter : public ::testing::Test {
  protected:
@@ -81,15 +46,15 @@ class Formatter : public ::testing::Test {
   }
 
   std::string line(int number, db::EventRecord r) {
-    f.format(static_cast<std::int16_t>(number), r, pieces, files, tables);
-    return pieces[0];
+    texts = f.format(static_cast<std::int16_t>(number), r, files, tables);
+    return db::record_line(texts);
   }
 
   TestDb db;
   db::Files files{db.dir()};
   db::Tables tables;
   RecordFormatter f;
-  RecordPieces pieces;
+  db::RecordTexts texts;
 };
 
 TEST_F(Formatter, JoinsPiecesIntoExactlyEightyCharacters) {
@@ -137,15 +102,17 @@ TEST_F(Formatter, JoinsPiecesIntoExactlyEightyCharacters) {
   for (const auto& c : cases) EXPECT_EQ(line(1, c.r), padded(c.line)) << c.what;
 }
 
-TEST_F(Formatter, FillsPiecesAndEmptiesThemFirst) {
+TEST_F(Formatter, GivesEachTextOfTheLine) {
   open();
+  const auto fields = [](const db::RecordTexts& t) {
+    return std::vector<std::string>{t.surname, t.given, t.letter, t.date,
+                                    t.second,  t.extra, t.title};
+  };
   line(1, {1, 15750, 2, 3012, 12});
-  EXPECT_EQ(pieces,
-            (RecordPieces{padded("Adams, John; b; 15 MAR 1850; Mary;  12 - Parish register"),
-                          "Adams", "John", "b", "15 MAR 1850", "Mary", " 12"}));
+  EXPECT_EQ(fields(texts), (std::vector<std::string>{"Adams", "John", "b", "15 MAR 1850", "Mary",
+                                                     " 12", "Parish register"}));
   line(1, {0, 0, 0, 0, 0});
-  EXPECT_EQ(pieces,
-            (RecordPieces{padded("Adams, ; ;   1100; ;  - "), "Adams", "", "", "  1100", "", ""}));
+  EXPECT_EQ(fields(texts), (std::vector<std::string>{"Adams", "", "", "  1100", "", "", ""}));
 }
 
 TEST_F(Formatter, FindsSurnameOfEachRecordWhateverTheOrder) {
@@ -163,7 +130,7 @@ TEST_F(Formatter, FindsSurnameOfEachRecordWhateverTheOrder) {
   };
   for (const auto& st : steps) {
     line(st.record, {1, 15750, 2, 3012, 0});
-    EXPECT_EQ(pieces[1], st.surname) << "record " << st.record;
+    EXPECT_EQ(texts.surname, st.surname) << "record " << st.record;
     EXPECT_EQ(f.remembered(), st.remembered) << "record " << st.record;
   }
 }
@@ -196,11 +163,10 @@ TEST(FormatterSources, SourceBeyondTwentyFiveGivesNoTitle) {
   db::load_database(files, tables);
   files.open_random(1, db::kSurnameFile);
   RecordFormatter f;
-  RecordPieces pieces;
-  f.format(1, {0, 0, 0, 250, 0}, pieces, files, tables);
-  EXPECT_EQ(pieces[0], padded("Adams, ; ;   1100; ;  - Source 25"));
-  f.format(1, {0, 0, 0, 260, 0}, pieces, files, tables);
-  EXPECT_EQ(pieces[0], padded("Adams, ; ;   1100; ;  - "));
+  EXPECT_EQ(db::record_line(f.format(1, {0, 0, 0, 250, 0}, files, tables)),
+            padded("Adams, ; ;   1100; ;  - Source 25"));
+  EXPECT_EQ(db::record_line(f.format(1, {0, 0, 0, 260, 0}, files, tables)),
+            padded("Adams, ; ;   1100; ;  - "));
 }
 
 }  // namespace

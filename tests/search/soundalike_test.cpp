@@ -1,4 +1,4 @@
-#include "search/soundalike.h"
+#include "search/soundalike/soundalike.h"
 
 #include <gtest/gtest.h>
 

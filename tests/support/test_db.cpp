@@ -5,7 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "search/soundalike.h"
+#include "search/soundalike/soundalike.h"
 
 namespace vrd::test {
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "console/keys.h"
 #include "console/scripted.h"
 #include "support/screen_rows.h"
@@ -160,7 +160,7 @@ std::vector<std::string> parse_keys(std::string_view line) {
 std::string transcript_row(const console::Screen& s, int row) {
   std::string out;
   for (int c = 1; c <= console::kCols; ++c)
-    append_utf8(out, console::cp437_glyph(s.cell(row, c).ch));
+    append_utf8(out, text::cp437_glyph(s.cell(row, c).ch));
   return out + "|" + colour_row(s, row);
 }
 

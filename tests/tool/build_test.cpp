@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "db/raw.h"
-#include "search/soundalike.h"
+#include "search/soundalike/soundalike.h"
+#include "text/error.h"
 #include "tool/check/check.h"
-#include "tool/common/failure.h"
 #include "tool/source/build.h"
 #include "tool/source/dump.h"
 #include "tool_fixture.h"
@@ -166,7 +166,8 @@ TEST(Dump, RefusesRecordsItCannotWriteFaithfully) {
       // Texts no source can hold.
       {[](db::RawDatabase& d) { d.surnames[1] = ""; }, "TAL1B.VRD: record 2: empty surname" + see},
       {[](db::RawDatabase& d) { d.surnames[1] = std::string("Dab\0ey", 6); },
-       "TAL1B.VRD: record 2: \"Dab␀ey\": no readable source can hold it: character 0 has no form "
+       "TAL1B.VRD: record 2: \"DabU+0000ey\": no readable source can hold it: character 0 has no "
+       "form "
        "in a source" +
            see},
       {[](db::RawDatabase& d) { d.surnames[2] = "De\rLong"; },
@@ -188,7 +189,7 @@ TEST(Dump, RefusesRecordsItCannotWriteFaithfully) {
     try {
       tool::dump_database(db);
       ADD_FAILURE() << "no failure, expected " << c.message;
-    } catch (const tool::Failure& e) {
+    } catch (const text::Error& e) {
       EXPECT_EQ(e.what(), c.message);
     }
   }

@@ -7,7 +7,7 @@
 
 #include "db/format.h"
 #include "db/packed.h"
-#include "search/soundalike.h"
+#include "search/soundalike/soundalike.h"
 #include "support/test_db.h"
 #include "tool/check/check.h"
 #include "tool_fixture.h"
@@ -150,7 +150,7 @@ std::vector<Damage> damages() {
       // Texts that no database source can hold, so dump would refuse them.
       {[](TestDb& t) { t.raw().surnames[1] = std::string("Ba\0ker", 6); },
        nullptr,
-       {"TAL1B.VRD: record 2: error: \"Ba␀ker\": no readable source can hold it: character 0 "
+       {"TAL1B.VRD: record 2: error: \"BaU+0000ker\": no readable source can hold it: character 0 "
         "has no form in a source"}},
       {nullptr,
        surname_record(2, db::pack("Baker", db::PackTarget::kSurname).bytes + "\x01\x0D"),

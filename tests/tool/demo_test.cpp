@@ -7,7 +7,7 @@
 
 #include "db/format.h"
 #include "db/raw.h"
-#include "tool/common/failure.h"
+#include "text/error.h"
 #include "tool/demo/census.h"
 #include "tool/demo/demo.h"
 #include "tool_fixture.h"
@@ -135,7 +135,7 @@ TEST(DemoData, RefusesCensusLinesOutOfRange) {
     try {
       tool::read_census(tmp.path("list.txt"));
       ADD_FAILURE() << "read without an error";
-    } catch (const tool::Failure& e) {
+    } catch (const text::Error& e) {
       const std::string what = e.what();
       EXPECT_EQ(what.substr(what.find(": ") + 2), c.message);
     }

@@ -18,7 +18,8 @@
 #include "db/tables.h"
 #include "records/record_line.h"
 #include "support/test_db.h"
-#include "tool/common/cp437.h"
+#include "text/cp437.h"
+#include "text/quote.h"
 #include "tool/export/csv.h"
 #include "tool/export/dates.h"
 #include "tool/export/gedcom.h"
@@ -124,7 +125,7 @@ std::vector<Line> read_gedcom(const std::string& text, std::vector<std::string>&
     const std::string_view raw(text.data() + start, end - start);
     start = end + 1;
     auto fault = [&](const std::string& what) {
-      faults.push_back("line " + std::to_string(n) + ": " + what + ": " + tool::quoted_utf8(raw));
+      faults.push_back("line " + std::to_string(n) + ": " + what + ": " + text::quoted(raw));
     };
     if (raw.size() + 1 > 255) fault(std::to_string(raw.size() + 1) + " bytes");
     if (std::string why; !clean_utf8(raw, why)) fault(why);
@@ -364,7 +365,7 @@ TEST(GedcomExport, ANameTooLongIsCutInNameGivnAndSurnAndWrittenWholeInTheNote) {
     if (lines[i].tag != "INDI") continue;
     const Case& c = cases[person++];
     ++i;  // NAME
-    const std::string given = tool::cp437_to_utf8(c.given);
+    const std::string given = text::cp437_to_utf8(c.given);
     std::string doubled;  // as GEDCOM writes it
     for (char ch : given) doubled += ch == '@' ? "@@" : std::string(1, ch);
     const std::string& name = lines[i].value;
@@ -446,12 +447,12 @@ TEST(ExportDates, GedcomDateAndTheViewersDateText) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(tool::gedcom_date(c.day, c.month, c.year), c.gedcom) << c.day << "/" << c.month;
-    EXPECT_EQ(tool::viewer_date_text(c.day, c.month, c.year), c.viewer) << c.day << "/" << c.month;
+    EXPECT_EQ(db::trim(db::date_text(c.day, c.month, c.year)), c.viewer) << c.day << "/" << c.month;
   }
 }
 
-// Every day and month a record can hold, formatted by the viewer's own record line.
-TEST(ExportDates, TheViewersDateTextIsTheRecordLinesDateTrimmed) {
+// Every day and month a record can hold: the fields export decodes give the record line's date.
+TEST(ExportDates, DecodedFieldsGiveTheRecordLinesDate) {
   TestDb t;
   t.source({"S", "", "", ""});
   t.name("Ann");
@@ -468,14 +469,46 @@ TEST(ExportDates, TheViewersDateTextIsTheRecordLinesDateTrimmed) {
   db::load_database(files, tables);
   files.open_random(1, db::kSurnameFile);
   records::RecordFormatter f;
-  records::RecordPieces pieces;
+  db::SurnameScan scan;
   for (long n = 1; n <= static_cast<long>(t.raw().records.size()); ++n) {
     const db::EventRecord& r = t.raw().records[static_cast<std::size_t>(n - 1)];
-    f.format(static_cast<std::int16_t>(n), r, pieces, files, tables);
-    const db::DecodedRecord d = db::decode_record(t.raw(), n);
-    ASSERT_EQ(tool::viewer_date_text(d.day, d.month, d.year), records::trim(pieces[4]))
+    const db::RecordTexts texts = f.format(static_cast<std::int16_t>(n), r, files, tables);
+    const db::DecodedRecord d = db::decode_record(t.raw(), n, scan);
+    ASSERT_EQ(db::date_text(d.day, d.month, d.year), texts.date)
         << d.day << "/" << d.month << "/" << d.year;
   }
+}
+
+// vrdtool names the surname of a record as the viewer's record line does, also when a damaged
+// first-record table is out of order (a binary search would name others).
+TEST(ExportDates, DecodedSurnameIsTheRecordLinesOnAnyFirstRecordTable) {
+  TestDb t;
+  t.source({"S", "", "", ""});
+  t.name("Ann");
+  for (const char* s : {"Adams", "Baker", "Clark", "Young"}) {
+    t.surname(s);
+    for (int i = 0; i < 5; ++i) t.record({1, date(1, 1845), 0, word(1, 1, 2), 0});
+  }
+  t.write();
+  const std::int16_t first[] = {1, 11, 6, 16};
+  for (int k = 1; k <= 4; ++k) t.set_word(db::kIndexFile, t.first_record_offset(k), first[k - 1]);
+  const db::RawDatabase raw = db::read_files(t.dir()).db;
+  db::Files files(t.dir());
+  db::Tables tables(t.dims());
+  db::load_database(files, tables);
+  files.open_random(1, db::kSurnameFile);
+  records::RecordFormatter f;
+  db::SurnameScan scan;
+  std::string owners;
+  for (long n = 1; n <= 20; ++n) {
+    const db::EventRecord& r = raw.records[static_cast<std::size_t>(n - 1)];
+    const db::DecodedRecord d = db::decode_record(raw, n, scan);
+    ASSERT_EQ(text::cp437_to_utf8(d.surname),
+              f.format(static_cast<std::int16_t>(n), r, files, tables).surname)
+        << n;
+    owners += d.surname[0];
+  }
+  EXPECT_EQ(owners, "AAAAAAAAAACCCCCYYYYY");
 }
 
 TEST(GedcomExport, TheNoteHoldsWhatTheEventCannotAndSourcesAreCited) {
@@ -548,7 +581,7 @@ TEST(GedcomExport, LongTextsGoOnInConcLinesWithTheirTextWhole) {
 
   std::size_t source = 0, note = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string text = tool::cp437_to_utf8(texts[std::min(source, texts.size() - 1)]);
+    const std::string text = text::cp437_to_utf8(texts[std::min(source, texts.size() - 1)]);
     if (lines[i].tag == "TITL") {
       EXPECT_EQ(unfolded(lines, i), text);
     }
@@ -557,7 +590,7 @@ TEST(GedcomExport, LongTextsGoOnInConcLinesWithTheirTextWhole) {
       ++source;
     }
     if (lines[i].tag == "NOTE") {
-      EXPECT_EQ(unfolded(lines, i), "Second name: " + tool::cp437_to_utf8(texts[note++]));
+      EXPECT_EQ(unfolded(lines, i), "Second name: " + text::cp437_to_utf8(texts[note++]));
     }
   }
   EXPECT_EQ(source, texts.size());

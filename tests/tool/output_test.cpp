@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "tool/cli/output_folder.h"
-#include "tool/common/failure.h"
+#include "text/error.h"
+#include "tool/common/output_folder.h"
 #include "tool_fixture.h"
 
 namespace vrd::test {
@@ -37,10 +37,14 @@ class Output : public ::testing::Test {
   std::string before;
 };
 
+// An output that exists and may not be replaced is a usage error.
+const std::string kBuildUsage = "usage: vrdtool build SRC OUT [--force] [--strict]\n";
+
 TEST_F(Output, AnExistingDatabaseIsReplacedOnlyWithForce) {
   ToolRun r = build(db(), false);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "vrdtool: error: " + db() + " already exists; use --force to replace it\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "vrdtool: error: " + db() + " already exists; use --force to replace it\n" +
+                       kBuildUsage);
   EXPECT_EQ(read_file(db() + "/TAL1A.VRD"), before);
 
   r = build(db() + "/", true);
@@ -52,24 +56,25 @@ TEST_F(Output, AnExistingDatabaseIsReplacedOnlyWithForce) {
 TEST_F(Output, ForceNeverReplacesAFolderHoldingOtherFiles) {
   write_file(db() + "/notes.txt", "mine");
   ToolRun r = build(db(), true);
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "vrdtool: error: " + db() +
-                       " holds notes.txt, which this command did not write; not replacing it\n");
+                       " holds notes.txt, which this command did not write; not replacing it\n" +
+                       kBuildUsage);
   EXPECT_EQ(read_file(db() + "/notes.txt"), "mine");
   EXPECT_EQ(read_file(db() + "/TAL1A.VRD"), before);
 
   // dump's folder may hold only source files, so a database folder is not one to replace.
   r = run_tool({"dump", db(), db(), "--force"});
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("which this command did not write"), std::string::npos) << r.err;
 }
 
 TEST_F(Output, RefusesAFileInTheWayAndAMissingParent) {
   write_file(tmp.path("file"), "x");
   ToolRun r = build(tmp.path("file"), true);
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "vrdtool: error: " + tmp.path("file") +
-                       " exists and is not a folder; not replacing it\n");
+                       " exists and is not a folder; not replacing it\n" + kBuildUsage);
 
   r = build(tmp.path("no/db"), false);
   EXPECT_EQ(r.status, 1);
@@ -94,9 +99,9 @@ TEST_F(Output, AFailureWhileWritingRemovesTheTemporaryFolderAndKeepsTheOld) {
                             {"TAL1A.VRD", "TAL1B.VRD", "TAL1C.VRD", "TAL1D.VRD", "TAL1E.VRD"});
   EXPECT_THROW(folder.publish([](const std::string& dir) {
     write_file(dir + "/TAL1A.VRD", "half");
-    throw tool::Failure("disk full");
+    throw text::Error(text::ErrorKind::kFile, "disk full");
   }),
-               tool::Failure);
+               text::Error);
   EXPECT_EQ(read_file(db() + "/TAL1A.VRD"), before);
   EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"db", "src"}));
 }
@@ -114,7 +119,7 @@ TEST_F(Output, AFileThatAppearsWhileWritingStopsTheReplacing) {
       write_file(db() + "/notes.txt", "mine");
     });
     ADD_FAILURE() << "replaced a folder holding notes.txt";
-  } catch (const tool::Failure& e) {
+  } catch (const text::Error& e) {
     EXPECT_EQ(std::string(e.what()),
               db() + " holds notes.txt, which this command did not write; not replacing it");
   }

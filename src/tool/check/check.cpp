@@ -5,9 +5,9 @@
 
 #include "db/format.h"
 #include "db/packed.h"
-#include "search/soundalike.h"
+#include "search/soundalike/soundalike.h"
 #include "tool/check/rules.h"
-#include "tool/common/cp437.h"
+#include "text/quote.h"
 
 namespace vrd::tool {
 namespace {
@@ -90,7 +90,7 @@ class Checker {
   long end_of(std::size_t k) const { return k < surnames() ? first(k + 1) : records() + 1; }
   // ` (surname "Abel")` where the surname file gives it.
   std::string of_surname(std::size_t k) const {
-    return k <= db_.surnames.size() ? " of surname " + quoted_cp437(db_.surnames[k - 1]) : "";
+    return k <= db_.surnames.size() ? " of surname " + text::quoted_cp437(db_.surnames[k - 1]) : "";
   }
   // True when the index file holds the value at `offset` whole.
   bool in_index(long offset) const {
@@ -168,18 +168,18 @@ class Checker {
     for (std::size_t k = 1; k <= db_.surnames.size(); ++k) {
       const std::string& s = db_.surnames[k - 1];
       if (s.empty()) out().error(surname_at(k), "empty surname", "empty surname");
-      if (std::string why = why_unwritable(s, db::PackTarget::kSurname); !why.empty()) {
-        out().error(surname_at(k), "unwritable text", quoted_cp437(s) + ": " + kUnwritable + why);
+      if (std::string why = db::why_unstorable(s, db::PackTarget::kSurname); !why.empty()) {
+        out().error(surname_at(k), "unwritable text", text::quoted_cp437(s) + ": " + kUnwritable + why);
       }
       if (k > 1 && !(db_.surnames[k - 2] < s)) {
         out().error(surname_at(k), "surname order",
-                    quoted_cp437(s) + " does not sort after record " + std::to_string(k - 1) + " " +
-                        quoted_cp437(db_.surnames[k - 2]));
+                    text::quoted_cp437(s) + " does not sort after record " + std::to_string(k - 1) + " " +
+                        text::quoted_cp437(db_.surnames[k - 2]));
       }
       const int letter = !s.empty() && s[0] >= 'A' && s[0] <= 'Z' ? s[0] - 'A' + 1 : 0;
       if (letter != 0 && letter != previous_letter && seen[letter]) {
         out().error(surname_at(k), "surname order",
-                    quoted_cp437(s) + ": letter " + s[0] + " comes again after other letters");
+                    text::quoted_cp437(s) + ": letter " + s[0] + " comes again after other letters");
       }
       seen[letter] = true;
       previous_letter = letter;
@@ -215,13 +215,13 @@ class Checker {
   void check_names() {
     for (std::size_t i = 1; i <= db_.names.size(); ++i) {
       const std::string& n = db_.names[i - 1];
-      if (std::string why = why_unwritable(n, db::PackTarget::kLine); !why.empty()) {
-        out().error(name_at(i), "unwritable text", quoted_cp437(n) + ": " + kUnwritable + why);
+      if (std::string why = db::why_unstorable(n, db::PackTarget::kLine); !why.empty()) {
+        out().error(name_at(i), "unwritable text", text::quoted_cp437(n) + ": " + kUnwritable + why);
       }
       if (i > 1 && !(db_.names[i - 2] < n)) {
         out().error(name_at(i), "name order",
-                    quoted_cp437(n) + " does not sort after entry " + std::to_string(i - 1) + " " +
-                        quoted_cp437(db_.names[i - 2]));
+                    text::quoted_cp437(n) + " does not sort after entry " + std::to_string(i - 1) + " " +
+                        text::quoted_cp437(db_.names[i - 2]));
       }
     }
   }
@@ -230,9 +230,9 @@ class Checker {
     for (std::size_t s = 1; s <= db_.sources.size(); ++s) {
       for (std::size_t l = 0; l < db::kLinesPerSource; ++l) {
         const std::string& text = db_.sources[s - 1][l];
-        if (std::string why = why_unwritable(text, db::PackTarget::kLine); !why.empty()) {
+        if (std::string why = db::why_unstorable(text, db::PackTarget::kLine); !why.empty()) {
           out().error(source_at(static_cast<long>(s)), "unwritable text",
-                      "line " + std::to_string(l + 1) + " " + quoted_cp437(text) + ": " +
+                      "line " + std::to_string(l + 1) + " " + text::quoted_cp437(text) + ": " +
                           kUnwritable + why);
         }
       }
@@ -297,7 +297,7 @@ class Checker {
         const std::int16_t before = db_.records[static_cast<std::size_t>(r - 2)].given;
         if (g < before) {
           const std::string owner =
-              k <= db_.surnames.size() ? quoted_cp437(db_.surnames[k - 1]) : std::to_string(k);
+              k <= db_.surnames.size() ? text::quoted_cp437(db_.surnames[k - 1]) : std::to_string(k);
           out().error(record_at(r), "record order",
                       "given name " + std::to_string(g) + " comes after " + std::to_string(before) +
                           " within surname " + owner);

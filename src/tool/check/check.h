@@ -8,6 +8,7 @@
 #include <string>
 
 #include "db/raw.h"
+#include "tool/common/command.h"
 #include "tool/common/findings.h"
 
 namespace vrd::tool {
@@ -20,5 +21,8 @@ struct CheckReport {
 
 CheckReport check_database(const std::string& dir);
 CheckReport check_read(const db::DatabaseRead& read);
+
+// vrdtool check.
+extern const Command kCheckCommand;
 
 }  // namespace vrd::tool

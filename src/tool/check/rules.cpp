@@ -3,6 +3,7 @@
 #include <string>
 
 #include "db/format.h"
+#include "db/record_text.h"
 
 namespace vrd::tool {
 
@@ -15,7 +16,8 @@ int days_in_month(int month, int year) {
 void judge_date(int day, int month, int year, const Place& at, Findings& findings) {
   if (month > kMaxMonth) {
     findings.warning(at, "month above 12",
-                     "month " + std::to_string(month) + " is shown as \"ERROR\"");
+                     "month " + std::to_string(month) + " is shown as \"" +
+                         std::string(db::month_text(month)) + "\"");
   }
   if (day > kMaxDay) {
     findings.warning(at, "day no month has", "day " + std::to_string(day) + " is past 31");

@@ -8,7 +8,8 @@
 namespace vrd::tool {
 
 // Runs vrdtool with the arguments after the program name and returns the exit status: 0 ok,
-// 1 bad data (or a failed check), 2 bad usage. Errors go to `err` as "vrdtool: error: ...".
+// 1 bad data or a file that cannot be read or written (or a failed check), 2 bad usage, 70 an
+// internal fault. Errors go to `err` as "vrdtool: error: ...".
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace vrd::tool

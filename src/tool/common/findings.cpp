@@ -4,7 +4,7 @@
 #include <tuple>
 #include <utility>
 
-#include "tool/common/cp437.h"
+#include "text/quote.h"
 
 namespace vrd::tool {
 namespace {
@@ -17,7 +17,7 @@ std::string counted(int n, const char* one, const char* many) {
 
 std::string Finding::line() const {
   // A place names a source folder as given, which may hold any byte.
-  return shown_utf8(place.text) + (severity == Severity::kError ? ": error: " : ": warning: ") +
+  return text::shown(place.text) + (severity == Severity::kError ? ": error: " : ": warning: ") +
          message;
 }
 

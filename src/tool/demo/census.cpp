@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tool/common/failure.h"
+#include "text/error.h"
 
 namespace vrd::tool {
 namespace {
@@ -40,7 +40,7 @@ bool rank_of(std::string_view s, int& out) {
 
 std::vector<CensusName> read_census(const std::string& path) {
   std::ifstream in(path);
-  if (!in) throw Failure(path + ": cannot read");
+  if (!in) throw text::Error(text::ErrorKind::kFile, path, "cannot read");
   std::vector<CensusName> names;
   std::string line;
   long total = 0;
@@ -51,14 +51,15 @@ std::vector<CensusName> read_census(const std::string& path) {
     if (!(fields >> c.name >> freq >> cum >> rank) || !thousandths(freq, c.frequency) ||
         !rank_of(rank, c.rank) ||
         c.name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos) {
-      throw Failure(at(path, n,
-                       "expected NAME, frequency (0.000 to 100.000 percent), cumulative "
-                       "frequency and rank"));
+      throw text::Error(text::ErrorKind::kData, path + ":" + std::to_string(n),
+                        "expected NAME, frequency (0.000 to 100.000 percent), cumulative "
+                        "frequency and rank");
     }
     // Percentages of one population: together they cannot pass 100, which also bounds every
     // sum of weights the demo makes from them.
     if ((total += c.frequency) > kWholePercent) {
-      throw Failure(at(path, n, "the frequencies add up to more than 100 percent"));
+      throw text::Error(text::ErrorKind::kData, path + ":" + std::to_string(n),
+                        "the frequencies add up to more than 100 percent");
     }
     names.push_back(std::move(c));
   }

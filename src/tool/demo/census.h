@@ -12,7 +12,7 @@ struct CensusName {
   int rank = 0;
 };
 
-// The lines of `path` in file order. Throws Failure naming the line of a malformed one.
+// The lines of `path` in file order. Throws Error naming the line of a malformed one.
 std::vector<CensusName> read_census(const std::string& path);
 
 // "SMITH" -> "Smith".

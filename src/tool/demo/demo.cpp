@@ -9,8 +9,8 @@
 
 #include "db/dimensions.h"
 #include "db/packed.h"
+#include "text/error.h"
 #include "tool/check/rules.h"
-#include "tool/common/failure.h"
 #include "tool/demo/census.h"
 #include "tool/demo/prng.h"
 
@@ -114,8 +114,9 @@ std::vector<Named> pick_surnames(const std::vector<CensusName>& census, const st
     take(c);
   }
   if (picked.size() != static_cast<std::size_t>(kDims.surnames)) {
-    throw Failure(path + ": too few surnames for the demo, which needs " +
-                  std::to_string(kDims.surnames));
+    throw text::Error(
+        text::ErrorKind::kData,
+        path + ": too few surnames for the demo, which needs " + std::to_string(kDims.surnames));
   }
   return picked;
 }
@@ -135,8 +136,9 @@ std::vector<Named> pick_given(const std::vector<CensusName>& male,
     }
   }
   if (picked.size() != static_cast<std::size_t>(kDims.names)) {
-    throw Failure(path + ": too few given names for the demo, which needs " +
-                  std::to_string(kDims.names));
+    throw text::Error(
+        text::ErrorKind::kData,
+        path + ": too few given names for the demo, which needs " + std::to_string(kDims.names));
   }
   return picked;
 }
@@ -267,7 +269,8 @@ std::vector<std::size_t> given_pool(EventWriter& writer, const std::vector<Named
 
 std::size_t index_of(const std::vector<Named>& list, std::string_view text) {
   auto it = std::find_if(list.begin(), list.end(), [&](const Named& n) { return n.text == text; });
-  if (it == list.end()) throw Failure("the demo lists lack \"" + std::string(text) + "\"");
+  if (it == list.end())
+    throw text::Error(text::ErrorKind::kData, "the demo lists lack \"" + std::string(text) + "\"");
   return static_cast<std::size_t>(it - list.begin());
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "tool/common/command.h"
 #include "tool/source/source.h"
 
 namespace vrd::tool {
@@ -33,5 +34,8 @@ inline constexpr std::string_view kInstalledData = "share/vrdview";
 // The installed lists when PREFIX/share/vrdview holds them, else (run from the build folder) the
 // data folder of the source tree vrdtool was built from.
 std::string default_data_dir();
+
+// vrdtool demo.
+extern const Command kDemoCommand;
 
 }  // namespace vrd::tool

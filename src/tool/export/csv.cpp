@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "tool/common/cp437.h"
+#include "text/cp437.h"
+#include "text/quote.h"
 #include "tool/export/dates.h"
 #include "tool/source/source.h"
 
@@ -51,16 +52,17 @@ std::string csv_text(const db::RawDatabase& db, bool bom) {
   std::string out = bom ? std::string(kBom) : std::string();
   out += kCsvHeader;
   out += kCrLf;
+  db::SurnameScan scan;
   for (long r = 1; r <= static_cast<long>(db.records.size()); ++r) {
-    const db::DecodedRecord d = db::decode_record(db, r);
+    const db::DecodedRecord d = db::decode_record(db, r, scan);
     const bool cited = d.source >= 1 && static_cast<std::size_t>(d.source) <= db.sources.size();
-    row(out,
-        {std::to_string(r), cp437_to_utf8(d.surname), cp437_to_utf8(d.given),
-         std::string(db::kEventLetters[static_cast<std::size_t>(d.code)]), number_or_empty(d.day),
-         number_or_empty(d.month), std::to_string(d.year), viewer_date_text(d.day, d.month, d.year),
-         cp437_to_utf8(d.second), number_or_empty(d.extra), number_or_empty(d.source),
-         cited ? cp437_to_utf8(db.sources[static_cast<std::size_t>(d.source) - 1][0])
-               : std::string()});
+    row(out, {std::to_string(r), text::cp437_to_utf8(d.surname), text::cp437_to_utf8(d.given),
+              std::string(db::kEventLetters[static_cast<std::size_t>(d.code)]),
+              number_or_empty(d.day), number_or_empty(d.month), std::to_string(d.year),
+              db::trim(db::date_text(d.day, d.month, d.year)), text::cp437_to_utf8(d.second),
+              number_or_empty(d.extra), number_or_empty(d.source),
+              cited ? text::cp437_to_utf8(db.sources[static_cast<std::size_t>(d.source) - 1][0])
+                    : std::string()});
   }
   return out;
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "db/format.h"
+#include "db/record_text.h"
 
 namespace vrd::tool {
 namespace {
@@ -20,16 +21,6 @@ int gregorian_days(int month, int year) {
 
 }  // namespace
 
-std::string viewer_date_text(int day, int month, int year) {
-  // The record line joins the three trimmed parts with one blank each, blanks of empty parts
-  // included; only the ends are trimmed here.
-  const std::string_view month_name = month <= kDecember ? db::kMonthNames[month] : "ERROR";
-  std::string text = (day == 0 ? std::string() : std::to_string(day)) + " " +
-                     std::string(month_name) + " " + std::to_string(year);
-  const std::size_t first = text.find_first_not_of(' ');
-  return text.substr(first, text.find_last_not_of(' ') + 1 - first);
-}
-
 std::string gedcom_date(int day, int month, int year) {
   const std::string y = std::to_string(year);
   if (month == 0 && day == 0) return y;
@@ -39,7 +30,7 @@ std::string gedcom_date(int day, int month, int year) {
     if (day <= gregorian_days(month, year)) return std::to_string(day) + " " + m + " " + y;
     if (month == 2 && day == 29 && year % 4 == 0) return "@#DJULIAN@ 29 FEB " + y;
   }
-  return "(" + viewer_date_text(day, month, year) + ")";
+  return "(" + db::trim(db::date_text(day, month, year)) + ")";
 }
 
 }  // namespace vrd::tool

@@ -3,10 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "db/raw.h"
+#include "text/quote.h"
 #include "tool/check/check.h"
-#include "tool/common/cp437.h"
-#include "tool/common/failure.h"
+#include "tool/common/formats.h"
 #include "tool/export/csv.h"
 #include "tool/export/gedcom.h"
 #include "tool/export/output_file.h"
@@ -15,35 +14,96 @@ namespace vrd::tool {
 
 namespace fs = std::filesystem;
 
-int export_command(const Args& a, std::ostream& out, std::ostream&) {
-  const std::string format = a.format.empty() ? "gedcom" : a.format;
-  if (format != "gedcom" && format != "csv") {
-    throw Failure("export: unknown format " + quoted_utf8(format) + "; use gedcom or csv",
-                  kExitUsage);
+const ExportFormat kExportFormats[2] = {
+    {.name = kGedcomFormat,
+     .write = [](const db::RawDatabase& db, bool) { return gedcom_text(db); },
+     .help = "--format gedcom (the default): GEDCOM 5.5.1, UTF-8, LF line ends. One SOUR @Sn@\n"
+             "per source (TITL its first line, TEXT the other three) and one INDI @In@ per\n"
+             "record n, unlinked: NAME Given /Surname/ with GIVN and SURN, and one event:\n"
+             "  b BIRT (TYPE Born or baptized)   d DEAT   l RESI\n"
+             "  m EVEN TYPE Marriage   p EVEN TYPE Parented   c r a k EVEN TYPE the letter\n"
+             "  no letter: EVEN TYPE Record\n"
+             "with DATE as stored (12 MAR 1845, MAR 1845, 1845), 29 FEB of 1700, 1800 or 1900\n"
+             "as @#DJULIAN@, any date no calendar has as a phrase of the record line's date\n"
+             "text, \"(15  1845)\"; SOUR @Sn@ for its source, and a NOTE with the second name,\n"
+             "the extra number and a month above 12.\n"},
+    {.name = kCsvFormat,
+     .write = csv_text,
+     .help = "--format csv: RFC 4180, UTF-8, CRLF line ends (--bom starts it with a byte order\n"
+             "mark). One row per record, with the columns\n"
+             "  record,surname,given,event,day,month,year,date,second_name,extra,source,\n"
+             "  source_title\n"
+             "A cell that starts with = + - @ or ' gets one ' before it.\n",
+     .takes_bom = true},
+};
+
+namespace {
+
+const ExportFormat* find_format(std::string_view name) {
+  for (const ExportFormat& f : kExportFormats) {
+    if (f.name == name) return &f;
   }
-  if (a.bom && format != "csv") throw Failure("export: --bom needs --format csv", kExitUsage);
+  return nullptr;
+}
+
+int export_command(const Args& a, std::ostream& out, std::ostream&) {
+  const ExportFormat* format = a.format.empty() ? &kExportFormats[0] : find_format(a.format);
+  if (format == nullptr) {
+    usage_error("export", "unknown format " + text::quoted(a.format) + "; use " +
+                              format_names(kExportFormats, " or "));
+  }
+  if (a.bom && !format->takes_bom) usage_error("export", "--bom needs --format csv");
   const std::string& dir = a.positional[0];
   const std::string file = a.positional.size() > 1 ? a.positional[1] : "-";
-  if (a.force && file == "-") throw Failure("export: --force needs an output file", kExitUsage);
+  if (a.force && file == "-") usage_error("export", "--force needs an output file");
   const OutputFile target(file, a.force);
 
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) throw Failure(shown_path(dir) + ": no such file or folder");
+  if (!fs::is_directory(dir, ec)) throw Error(ErrorKind::kFile, dir, "no such file or folder");
   const db::DatabaseRead read = db::read_files(dir);
   const CheckReport report = check_read(read);
   if (report.findings.errors() > 0) {
     const Finding f = report.findings.first_error();
-    throw Failure(shown_path(dir) + "/" + f.place.text + ": " + f.message +
-                  " (vrdtool check lists every fault)");
+    throw Error(ErrorKind::kData, dir + "/" + f.place.text,
+                f.message + " (vrdtool check lists every fault)");
   }
-  target.write(format == "csv" ? csv_text(read.db, a.bom) : gedcom_text(read.db), out);
+  target.write(format->write(read.db, a.bom), out);
   if (!target.standard_output()) {
     const std::size_t records = read.db.records.size(), sources = read.db.sources.size();
-    out << "wrote " << shown_path(file) << ": " << records
+    out << "wrote " << text::shown(file) << ": " << records
         << (records == 1 ? " record, " : " records, ") << sources
         << (sources == 1 ? " source\n" : " sources\n");
   }
   return kExitOk;
 }
+
+const std::string kUsage =
+    "[--format " + format_names(kExportFormats, "|") + "] DIR [FILE] [--bom] [--force]";
+
+std::string help() {
+  std::string h =
+      "Writes the database in DIR to FILE, or to standard output when FILE is absent\n"
+      "or \"-\". An existing file is replaced only with --force, through a temporary\n"
+      "file renamed over it; a pipe or a device is written directly. A database that\n"
+      "check finds an error in is refused with the reason. The same database always\n"
+      "gives the same bytes.\n";
+  for (const ExportFormat& f : kExportFormats) h += "\n" + std::string(f.help);
+  return h + "\ndocs/export.md has the whole mapping.\n";
+}
+
+const std::string kHelp = help();
+
+}  // namespace
+
+const Command kExportCommand{
+    .name = "export",
+    .summary = "export a database as GEDCOM 5.5.1 or CSV",
+    .usage = kUsage,
+    .help = kHelp,
+    .handler = export_command,
+    .min_args = 1,
+    .max_args = 2,
+    .takes = {.force = true, .format = true, .bom = true},
+};
 
 }  // namespace vrd::tool

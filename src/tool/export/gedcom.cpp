@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "db/format.h"
-#include "tool/common/cp437.h"
+#include "text/cp437.h"
+#include "text/quote.h"
 #include "tool/export/dates.h"
 
 namespace vrd::tool {
@@ -25,7 +26,7 @@ bool continuation(char c) {
 // Database text as a GEDCOM value: the code page 437 glyphs as UTF-8, "@" doubled.
 std::string value_of(std::string_view cp437) {
   std::string out;
-  for (char c : cp437_to_utf8(cp437)) {
+  for (char c : text::cp437_to_utf8(cp437)) {
     out += c;
     if (c == '@') out += '@';
   }
@@ -188,8 +189,8 @@ void name(Lines& g, const db::DecodedRecord& d, std::vector<std::string>& note) 
   if (surname_cut) note.push_back("Surname: " + surname);
 }
 
-void individual(Lines& g, const db::RawDatabase& db, long r) {
-  const db::DecodedRecord d = db::decode_record(db, r);
+void individual(Lines& g, const db::RawDatabase& db, long r, db::SurnameScan& scan) {
+  const db::DecodedRecord d = db::decode_record(db, r, scan);
   std::vector<std::string> note;
   g.line(0, "@I" + std::to_string(r) + "@ INDI");
   name(g, d, note);
@@ -218,7 +219,8 @@ std::string gedcom_text(const db::RawDatabase& db) {
   Lines g;
   header(g);
   for (std::size_t s = 1; s <= db.sources.size(); ++s) source(g, s, db.sources[s - 1]);
-  for (long r = 1; r <= static_cast<long>(db.records.size()); ++r) individual(g, db, r);
+  db::SurnameScan scan;
+  for (long r = 1; r <= static_cast<long>(db.records.size()); ++r) individual(g, db, r, scan);
   g.line(0, "TRLR");
   return g.take();
 }

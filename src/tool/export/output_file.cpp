@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tool/common/cp437.h"
-#include "tool/common/failure.h"
+#include "text/error.h"
+#include "text/quote.h"
 
 namespace vrd::tool {
 namespace {
@@ -33,7 +33,7 @@ std::string reason() {
 }  // namespace
 
 std::string shown_path(const std::string& path) {
-  const std::string q = quoted_utf8(path, path.size());
+  const std::string q = text::quoted(path, path.size());
   return q.substr(1, q.size() - 2) == path ? path : q;
 }
 
@@ -42,12 +42,16 @@ OutputFile::OutputFile(const std::string& file, bool force) : shown_(shown_path(
   std::error_code ec;
   const fs::file_status st = fs::status(file, ec);
   if (fs::is_directory(st)) {
-    throw Failure(shown_ + " is a folder; give the name of a file", kExitUsage);
+    throw text::Error(text::ErrorKind::kUsage, shown_ + " is a folder; give the name of a file");
   }
   if (fs::is_regular_file(st)) {
-    if (!force) throw Failure(shown_ + " already exists; use --force to replace it", kExitUsage);
+    if (!force) {
+      throw text::Error(text::ErrorKind::kUsage,
+                        shown_ + " already exists; use --force to replace it");
+    }
     path_ = fs::canonical(file, ec);  // a link is replaced at its target
-    if (ec) throw Failure("cannot read " + shown_ + ": " + ec.message());
+    if (ec)
+      throw text::Error(text::ErrorKind::kFile, "cannot read " + shown_ + ": " + ec.message());
     kind_ = Kind::kReplaced;
     exists_ = true;
     return;
@@ -59,7 +63,8 @@ OutputFile::OutputFile(const std::string& file, bool force) : shown_(shown_path(
   }
   path_ = fs::absolute(file).lexically_normal();
   if (!fs::is_directory(path_.parent_path(), ec)) {
-    throw Failure("folder " + shown_path(path_.parent_path().string()) + " does not exist");
+    throw text::Error(text::ErrorKind::kFile,
+                      "folder " + shown_path(path_.parent_path().string()) + " does not exist");
   }
   kind_ = Kind::kReplaced;
 }
@@ -68,16 +73,18 @@ void OutputFile::write(std::string_view bytes, std::ostream& out) const {
   if (kind_ == Kind::kStandardOutput) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
-    if (!out) throw Failure("cannot write standard output");
+    if (!out) throw text::Error(text::ErrorKind::kFile, "cannot write standard output");
     return;
   }
   if (kind_ == Kind::kDirect) {
     const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) throw Failure("cannot open " + shown_ + ": " + reason());
+    if (fd < 0)
+      throw text::Error(text::ErrorKind::kFile, "cannot open " + shown_ + ": " + reason());
     std::string why;
     if (!write_all(fd, bytes)) why = reason();
     if (::close(fd) != 0 && why.empty()) why = reason();
-    if (!why.empty()) throw Failure("cannot write " + shown_ + ": " + why);
+    if (!why.empty())
+      throw text::Error(text::ErrorKind::kFile, "cannot write " + shown_ + ": " + why);
     return;
   }
   // A new name beside the file, so that the rename stays on its file system.
@@ -90,7 +97,8 @@ void OutputFile::write(std::string_view bytes, std::ostream& out) const {
     tmp = stem + std::to_string(n);
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) {
-      throw Failure("cannot create " + shown_path(tmp) + ": " + reason());
+      throw text::Error(text::ErrorKind::kFile,
+                        "cannot create " + shown_path(tmp) + ": " + reason());
     }
   }
   std::string why;  // the first failure
@@ -104,7 +112,7 @@ void OutputFile::write(std::string_view bytes, std::ostream& out) const {
   if (why.empty() && ::rename(tmp.c_str(), path_.c_str()) == 0) return;
   if (why.empty()) why = reason();
   ::unlink(tmp.c_str());
-  throw Failure("cannot write " + shown_ + ": " + why);
+  throw text::Error(text::ErrorKind::kFile, "cannot write " + shown_ + ": " + why);
 }
 
 }  // namespace vrd::tool

@@ -14,7 +14,7 @@ std::string shown_path(const std::string& path);
 
 class OutputFile {
  public:
-  // `file` "" or "-" is standard output. Refuses with Failure, before anything is written, an
+  // `file` "" or "-" is standard output. Refuses with Error, before anything is written, an
   // existing regular file without `force` and a folder (status 2), and a file in a folder that
   // does not exist (status 1). A link is followed.
   OutputFile(const std::string& file, bool force);
@@ -23,7 +23,7 @@ class OutputFile {
 
   // Writes `bytes` to `out` for standard output; to a new or regular file through a temporary
   // file beside it, renamed over it at the end (keeping the mode of the file it replaces);
-  // directly to anything else. Throws Failure when writing fails, leaving no temporary file.
+  // directly to anything else. Throws Error when writing fails, leaving no temporary file.
   void write(std::string_view bytes, std::ostream& out) const;
 
  private:

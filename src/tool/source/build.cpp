@@ -6,10 +6,9 @@
 
 #include "db/format.h"
 #include "db/packed.h"
-#include "search/soundalike.h"
+#include "search/soundalike/soundalike.h"
+#include "text/quote.h"
 #include "tool/check/rules.h"
-#include "tool/common/cp437.h"
-#include "tool/common/failure.h"
 
 namespace vrd::tool {
 namespace {
@@ -41,7 +40,7 @@ void check_packs(const Index& index, db::PackTarget target, Findings& findings) 
     if (!p.ok) {
       findings.error(
           o.place, "unwritable text",
-          std::string(o.what) + " " + quoted_cp437(text) + " cannot be stored: " + p.error);
+          std::string(o.what) + " " + text::quoted_cp437(text) + " cannot be stored: " + p.error);
     }
   }
 }
@@ -109,8 +108,8 @@ std::optional<db::RawDatabase> build_database(const Source& source, const Source
       const auto it = std::next(names.begin(), n.number - 1);
       findings.error(at, "name number in the list",
                      std::string(what) + " #" + std::to_string(n.number) + " is entry " +
-                         std::to_string(n.number) + " " + quoted_cp437(it->first) + " of the " +
-                         std::to_string(name_count) +
+                         std::to_string(n.number) + " " + text::quoted_cp437(it->first) +
+                         " of the " + std::to_string(name_count) +
                          " names; write the name, or leave the field empty");
     } else {
       judge_name_number(n.number, name_count, what, at, findings);
@@ -138,7 +137,7 @@ std::optional<db::RawDatabase> build_database(const Source& source, const Source
   const auto& [last, last_origin] = *surnames.rbegin();
   if (keyed.back().surname != static_cast<std::int16_t>(surnames.size())) {
     findings.error(last_origin.place, "last surname without records",
-                   "surname " + quoted_cp437(last) +
+                   "surname " + text::quoted_cp437(last) +
                        " sorts last but owns no records; the last surname must own at least one");
   }
   if (findings.errors() > 0) return std::nullopt;
@@ -179,7 +178,7 @@ std::optional<db::RawDatabase> build_database(const SourceTexts& texts, const So
 db::RawDatabase build_database(const SourceTexts& texts, const SourceLabels& labels) {
   Findings findings;
   std::optional<db::RawDatabase> db = build_database(texts, labels, findings);
-  if (!db) throw Failure(findings.first_error().line());
+  if (!db) throw Error(ErrorKind::kData, findings.first_error().line());
   return std::move(*db);
 }
 

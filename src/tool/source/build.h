@@ -2,8 +2,11 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "db/raw.h"
+#include "tool/common/command.h"
 #include "tool/common/findings.h"
 #include "tool/source/source.h"
 
@@ -22,8 +25,15 @@ std::optional<db::RawDatabase> build_database(const Source& source, const Source
 std::optional<db::RawDatabase> build_database(const SourceTexts& texts, const SourceLabels& labels,
                                               Findings& findings);
 
-// Parses and builds a source that must have no error (the demo, tests): throws Failure with the
+// Parses and builds a source that must have no error (the demo, tests): throws Error with the
 // first error.
 db::RawDatabase build_database(const SourceTexts& texts, const SourceLabels& labels);
+
+// The five database files, the only ones --force replaces in a database folder.
+std::vector<std::string_view> database_files();
+
+// vrdtool build and vrdtool dump.
+extern const Command kBuildCommand;
+extern const Command kDumpCommand;
 
 }  // namespace vrd::tool

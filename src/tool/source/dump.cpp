@@ -1,9 +1,10 @@
 #include "tool/source/dump.h"
 
 #include "db/format.h"
+#include "text/cp437.h"
+#include "text/error.h"
+#include "text/quote.h"
 #include "tool/check/check.h"
-#include "tool/common/cp437.h"
-#include "tool/common/failure.h"
 
 namespace vrd::tool {
 namespace {
@@ -16,7 +17,7 @@ std::string number_or_empty(int v) {
 
 // A name list text as a source writes it: the empty entry as a lone backslash.
 std::string name_text(const std::string& cp437) {
-  return cp437.empty() ? "\\" : escape_leading(cp437_to_utf8(cp437));
+  return cp437.empty() ? "\\" : escape_leading(text::cp437_to_utf8(cp437));
 }
 
 class RecordWriter {
@@ -27,7 +28,7 @@ class RecordWriter {
     const db::EventRecord& rec = db_.records[r - 1];
     const db::DateFields d = db::split_date(rec.date);
     const db::EventFields e = db::split_event(rec.event);
-    std::string line = escape_leading(cp437_to_utf8(surname));
+    std::string line = escape_leading(text::cp437_to_utf8(surname));
     for (const std::string& field :
          {name(rec.given), number_or_empty(d.day), number_or_empty(e.month), std::to_string(d.year),
           std::string(db::kEventLetters[static_cast<std::size_t>(e.code)]), name(rec.second),
@@ -69,7 +70,7 @@ std::string events_text(const db::RawDatabase& db, RecordWriter& writer) {
     const auto first = static_cast<std::size_t>(db.first_record[k]);
     const std::size_t end =
         k + 1 < surnames ? static_cast<std::size_t>(db.first_record[k + 1]) : records + 1;
-    if (first == end) out += escape_leading(cp437_to_utf8(db.surnames[k])) + '\n';
+    if (first == end) out += escape_leading(text::cp437_to_utf8(db.surnames[k])) + '\n';
     for (std::size_t r = first; r < end; ++r) out += writer.row(db.surnames[k], r);
   }
   return out;
@@ -79,7 +80,7 @@ std::string sources_text(const db::RawDatabase& db) {
   std::string out;
   for (std::size_t s = 0; s < db.sources.size(); ++s) {
     if (s > 0) out += '\n';
-    for (const std::string& line : db.sources[s]) out += cp437_to_utf8(line) + '\n';
+    for (const std::string& line : db.sources[s]) out += text::cp437_to_utf8(line) + '\n';
   }
   return out;
 }
@@ -90,7 +91,7 @@ SourceTexts dump_database(const db::DatabaseRead& read) {
   const CheckReport report = check_read(read);
   if (report.findings.errors() > 0) {
     const Finding f = report.findings.first_error();
-    throw Failure(f.place.text + ": " + f.message + std::string(kSeeCheck));
+    throw text::Error(text::ErrorKind::kData, f.place.text, f.message + std::string(kSeeCheck));
   }
   RecordWriter writer(read.db);
   SourceTexts t;

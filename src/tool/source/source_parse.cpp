@@ -5,7 +5,8 @@
 
 #include "db/format.h"
 #include "tool/check/rules.h"
-#include "tool/common/cp437.h"
+#include "text/cp437.h"
+#include "text/quote.h"
 #include "tool/source/source.h"
 
 namespace vrd::tool {
@@ -66,7 +67,7 @@ struct LineError {
 
 // A field's text for a message: at most 80 characters, control characters as U+XXXX.
 std::string shown(std::string_view text) {
-  return quoted_utf8(text);
+  return text::quoted(text);
 }
 
 // Reads the fields of one line; every problem ends the line with a LineError.
@@ -78,7 +79,7 @@ class LineReader {
 
   std::string cp437(std::string_view utf8) const {
     std::string why;
-    std::optional<std::string> text = utf8_to_cp437(utf8, why);
+    std::optional<std::string> text = text::utf8_to_cp437(utf8, why);
     if (!text) fail("bad text", why);
     return *text;
   }

@@ -1,10 +1,11 @@
-#include "console/cp437.h"
+#include "text/cp437.h"
+#include "text/quote.h"
 
 #include <gtest/gtest.h>
 
 #include <cwctype>
 
-namespace vrd::console {
+namespace vrd::text {
 namespace {
 
 TEST(Cp437, Glyphs) {
@@ -60,7 +61,7 @@ TEST(Cp437, Utf8ToScreenBytes) {
        "U+FFFD(U+FFFDU+FFFD U+FFFDU+FFFDU+FFFDU+FFFDU+FFFDU+FFFD"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(cp437_from_utf8(c.utf8), c.screen) << c.screen;
+    EXPECT_EQ(screen_text(c.utf8), c.screen) << c.screen;
   }
 }
 
@@ -73,4 +74,4 @@ TEST(Cp437, AsciiStandIns) {
 }
 
 }  // namespace
-}  // namespace vrd::console
+}  // namespace vrd::text

@@ -1,8 +1,8 @@
-#include "console/utf8.h"
+#include "text/utf8.h"
 
 #include <cstdint>
 
-namespace vrd::console {
+namespace vrd::text {
 
 std::optional<char32_t> next_utf8(std::string_view s, std::size_t& i) {
   auto lead = static_cast<std::uint8_t>(s[i]);
@@ -42,4 +42,4 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
-}  // namespace vrd::console
+}  // namespace vrd::text

@@ -1,4 +1,4 @@
-#include "tool/cli/output_folder.h"
+#include "tool/common/output_folder.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,9 +9,13 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "tool/common/failure.h"
+#include "text/error.h"
 
 namespace vrd::tool {
+
+using text::Error;
+using text::ErrorKind;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,7 +34,7 @@ fs::path make_beside(const fs::path& out, std::string_view tag) {
     fs::path p = out.parent_path() / (stem + std::to_string(n));
     std::error_code ec;
     if (fs::create_directory(p, ec)) return p;
-    if (ec) throw Failure("cannot create " + p.string() + ": " + ec.message());
+    if (ec) throw Error(ErrorKind::kFile, "cannot create " + p.string() + ": " + ec.message());
   }
 }
 
@@ -59,10 +63,10 @@ void remove_ours(const fs::path& dir, const std::vector<std::string_view>& names
 
 void sync_path(const fs::path& p) {
   const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw Failure("cannot open " + p.string() + " to sync it");
+  if (fd < 0) throw Error(ErrorKind::kFile, "cannot open " + p.string() + " to sync it");
   const bool ok = ::fsync(fd) == 0;
   ::close(fd);
-  if (!ok) throw Failure("cannot sync " + p.string());
+  if (!ok) throw Error(ErrorKind::kFile, "cannot sync " + p.string());
 }
 
 // Every file of `dir`, then `dir`, on disk: a power loss after the swap keeps the new database.
@@ -103,7 +107,7 @@ OutputFolder::OutputFolder(const std::string& out, bool force,
   if (out_.filename().empty()) out_ = out_.parent_path();  // "dir/" names dir
   std::error_code ec;
   if (!fs::is_directory(out_.parent_path(), ec)) {
-    throw Failure("folder " + out_.parent_path().string() + " does not exist");
+    throw Error(ErrorKind::kFile, "folder " + out_.parent_path().string() + " does not exist");
   }
   check_replaceable();
 }
@@ -114,15 +118,16 @@ void OutputFolder::check_replaceable() {
   exists_ = fs::exists(st);
   if (!exists_) return;
   if (!fs::is_directory(st)) {
-    throw Failure(shown_ + " exists and is not a folder; not replacing it");
+    throw Error(ErrorKind::kUsage, shown_ + " exists and is not a folder; not replacing it");
   }
   fs::directory_iterator it(out_, ec);
-  if (ec) throw Failure("cannot read " + shown_ + ": " + ec.message());
+  if (ec) throw Error(ErrorKind::kFile, "cannot read " + shown_ + ": " + ec.message());
   if (it == fs::directory_iterator()) return;
-  if (!force_) throw Failure(shown_ + " already exists; use --force to replace it");
+  if (!force_)
+    throw Error(ErrorKind::kUsage, shown_ + " already exists; use --force to replace it");
   if (const std::string name = stranger_in(out_, replaceable_); !name.empty()) {
-    throw Failure(shown_ + " holds " + name +
-                  ", which this command did not write; not replacing it");
+    throw Error(ErrorKind::kUsage,
+                shown_ + " holds " + name + ", which this command did not write; not replacing it");
   }
 }
 
@@ -179,7 +184,7 @@ void OutputFolder::publish(const std::function<void(const std::string& dir)>& fi
     sync_path(out_.parent_path());
   } catch (const fs::filesystem_error& e) {
     discard(tmp, swapped);
-    throw Failure("cannot write " + shown_ + ": " + e.code().message());
+    throw Error(ErrorKind::kFile, "cannot write " + shown_ + ": " + e.code().message());
   } catch (...) {
     discard(tmp, swapped);
     throw;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vrd::console {
+namespace vrd::text {
 
 // Decodes the character starting at s[i] and moves i past it; nullopt, with i unmoved, when the
 // bytes there are no UTF-8 (overlong forms, surrogates and values past U+10FFFF included).
@@ -14,4 +14,4 @@ std::optional<char32_t> next_utf8(std::string_view s, std::size_t& i);
 
 void append_utf8(std::string& out, char32_t cp);
 
-}  // namespace vrd::console
+}  // namespace vrd::text

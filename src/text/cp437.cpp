@@ -1,11 +1,12 @@
-#include "console/cp437.h"
+#include "text/cp437.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
 
-#include "console/utf8.h"
+#include "text/quote.h"
+#include "text/utf8.h"
 
-namespace vrd::console {
+namespace vrd::text {
 
 namespace {
 
@@ -47,6 +48,28 @@ constexpr char kHighAscii[] =
     "++++-++++++++=+++++++++++++#####aBGpSsutFTOd8fen=+><()/=o..vn2# ";
 static_assert(sizeof kLowAscii == 33 && sizeof kHighAscii == 129);
 
+struct Reverse {
+  char32_t glyph;
+  std::uint8_t byte;
+};
+
+// The glyphs of bytes 1..255 sorted by code point, for the lookup from glyph to byte.
+constexpr std::array<Reverse, 255> make_reverse() {
+  std::array<Reverse, 255> r{};
+  for (int b = 1; b < 256; ++b) {
+    const char32_t g = b < 32     ? kLow[b]
+                       : b < 127  ? static_cast<char32_t>(b)
+                       : b == 127 ? kHouse
+                                  : kHigh[b - 128];
+    r[b - 1] = {g, static_cast<std::uint8_t>(b)};
+  }
+  std::sort(r.begin(), r.end(),
+            [](const Reverse& x, const Reverse& y) { return x.glyph < y.glyph; });
+  return r;
+}
+
+constexpr std::array<Reverse, 255> kReverse = make_reverse();
+
 }  // namespace
 
 char32_t cp437_glyph(std::uint8_t byte) {
@@ -63,36 +86,47 @@ char cp437_ascii(std::uint8_t byte) {
   return kHighAscii[byte - 128];
 }
 
-std::optional<std::uint8_t> cp437_byte(char32_t glyph) {
+std::optional<std::uint8_t> glyph_byte(char32_t glyph) {
   if (glyph >= 32 && glyph < 127) return static_cast<std::uint8_t>(glyph);
-  for (std::size_t i = 0; i < kHigh.size(); ++i) {
-    if (kHigh[i] == glyph) return static_cast<std::uint8_t>(128 + i);
-  }
-  return std::nullopt;
+  const auto it = std::lower_bound(kReverse.begin(), kReverse.end(), glyph,
+                                   [](const Reverse& r, char32_t g) { return r.glyph < g; });
+  if (it == kReverse.end() || it->glyph != glyph) return std::nullopt;
+  return it->byte;
 }
 
-std::string cp437_from_utf8(std::string_view utf8) {
+std::optional<std::uint8_t> cp437_byte(char32_t glyph) {
+  const std::optional<std::uint8_t> byte = glyph_byte(glyph);
+  if (byte && (*byte < 32 || *byte == 127)) return std::nullopt;
+  return byte;
+}
+
+std::string cp437_to_utf8(std::string_view cp437) {
   std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    char32_t cp = U'\uFFFD';
-    if (std::optional<char32_t> decoded = next_utf8(utf8, i)) {
-      cp = *decoded;
-    } else {
-      ++i;
-    }
-    std::optional<std::uint8_t> byte;
-    for (int b = 1; b < 256 && !byte; ++b) {
-      if (cp437_glyph(static_cast<std::uint8_t>(b)) == cp) byte = static_cast<std::uint8_t>(b);
-    }
-    if (byte) {
-      out.push_back(static_cast<char>(*byte));
-    } else {
-      char code[16];
-      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
-      out += code;
-    }
+  out.reserve(cp437.size());
+  for (char c : cp437) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    append_utf8(out, byte == 0 ? U'\0' : cp437_glyph(byte));
   }
   return out;
 }
 
-}  // namespace vrd::console
+std::optional<std::string> utf8_to_cp437(std::string_view utf8, std::string& why) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::optional<char32_t> cp = next_utf8(utf8, i);
+    if (!cp) {
+      why = "malformed UTF-8";
+      return std::nullopt;
+    }
+    const std::optional<std::uint8_t> byte = glyph_byte(*cp);
+    if (!byte) {
+      why = "character " + describe(*cp) + " is not in code page 437";
+      return std::nullopt;
+    }
+    out.push_back(static_cast<char>(*byte));
+  }
+  return out;
+}
+
+}  // namespace vrd::text

@@ -13,7 +13,7 @@ namespace vrd::tool {
 
 class OutputFolder {
  public:
-  // Refuses with Failure unless `out` is absent or an empty folder, or, with `force`, a folder
+  // Refuses with Error unless `out` is absent or an empty folder, or, with `force`, a folder
   // holding only regular files named in `replaceable` (so --force never deletes anything else).
   // Its parent folder must exist.
   OutputFolder(const std::string& out, bool force, std::vector<std::string_view> replaceable);

@@ -1,9 +1,9 @@
 // Code page 437 <-> UTF-8.
-#include "tool/common/cp437.h"
+#include "text/cp437.h"
 
 #include <gtest/gtest.h>
 
-namespace vrd::tool {
+namespace vrd::text {
 namespace {
 
 TEST(Cp437, EveryByteRoundTripsThroughAPrintableCharacter) {
@@ -49,4 +49,4 @@ TEST(Cp437, RefusesCharactersOutsideItAndMalformedUtf8) {
 }
 
 }  // namespace
-}  // namespace vrd::tool
+}  // namespace vrd::text

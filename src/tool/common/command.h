@@ -1,0 +1,74 @@
+// A vrdtool command: its row of the command table, the arguments it is run with, and what the
+// commands share (reading source files, publishing an output folder, failing on findings).
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/error.h"
+
+namespace vrd::db {
+struct RawDatabase;
+}
+
+namespace vrd::tool {
+
+class Findings;
+class OutputFolder;
+
+using text::Error;
+using text::ErrorKind;
+using text::kExitOk;
+
+// A command's arguments as the command line parsed them.
+struct Args {
+  std::vector<std::string> positional;
+  bool force = false;
+  bool strict = false;  // warnings fail too
+  std::string data;     // --data DIR, "" when not given
+  std::string format;   // --format NAME, "" when not given
+  bool bom = false;     // --bom
+};
+
+// The options a command takes besides --help.
+struct Takes {
+  bool force = false, strict = false, data = false, format = false, bom = false;
+};
+
+// One row of the command table. The handler returns the exit status or throws Error.
+struct Command {
+  std::string_view name;
+  std::string_view summary;  // one line, for the list of commands
+  std::string_view usage;    // the arguments, after "vrdtool NAME "
+  std::string_view help;     // for --help, below the usage and the summary
+  int (*handler)(const Args& a, std::ostream& out, std::ostream& err);
+  std::size_t min_args = 1, max_args = 1;
+  Takes takes{};
+};
+
+// Throws a usage error naming the command: "NAME: MESSAGE".
+[[noreturn]] void usage_error(std::string_view command, const std::string& message);
+
+// The bytes of a source file; "" for a missing file that is not `required`.
+std::string read_text(const std::string& path, bool required);
+
+// Throws a file error unless `dir` is a folder.
+void need_folder(const std::string& dir);
+
+// "surnames 3545, names 1795, records 21284, sources 25".
+std::string dimensions(long surnames, long names, long records, long sources);
+std::string dimensions(const db::RawDatabase& d);
+
+// Removes what a killed run left beside the output folder, says so on `err`, then writes the
+// database into the folder and says "wrote OUT: DIMENSIONS" on `out`.
+void publish_database(const db::RawDatabase& d, const std::string& out_dir, OutputFolder& folder,
+                      std::ostream& out, std::ostream& err);
+void remove_stale(const OutputFolder& folder, std::ostream& err);
+
+// The error of a command that fails on its findings: "DIR: 2 errors, 1 warning".
+Error findings_failure(const std::string& dir, const Findings& f);
+
+}  // namespace vrd::tool
