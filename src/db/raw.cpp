@@ -83,14 +83,17 @@ std::vector<std::string> read_lines(Files& files, std::string_view name, FileFou
   while (!files.at_end(kSlot)) {
     Files::CappedLine line = files.read_capped_line(kSlot, max_bytes);
     ++count;
-    std::string text = unpack(line.bytes);
-    if (line.stored > max_bytes || text.size() > max_chars) {
+    const bool kept = lines.size() < keep;
+    if (!kept && line.bytes.empty() && line.stored == 0) continue;  // a run of empty lines
+    std::string text = kept ? unpack(line.bytes) : std::string();
+    const std::size_t chars = kept ? text.size() : unpacked_size(line.bytes);
+    if (line.stored > max_bytes || chars > max_chars) {
       if (long_lines.size() <= static_cast<std::size_t>(kMaxCount)) {
-        long_lines.push_back({count, line.stored, line.stored > max_bytes ? 0 : text.size()});
+        long_lines.push_back({count, line.stored, line.stored > max_bytes ? 0 : chars});
       }
       text.resize(std::min(text.size(), max_chars));
     }
-    if (lines.size() < keep) lines.push_back(std::move(text));
+    if (kept) lines.push_back(std::move(text));
   }
   files.close_all();
   return lines;

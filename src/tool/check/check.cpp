@@ -6,8 +6,8 @@
 #include "db/format.h"
 #include "db/packed.h"
 #include "search/soundalike/soundalike.h"
-#include "tool/check/rules.h"
 #include "text/quote.h"
+#include "tool/check/rules.h"
 
 namespace vrd::tool {
 namespace {
@@ -169,17 +169,19 @@ class Checker {
       const std::string& s = db_.surnames[k - 1];
       if (s.empty()) out().error(surname_at(k), "empty surname", "empty surname");
       if (std::string why = db::why_unstorable(s, db::PackTarget::kSurname); !why.empty()) {
-        out().error(surname_at(k), "unwritable text", text::quoted_cp437(s) + ": " + kUnwritable + why);
+        out().error(surname_at(k), "unwritable text",
+                    text::quoted_cp437(s) + ": " + kUnwritable + why);
       }
       if (k > 1 && !(db_.surnames[k - 2] < s)) {
         out().error(surname_at(k), "surname order",
-                    text::quoted_cp437(s) + " does not sort after record " + std::to_string(k - 1) + " " +
-                        text::quoted_cp437(db_.surnames[k - 2]));
+                    text::quoted_cp437(s) + " does not sort after record " + std::to_string(k - 1) +
+                        " " + text::quoted_cp437(db_.surnames[k - 2]));
       }
       const int letter = !s.empty() && s[0] >= 'A' && s[0] <= 'Z' ? s[0] - 'A' + 1 : 0;
       if (letter != 0 && letter != previous_letter && seen[letter]) {
-        out().error(surname_at(k), "surname order",
-                    text::quoted_cp437(s) + ": letter " + s[0] + " comes again after other letters");
+        out().error(
+            surname_at(k), "surname order",
+            text::quoted_cp437(s) + ": letter " + s[0] + " comes again after other letters");
       }
       seen[letter] = true;
       previous_letter = letter;
@@ -216,12 +218,13 @@ class Checker {
     for (std::size_t i = 1; i <= db_.names.size(); ++i) {
       const std::string& n = db_.names[i - 1];
       if (std::string why = db::why_unstorable(n, db::PackTarget::kLine); !why.empty()) {
-        out().error(name_at(i), "unwritable text", text::quoted_cp437(n) + ": " + kUnwritable + why);
+        out().error(name_at(i), "unwritable text",
+                    text::quoted_cp437(n) + ": " + kUnwritable + why);
       }
       if (i > 1 && !(db_.names[i - 2] < n)) {
         out().error(name_at(i), "name order",
-                    text::quoted_cp437(n) + " does not sort after entry " + std::to_string(i - 1) + " " +
-                        text::quoted_cp437(db_.names[i - 2]));
+                    text::quoted_cp437(n) + " does not sort after entry " + std::to_string(i - 1) +
+                        " " + text::quoted_cp437(db_.names[i - 2]));
       }
     }
   }
@@ -296,8 +299,9 @@ class Checker {
         const std::int16_t g = db_.records[static_cast<std::size_t>(r - 1)].given;
         const std::int16_t before = db_.records[static_cast<std::size_t>(r - 2)].given;
         if (g < before) {
-          const std::string owner =
-              k <= db_.surnames.size() ? text::quoted_cp437(db_.surnames[k - 1]) : std::to_string(k);
+          const std::string owner = k <= db_.surnames.size()
+                                        ? text::quoted_cp437(db_.surnames[k - 1])
+                                        : std::to_string(k);
           out().error(record_at(r), "record order",
                       "given name " + std::to_string(g) + " comes after " + std::to_string(before) +
                           " within surname " + owner);

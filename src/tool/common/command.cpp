@@ -17,20 +17,6 @@ void usage_error(std::string_view command, const std::string& message) {
   throw Error(ErrorKind::kUsage, std::string(command), message);
 }
 
-std::string read_text(const std::string& path, bool required) {
-  std::error_code ec;
-  const bool exists = fs::exists(path, ec);
-  if (!required && !exists) return "";
-  if (!exists) throw Error(ErrorKind::kFile, path, "no such file or folder");
-  // Opening a FIFO would block, so only a regular file is opened.
-  if (!fs::is_regular_file(path, ec)) throw Error(ErrorKind::kFile, path, "not a regular file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error(ErrorKind::kFile, path, "cannot read");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void need_folder(const std::string& dir) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) throw Error(ErrorKind::kFile, dir, "no such file or folder");

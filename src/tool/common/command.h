@@ -52,9 +52,6 @@ struct Command {
 // Throws a usage error naming the command: "NAME: MESSAGE".
 [[noreturn]] void usage_error(std::string_view command, const std::string& message);
 
-// The bytes of a source file; "" for a missing file that is not `required`.
-std::string read_text(const std::string& path, bool required);
-
 // Throws a file error unless `dir` is a folder.
 void need_folder(const std::string& dir);
 

@@ -8,6 +8,7 @@
 #include "text/quote.h"
 #include "tool/common/command.h"
 #include "tool/common/findings.h"
+#include "tool/common/lines.h"
 #include "tool/common/output_folder.h"
 #include "tool/source/build.h"
 #include "tool/source/dump.h"
@@ -33,10 +34,14 @@ int build_command(const Args& a, std::ostream& out, std::ostream& err) {
   need_folder(src);
   OutputFolder folder(a.positional[1], a.force, database_files());
   const SourceLabels labels = SourceLabels::in(src);
-  SourceTexts texts{read_text(labels.events, true), read_text(labels.sources, true),
-                    read_text(labels.names, false)};
+  // Read line by line: memory stays within the line cap and what is kept, whatever the files.
+  FileLines events(labels.events, kMaxLineBytes);
+  FileLines sources(labels.sources, kMaxLineBytes);
+  std::optional<FileLines> names;
+  if (exists(labels.names)) names.emplace(labels.names, kMaxLineBytes);
   Findings findings;
-  std::optional<db::RawDatabase> d = build_database(texts, labels, findings);
+  std::optional<db::RawDatabase> d = build_database(
+      parse_source(events, sources, names ? &*names : nullptr, labels, findings), labels, findings);
   findings.print(err);
   if (!findings.empty()) err << findings.summary() << '\n';
   if (!d || findings.fail(a.strict)) throw findings_failure(src, findings);

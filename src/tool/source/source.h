@@ -10,6 +10,7 @@
 #include "db/format.h"
 #include "db/packed.h"
 #include "tool/common/findings.h"
+#include "tool/common/lines.h"
 
 namespace vrd::tool {
 
@@ -71,9 +72,17 @@ struct Source {
   std::vector<NameRow> names;  // name list entries declared beside those the events use
 };
 
+// The longest line of a source file, in bytes: far beyond any record, and what every text a
+// database may hold takes as a line (1000 characters of up to three bytes of UTF-8).
+inline constexpr std::size_t kMaxLineBytes = 4096;
+
 // Parses and checks every line on its own (syntax, code page 437, ranges, dates, event letters,
 // source numbers against the sources given), recording each error and warning in `findings`
 // under its file and line. A line with an error is left out.
+// The files are read line by line (`names` may be null: no names.txt), in memory bounded by the
+// line cap and what is kept.
+Source parse_source(LineSource& events, LineSource& sources, LineSource* names,
+                    const SourceLabels& labels, Findings& findings);
 Source parse_source(const SourceTexts& texts, const SourceLabels& labels, Findings& findings);
 
 // Where a finding in a source file is: events.tsv, sources.txt, names.txt in that order.

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "db/format.h"
-#include "tool/check/rules.h"
 #include "text/cp437.h"
 #include "text/quote.h"
+#include "tool/check/rules.h"
 #include "tool/source/source.h"
 
 namespace vrd::tool {
@@ -18,22 +18,6 @@ constexpr int kMaxNumber = db::kMaxCount;
 constexpr int kMaxPackedDay = kMaxNumber / db::kDayWeight;
 constexpr int kMaxPackedMonth = kMaxNumber / db::kMonthWeight;
 
-// The lines of a text: "\n" ends a line, a "\r" before it is dropped, a UTF-8 byte order mark is
-// skipped, and a last line without "\n" still counts.
-std::vector<std::string_view> split_lines(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
-
 std::vector<std::string_view> split_fields(std::string_view line) {
   std::vector<std::string_view> fields;
   for (;;) {
@@ -44,19 +28,30 @@ std::vector<std::string_view> split_fields(std::string_view line) {
   }
 }
 
-constexpr std::size_t kMaxLineBytes = 4096;  // far beyond any record; bounds time and messages
-
-// Reports every line longer than kMaxLineBytes and leaves it out (as an empty line), so that one
-// huge line costs one message.
-void refuse_long_lines(std::vector<std::string_view>& lines, SourceFile file,
-                       const std::string& label, Findings& findings) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].size() <= kMaxLineBytes) continue;
-    findings.error(source_place(file, label, static_cast<int>(i) + 1), "line too long",
-                   "line of " + std::to_string(lines[i].size()) + " bytes; at most " +
-                       std::to_string(kMaxLineBytes));
-    lines[i] = {};
+// The next line of `in`, by default not an empty one, the byte order mark of a first line dropped;
+// a line longer than kMaxLineBytes is reported and given as an empty line, so that one huge line
+// costs one message.
+bool next_line(LineSource& in, Line& l, SourceFile file, const std::string& label,
+               Findings& findings, bool skip_empty = true) {
+  if (!in.next(l, skip_empty)) return false;
+  if (l.too_long) {
+    findings.error(
+        source_place(file, label, static_cast<int>(l.number)), "line too long",
+        "line of " + std::to_string(l.length) + " bytes; at most " + std::to_string(kMaxLineBytes));
   }
+  if (l.number == 1 && l.text.starts_with("\xEF\xBB\xBF")) l.text.remove_prefix(3);
+  return true;
+}
+
+// More lines of records and surnames than a database can hold, or more names: the rest of the
+// file is not read, so that its size bounds neither memory nor time.
+constexpr long kMostEventLines = 2L * db::kMaxCount + 1;  // the header, surnames, records
+constexpr long kMostNameLines = db::kMaxCount;
+
+void too_many_lines(const Place& at, long most, const char* what, Findings& findings) {
+  findings.error(at, "too many lines",
+                 "more than " + std::to_string(most) + " lines of " + what +
+                     "; the rest of the file is not read");
 }
 
 // Why a line is left out; the parse loops record it as an error at the line.
@@ -82,6 +77,16 @@ class LineReader {
     std::optional<std::string> text = text::utf8_to_cp437(utf8, why);
     if (!text) fail("bad text", why);
     return *text;
+  }
+
+  // A name of the name list: at most as long as the viewer takes.
+  std::string name_text(std::string_view utf8, std::string_view what) const {
+    std::string text = cp437(utf8);
+    if (text.size() > db::kMaxNameChars) {
+      fail("text too long", std::string(what) + " of " + std::to_string(text.size()) +
+                                " characters; at most " + std::to_string(db::kMaxNameChars));
+    }
+    return text;
   }
 
   // A decimal field; empty reads as 0 unless required. Leading zeros do not count; values too
@@ -121,7 +126,7 @@ class LineReader {
       return n;
     }
     n.present = true;
-    n.text = cp437(unescape_leading(text));
+    n.text = name_text(unescape_leading(text), what);
     return n;
   }
 };
@@ -179,16 +184,19 @@ EventRow parse_event(const std::vector<std::string_view>& f, const Place& at, in
   return row;
 }
 
-std::vector<EventRow> parse_events(std::string_view text, const std::string& label, int sources,
+std::vector<EventRow> parse_events(LineSource& in, const std::string& label, int sources,
                                    Findings& findings) {
   std::vector<EventRow> rows;
   bool first = true;
-  std::vector<std::string_view> lines = split_lines(text);
-  refuse_long_lines(lines, kEventsRank, label, findings);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Place at = source_place(kEventsRank, label, static_cast<int>(i) + 1);
-    std::string_view l = lines[i];
+  long content = 0;
+  for (Line line; next_line(in, line, kEventsRank, label, findings);) {
+    std::string_view l = line.text;
     if (l.empty() || l.front() == '#') continue;
+    const Place at = source_place(kEventsRank, label, static_cast<int>(line.number));
+    if (++content > kMostEventLines) {
+      too_many_lines(at, kMostEventLines, "surnames and records", findings);
+      break;
+    }
     std::vector<std::string_view> f = split_fields(l);
     try {
       if (std::exchange(first, false) && f[0] == "surname") {
@@ -212,13 +220,18 @@ std::vector<EventRow> parse_events(std::string_view text, const std::string& lab
   return rows;
 }
 
-// Groups of four lines, one blank line between groups (and optionally after the last).
-std::vector<SourceGroup> parse_sources(std::string_view text, const std::string& label,
+// Groups of four lines, one blank line between groups (and optionally after the last). The lines
+// of the first 100 groups are kept, enough to judge the count; the rest are only counted.
+std::vector<SourceGroup> parse_sources(LineSource& in, const std::string& label,
                                        Findings& findings) {
-  std::vector<SourceGroup> groups;
-  std::vector<std::string_view> lines = split_lines(text);
-  refuse_long_lines(lines, kSourcesRank, label, findings);
   constexpr std::size_t kGroup = db::kLinesPerSource;
+  constexpr std::size_t kKept = (db::kMaxCitedSource + 1) * (kGroup + 1);
+  std::vector<std::string> lines;
+  std::size_t total = 0;
+  for (Line l; next_line(in, l, kSourcesRank, label, findings, false); ++total) {
+    if (lines.size() < kKept) lines.emplace_back(l.text);
+  }
+  std::vector<SourceGroup> groups;
   for (std::size_t i = 0; i < lines.size(); i += kGroup + 1) {
     const int first = static_cast<int>(i) + 1;
     const std::string number = std::to_string(groups.size() + 1);
@@ -234,6 +247,11 @@ std::vector<SourceGroup> parse_sources(std::string_view text, const std::string&
       const int line = first + static_cast<int>(k);
       try {
         g.lines[k] = LineReader().cp437(lines[i + k]);
+        if (g.lines[k].size() > db::kMaxSourceLineChars) {
+          LineReader().fail("text too long", "source line of " + std::to_string(g.lines[k].size()) +
+                                                 " characters; at most " +
+                                                 std::to_string(db::kMaxSourceLineChars));
+        }
       } catch (const LineError& e) {
         findings.error(source_place(kSourcesRank, label, line), e.kind, e.message);
       }
@@ -246,23 +264,26 @@ std::vector<SourceGroup> parse_sources(std::string_view text, const std::string&
     groups.push_back(std::move(g));
   }
   // The count is judged where the group it is about starts.
-  const std::size_t n = groups.size();
+  const std::size_t n = (total + kGroup) / (kGroup + 1);
   const std::size_t judged = n > db::kMaxCitedSource ? db::kMaxCitedSource : db::kMaxSources;
   const int line = n == 0 ? 0 : n > judged ? groups[judged].line : groups.back().line;
   judge_source_count(static_cast<long>(n), source_place(kSourcesRank, label, line), findings);
   return groups;
 }
 
-std::vector<NameRow> parse_names(std::string_view text, const std::string& label,
-                                 Findings& findings) {
+std::vector<NameRow> parse_names(LineSource* in, const std::string& label, Findings& findings) {
   std::vector<NameRow> names;
-  std::vector<std::string_view> lines = split_lines(text);
-  refuse_long_lines(lines, kNamesRank, label, findings);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].empty() || lines[i].front() == '#') continue;
-    const int line = static_cast<int>(i) + 1;
+  if (in == nullptr) return names;
+  long content = 0;
+  for (Line l; next_line(*in, l, kNamesRank, label, findings);) {
+    if (l.text.empty() || l.text.front() == '#') continue;
+    const int line = static_cast<int>(l.number);
+    if (++content > kMostNameLines) {
+      too_many_lines(source_place(kNamesRank, label, line), kMostNameLines, "names", findings);
+      break;
+    }
     try {
-      names.push_back({line, LineReader().cp437(unescape_leading(lines[i]))});
+      names.push_back({line, LineReader().name_text(unescape_leading(l.text), "name")});
     } catch (const LineError& e) {
       findings.error(source_place(kNamesRank, label, line), e.kind, e.message);
     }
@@ -291,12 +312,20 @@ std::string_view unescape_leading(std::string_view text) {
   return text;
 }
 
-Source parse_source(const SourceTexts& texts, const SourceLabels& labels, Findings& findings) {
+Source parse_source(LineSource& events, LineSource& sources, LineSource* names,
+                    const SourceLabels& labels, Findings& findings) {
   Source s;
-  s.sources = parse_sources(texts.sources, labels.sources, findings);
-  s.rows = parse_events(texts.events, labels.events, static_cast<int>(s.sources.size()), findings);
-  s.names = parse_names(texts.names, labels.names, findings);
+  s.sources = parse_sources(sources, labels.sources, findings);
+  s.rows = parse_events(events, labels.events, static_cast<int>(s.sources.size()), findings);
+  s.names = parse_names(names, labels.names, findings);
   return s;
+}
+
+Source parse_source(const SourceTexts& texts, const SourceLabels& labels, Findings& findings) {
+  TextLines events(texts.events, kMaxLineBytes);
+  TextLines sources(texts.sources, kMaxLineBytes);
+  TextLines names(texts.names, kMaxLineBytes);
+  return parse_source(events, sources, &names, labels, findings);
 }
 
 }  // namespace vrd::tool
