@@ -1,8 +1,12 @@
 #include "db/raw.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "db/error.h"
@@ -30,12 +34,22 @@ void put_le16(std::string& out, std::int16_t v) {
   out.append(reinterpret_cast<const char*>(b), 2);
 }
 
+// Writes the file whole; a failure names the file and the system's reason.
 void write_file(const std::string& dir, std::string_view name, const std::string& bytes) {
-  auto path = std::filesystem::path(dir) / std::string(name);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw text::Error(text::ErrorKind::kFile, "cannot write " + path.string());
+  const std::string path = (std::filesystem::path(dir) / std::string(name)).string();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int error = fd < 0 ? errno : 0;
+  for (std::string_view rest = bytes; error == 0 && !rest.empty();) {
+    const ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error = n < 0 ? errno : EIO;
+    if (n > 0) rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    throw text::Error(text::ErrorKind::kFile, path,
+                      std::string("cannot write: ") + std::strerror(error));
+  }
 }
 
 std::string label(std::string_view kind, std::size_t i) {

@@ -7,6 +7,7 @@
 #include "text/error.h"
 #include "text/quote.h"
 #include "tool/check/check.h"
+#include "tool/cli/output.h"
 #include "tool/common/command.h"
 #include "tool/common/formats.h"
 #include "tool/demo/demo.h"
@@ -122,8 +123,18 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
 // What goes to standard output quotes them where it is written (text::shown).
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::ostringstream messages;
-  const int status = run_command(args, out, messages);
+  int status = run_command(args, out, messages);
+  out.flush();
+  std::string why = out ? "" : "write error";
+  if (auto* fd = dynamic_cast<FdOutput*>(out.rdbuf())) {
+    if (std::string reason = fd->finish(); !reason.empty()) why = reason;
+  }
+  if (!why.empty()) {
+    report(messages, Error(ErrorKind::kFile, "standard output", "cannot write: " + why), nullptr);
+    if (status == kExitOk) status = text::exit_status(ErrorKind::kFile);
+  }
   err << text::shown(messages.str(), true);
+  err.flush();
   return status;
 }
 

@@ -185,6 +185,12 @@ void OutputFolder::publish(const std::function<void(const std::string& dir)>& fi
   } catch (const fs::filesystem_error& e) {
     discard(tmp, swapped);
     throw Error(ErrorKind::kFile, "cannot write " + shown_ + ": " + e.code().message());
+  } catch (const Error& e) {
+    discard(tmp, swapped);
+    // A file of the temporary folder is named as the file of OUT it was to become.
+    if (e.kind() != ErrorKind::kFile || fs::path(e.place()).parent_path() != tmp) throw;
+    throw Error(ErrorKind::kFile, shown_ + "/" + fs::path(e.place()).filename().string(),
+                e.message());
   } catch (...) {
     discard(tmp, swapped);
     throw;

@@ -72,9 +72,7 @@ OutputFile::OutputFile(const std::string& file, bool force) : shown_(shown_path(
 void OutputFile::write(std::string_view bytes, std::ostream& out) const {
   if (kind_ == Kind::kStandardOutput) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) throw text::Error(text::ErrorKind::kFile, "cannot write standard output");
-    return;
+    return;  // checked with the rest of standard output when the command ends
   }
   if (kind_ == Kind::kDirect) {
     const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);

@@ -21,9 +21,10 @@ class OutputFile {
 
   bool standard_output() const { return kind_ == Kind::kStandardOutput; }
 
-  // Writes `bytes` to `out` for standard output; to a new or regular file through a temporary
-  // file beside it, renamed over it at the end (keeping the mode of the file it replaces);
-  // directly to anything else. Throws Error when writing fails, leaving no temporary file.
+  // Writes `bytes` to `out` for standard output (checked when the command ends, as all of it is);
+  // to a new or regular file through a temporary file beside it, renamed over it at the end
+  // (keeping the mode of the file it replaces); directly to anything else. Throws Error when
+  // writing fails, leaving no temporary file.
   void write(std::string_view bytes, std::ostream& out) const;
 
  private:

@@ -22,13 +22,6 @@ std::vector<std::string_view> source_files() {
   return {kEventsFile, kSourcesFile, kNamesFile};
 }
 
-void write_text(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) throw Error(ErrorKind::kFile, "cannot write " + path.string());
-}
-
 int build_command(const Args& a, std::ostream& out, std::ostream& err) {
   const std::string& src = a.positional[0];
   need_folder(src);
@@ -71,9 +64,9 @@ int dump_command(const Args& a, std::ostream& out, std::ostream& err) {
   }
   remove_stale(*folder, err);
   folder->publish([&](const std::string& out_dir) {
-    write_text(fs::path(out_dir) / kEventsFile, t.events);
-    write_text(fs::path(out_dir) / kSourcesFile, t.sources);
-    if (!t.names.empty()) write_text(fs::path(out_dir) / kNamesFile, t.names);
+    write_file((fs::path(out_dir) / kEventsFile).string(), t.events);
+    write_file((fs::path(out_dir) / kSourcesFile).string(), t.sources);
+    if (!t.names.empty()) write_file((fs::path(out_dir) / kNamesFile).string(), t.names);
   });
   out << "wrote " << text::shown(a.positional[1]) << '\n';
   return kExitOk;
