@@ -50,7 +50,8 @@ void expect_line_reads_back(const std::string& packed) {
   files.open_text(1, "line");
   for (int i = 0; i < 2; ++i) {
     FUZZ_CHECK(!files.at_end(1), "line " + std::to_string(i + 1) + " missing");
-    const std::string line = files.read_line(1);
+    // Whatever its length: the caps of the name list and the source file are the loader's.
+    const std::string line = files.read_capped_line(1, packed.size()).bytes;
     FUZZ_CHECK(line == packed, "read back \"" + printable(line) + "\"");
   }
   FUZZ_CHECK(files.at_end(1), "more than two lines");
