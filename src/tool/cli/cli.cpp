@@ -46,8 +46,17 @@ void report(std::ostream& err, const Error& e, const Command* command) {
 std::optional<Args> parse(const Command& c, const std::vector<std::string>& args) {
   Args a;
   const auto fail = [&](const std::string& message) { usage_error(c.name, message); };
+  bool options = true;  // until "--", after which every argument is a path
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& s = args[i];
+    if (!options) {
+      a.positional.push_back(s);
+      continue;
+    }
+    if (s == "--") {
+      options = false;
+      continue;
+    }
     if (s == "--help" || s == "-h") return std::nullopt;
     if (s == "--force" && c.takes.force) {
       a.force = true;

@@ -54,7 +54,8 @@ std::string dimensions(const db::RawDatabase& d) {
 
 void remove_stale(const OutputFolder& folder, std::ostream& err) {
   for (const std::string& p : folder.remove_stale()) {
-    err << "vrdtool: removed the temporary folder " << p << " that an interrupted run left\n";
+    err << "vrdtool: removed the temporary folder " << text::shown(p)
+        << " that an interrupted run left\n";
   }
 }
 

@@ -15,8 +15,9 @@ std::string shown_path(const std::string& path);
 class OutputFile {
  public:
   // `file` "" or "-" is standard output. Refuses with Error, before anything is written, an
-  // existing regular file without `force` and a folder (status 2), and a file in a folder that
-  // does not exist (status 1). A link is followed.
+  // existing regular file or a symbolic link to nothing without `force` and a folder (status 2),
+  // and a file in a folder that does not exist (status 1). A link to a file is followed; a link to
+  // nothing is replaced itself.
   OutputFile(const std::string& file, bool force);
 
   bool standard_output() const { return kind_ == Kind::kStandardOutput; }
