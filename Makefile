@@ -1,10 +1,15 @@
 # Thin front end over CMake presets. `make run` and `make test` are the two set-up commands.
-.PHONY: all deps configure build run test bench sanitize fuzz install package format clean
+.PHONY: all deps test-deps configure build run test bench sanitize fuzz install package format clean
 
 all: build
 
+# What building and running the two programs needs (scripts/ensure-deps names the lists).
 deps:
-	@scripts/ensure-deps
+	@scripts/ensure-deps run
+
+# That and what the tests and benchmarks run or link.
+test-deps:
+	@scripts/ensure-deps test
 
 build/build.ninja: CMakeLists.txt CMakePresets.json | deps
 	cmake --preset default
@@ -12,7 +17,10 @@ build/build.ninja: CMakeLists.txt CMakePresets.json | deps
 configure: deps
 	cmake --preset default
 
-build: deps build/build.ninja
+# Everything, tests and benchmarks included. Configured again so that a build folder made by
+# `make run`, before GoogleTest was installed, gets its tests.
+build: test-deps
+	cmake --preset default
 	cmake --build --preset default
 
 # Builds only what it runs: the two programs and the demo database.
@@ -28,7 +36,7 @@ test: build
 bench: build
 	bench/run-bench.sh
 
-sanitize: deps
+sanitize: test-deps
 	cmake --preset sanitize
 	cmake --build --preset sanitize
 	ctest --preset sanitize
@@ -40,7 +48,8 @@ install: deps build/build.ninja
 	cmake --install build --prefix "$(PREFIX)"
 
 # The Debian package, into build/package/.
-package: deps build/build.ninja
+package: build/build.ninja
+	@scripts/ensure-deps run dpkg-dev file
 	cmake --build --preset default --target vrdview vrdtool man
 	cd build && cpack
 
@@ -50,7 +59,7 @@ package: deps build/build.ninja
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 fuzz:
-	@scripts/ensure-deps clang libclang-rt-dev
+	@scripts/ensure-deps test clang libclang-rt-dev
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	FUZZ_JOBS=$(FUZZ_JOBS) fuzz/run build-fuzz $(FUZZ_SECONDS)

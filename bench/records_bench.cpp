@@ -14,6 +14,7 @@
 #include "records/record_line.h"
 #include "records/session.h"
 #include "screens/menu.h"
+#include "support/inspect.h"
 #include "support/names.h"
 #include "support/test_db.h"
 
@@ -103,7 +104,7 @@ void BM_BrowserPageDown(benchmark::State& state) {
   int top = 1;
   for (auto _ : state) {
     state.PauseTiming();
-    if (!l.files.is_open(1)) {
+    if (!vrd::test::is_open(l.files, 1)) {
       l.files.open_random(1, db::kSurnameFile);
       l.files.open_random(2, db::kRecordFile);
     }

@@ -1,5 +1,8 @@
 # Finds the Debian packages the build needs and names the missing ones instead of failing later
 # with a missing header. `make` runs scripts/ensure-deps first, which installs them where it can.
+# The programs need only ncursesw; without GoogleTest (and Google Benchmark) the tests (and the
+# benchmarks) are left out of the build, as `make run` builds, and one failing test names the
+# package, so that a test run never passes without them.
 set(CURSES_NEED_WIDE TRUE)
 set(CURSES_NEED_NCURSES TRUE)
 find_package(Curses QUIET)
@@ -12,11 +15,17 @@ set(vrd_missing "")
 if(NOT CURSES_FOUND)
   list(APPEND vrd_missing libncurses-dev)
 endif()
+set(vrd_test_missing "")
 if(NOT GTest_FOUND)
-  list(APPEND vrd_missing libgtest-dev)
+  list(APPEND vrd_test_missing libgtest-dev)
 endif()
 if(VRD_BENCH AND NOT benchmark_FOUND)
-  list(APPEND vrd_missing libbenchmark-dev)
+  list(APPEND vrd_test_missing libbenchmark-dev)
+endif()
+if(vrd_test_missing)
+  list(JOIN vrd_test_missing " " vrd_test_missing_text)
+  message(STATUS "Not installed: ${vrd_test_missing_text}; the programs build, the tests need "
+                 "them (make test installs them)")
 endif()
 if(vrd_missing)
   list(JOIN vrd_missing " " vrd_missing_text)

@@ -1,6 +1,6 @@
 # What `cmake --install` puts in place, and the Debian package CPack makes of the same tree:
-# both programs, their man pages, bash completion for vrdtool, the demo's name lists, and the
-# package's copyright file and changelog.
+# both programs, their man pages, bash completion for vrdtool, the demo's name lists, the
+# documents the programs name, and the package's copyright file and changelog.
 include(GNUInstallDirs)
 
 # packaging/changelog names the version and the maintainer of the package; its newest entry must
@@ -14,11 +14,17 @@ endif()
 file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog vrd_signature REGEX "^ -- " LIMIT_COUNT 1)
 string(REGEX REPLACE "^ -- (.*>).*" "\\1" VRD_MAINTAINER "${vrd_signature}")
 
-# Man pages carry the version and, like the changelog, are installed gzipped without a time stamp.
+# The man pages hold the version literally, so that `man -l docs/vrdview.1` shows it; it must be
+# the project's. Like the changelog, they are installed gzipped without a time stamp.
 set(VRD_MAN_DIR ${CMAKE_BINARY_DIR}/man)
 set(vrd_gzipped "")
 foreach(page vrdview.1 vrdtool.1)
-  configure_file(${CMAKE_SOURCE_DIR}/docs/${page} ${VRD_MAN_DIR}/${page} @ONLY)
+  file(STRINGS ${CMAKE_SOURCE_DIR}/docs/${page} vrd_th REGEX "^\\.TH " LIMIT_COUNT 1)
+  if(NOT vrd_th MATCHES "\"vrdview ([^\"]+)\"" OR NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "docs/${page} names version \"${CMAKE_MATCH_1}\" in its .TH line, the "
+                        "project is ${PROJECT_VERSION}: make them agree")
+  endif()
+  configure_file(${CMAKE_SOURCE_DIR}/docs/${page} ${VRD_MAN_DIR}/${page} COPYONLY)
   list(APPEND vrd_gzipped ${VRD_MAN_DIR}/${page})
 endforeach()
 list(APPEND vrd_gzipped ${CMAKE_SOURCE_DIR}/packaging/changelog)
@@ -44,6 +50,13 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/surnames.txt ${CMAKE_SOURCE_DIR}/data/mal
         DESTINATION share/vrdview)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${VRD_MAN_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The documents vrdtool's help and man page name.
+set(VRD_DOCS source-format.md export.md)
+if(EXISTS ${CMAKE_SOURCE_DIR}/docs/import.md)
+  list(APPEND VRD_DOCS import.md)
+endif()
+list(TRANSFORM VRD_DOCS PREPEND ${CMAKE_SOURCE_DIR}/docs/)
+install(FILES ${VRD_DOCS} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vrdview)

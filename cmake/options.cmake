@@ -1,6 +1,21 @@
+# The distribution's hardening (dpkg-buildflags with hardening=+all), for the release build and
+# the package: fortified C library calls, the stack protector, format string checks, full RELRO
+# with immediate binding; executables are position independent by the compiler's default. The sanitizer and fuzz builds go without: their runtimes
+# intercept the same calls, and fortification needs the optimizer the Debug build lacks.
+set(vrd_harden_compile "")
+set(vrd_harden_link "")
+if(NOT VRD_SANITIZE AND NOT VRD_FUZZ)
+  set(vrd_harden_compile -fstack-protector-strong -Wformat -Werror=format-security)
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    list(PREPEND vrd_harden_compile -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
+  endif()
+  set(vrd_harden_link -Wl,-z,relro -Wl,-z,now)
+endif()
+
 # Compiler settings shared by every target.
 function(vrd_set_options target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic ${vrd_harden_compile})
+  target_link_options(${target} PRIVATE ${vrd_harden_link})
   # GCC 12 reports std::string concatenation at -O3 as an overlapping memcpy (GCC bug 105329).
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict)

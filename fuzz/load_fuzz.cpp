@@ -15,6 +15,7 @@
 #include "db/raw.h"
 #include "db/tables.h"
 #include "support/fuzz_support.h"
+#include "support/inspect.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   db::Files files(dir);
   try {
     const db::Tables t = db::load_database(files);
-    FUZZ_CHECK(files.open_count() == 0, "a file left open after loading");
+    FUZZ_CHECK(vrd::test::open_count(files) == 0, "a file left open after loading");
     expect_agrees_with_reader(t, db::read_files(dir));
   } catch (const db::FatalFileError& e) {
     const std::string_view names[] = {db::kRecordFile, db::kSurnameFile, db::kNameFile,

@@ -19,7 +19,9 @@ void same(std::string_view text, PackTarget target) {
   const vrd::db::PackResult slow = vrd::test::pack_by_scan(text, target);
   const std::string shown = std::string(target == PackTarget::kLine ? "line" : "surname") + " \"" +
                             printable(text) + "\"";
-  FUZZ_CHECK(fast.ok == slow.ok && fast.bytes == slow.bytes && fast.error == slow.error,
+  // The refusal's message, to which a surname too long now adds how much of it fits.
+  FUZZ_CHECK(fast.ok == slow.ok && fast.bytes == slow.bytes && fast.error.starts_with(slow.error) &&
+                 fast.error.empty() == slow.error.empty(),
              shown + ": \"" + printable(fast.bytes) + "\" (" + fast.error + ") against \"" +
                  printable(slow.bytes) + "\" (" + slow.error + ")");
 }

@@ -10,6 +10,7 @@
 
 #include "db/raw.h"
 #include "support/fuzz_support.h"
+#include "support/read_database.h"
 #include "support/round_trip.h"
 #include "tool/check/check.h"
 #include "tool/source/build.h"
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string& dir = vrd::fuzz::scratch("built");
   vrd::db::write_database(*built, dir);
-  FUZZ_CHECK(vrd::db::read_database(dir) == *built, "the files hold another database");
+  FUZZ_CHECK(vrd::test::read_database(dir) == *built, "the files hold another database");
   const vrd::db::DatabaseRead read = vrd::db::read_files(dir);
   const tool::CheckReport report = tool::check_read(read);
   std::string lines;

@@ -15,6 +15,7 @@
 #include "console/scripted.h"
 #include "db/files.h"
 #include "support/fuzz_support.h"
+#include "support/inspect.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   FUZZ_CHECK(status == 0 || status == 1, "exit status " + std::to_string(status));
-  FUZZ_CHECK(files.open_count() == 0, "a file left open at the end");
+  FUZZ_CHECK(vrd::test::open_count(files) == 0, "a file left open at the end");
   const std::string& last = backend.snapshots().back();
   if (status == 1) {
     FUZZ_CHECK(last.find("Hit any key to return to system") != std::string::npos,

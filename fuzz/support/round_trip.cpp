@@ -1,4 +1,5 @@
 #include "support/round_trip.h"
+#include "support/read_database.h"
 
 #include <optional>
 #include <stdexcept>
@@ -57,11 +58,11 @@ tool::SourceTexts expect_round_trip(const std::string& dir, const db::DatabaseRe
   db::write_database(*built, again);
   db::RawDatabase original, rebuilt;
   try {
-    original = db::read_database(dir);
+    original = test::read_database(dir);
   } catch (const std::runtime_error& e) {
     fail("read_database refuses what check accepts", e.what());
   }
-  rebuilt = db::read_database(again);
+  rebuilt = test::read_database(again);
   FUZZ_CHECK(rebuilt == original, "the dump builds another database\n--- events.tsv\n" +
                                       texts.events + "--- sources.txt\n" + texts.sources +
                                       "--- names.txt\n" + texts.names);

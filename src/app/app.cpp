@@ -1,10 +1,9 @@
 #include "app/app.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
-#include "text/cp437.h"
-#include "text/quote.h"
 #include "db/format.h"
 #include "db/packed.h"
 #include "records/browser.h"
@@ -15,14 +14,16 @@
 #include "screens/title.h"
 #include "search/name_search.h"
 #include "search/soundalike_search.h"
+#include "text/cp437.h"
+#include "text/quote.h"
 
 namespace vrd::app {
 namespace {
 
-using Way = void (*)(records::Session&);
+using MenuAction = void (*)(records::Session&);
 
 // The three ways into the records; the choice menu appends "End Program" as the end item.
-constexpr screens::MenuTable<Way, 3> kMainMenu = {
+constexpr screens::MenuTable<MenuAction, 3> kMainMenu = {
     screens::kMainMenuTitle,
     "\xCD\xCD",  // double rules above and below the help lines
     {{{"Scroll Through Records", "You may scroll through the records, beginning at any letter,",
@@ -33,7 +34,7 @@ constexpr screens::MenuTable<Way, 3> kMainMenu = {
        "Choose #3 to find alternate surname spellings that may be in database.",
        search::run_soundalike_search}}}};
 // The answer is looked for up to one past the end item; a flag there is an unexpected choice.
-constexpr int kChoiceScan = kMainMenu.end_item() + 1;
+constexpr int kLastFlagLookedAt = kMainMenu.end_item() + 1;
 
 constexpr std::array<const char*, 3> kLoadingLines = {
     "INITIALIZING DATABASE, PLEASE BE PATIENT.",
@@ -62,7 +63,7 @@ int main_menu_loop(records::Session& s) {
     kMainMenu.fill(s.menu);
     screens::draw_help_panel(s.con, s.menu);
     screens::run_choice_menu(s.con, s.menu);
-    const int choice = screens::chosen_item(s.menu, kChoiceScan);
+    const int choice = screens::chosen_item(s.menu, kLastFlagLookedAt);
     if (choice >= 1 && choice <= kMainMenu.count()) {
       kMainMenu.items[static_cast<std::size_t>(choice - 1)].action(s);
       continue;
@@ -77,10 +78,9 @@ records::BrowserPosition place_letter(std::string key, const db::Tables& tables)
   for (char& c : key)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   if (key < "A" || key > "Z") key = "A";
-  const int records = tables.dims.records;
-  int r = tables.letter_record[static_cast<unsigned char>(key[0]) - 'A' + 1];
+  int r = tables.letter_record[db::letter_number(key)];
   if (r > 1) r -= 1;
-  if (r + (records::kListLines - 1) > records) r = records - (records::kListLines - 1);
+  r = std::min(r, records::last_top(tables.dims));
   // A damaged letter table can hold 0 or a negative record: start at the first record then.
   if (r < 1) r = 1;
   const auto top = static_cast<std::int16_t>(r);

@@ -33,7 +33,7 @@ constexpr const char* kUsage =
 
 // Text from the command line as the fatal report shows it: code page 437 glyphs, any other
 // character as U+XXXX, so that no control character reaches the terminal.
-std::string shown(const std::string& text) {
+std::string glyphs_of(const std::string& text) {
   std::string out;
   for (char c : vrd::text::screen_text(text)) {
     vrd::text::append_utf8(out, vrd::text::cp437_glyph(static_cast<std::uint8_t>(c)));
@@ -89,10 +89,10 @@ int main(int argc, char** argv) {
       std::puts("vrdview " VRD_VERSION);
       return 0;
     }
-    if (arg.size() > 1 && arg[0] == '-') return usage_error("unknown option " + shown(arg));
+    if (arg.size() > 1 && arg[0] == '-') return usage_error("unknown option " + glyphs_of(arg));
     dir = arg;
     if (const std::string problem = folder_problem(dir); !problem.empty()) {
-      return report(vrd::text::Error(vrd::text::ErrorKind::kFile, shown(dir), problem));
+      return report(vrd::text::Error(vrd::text::ErrorKind::kFile, glyphs_of(dir), problem));
     }
   } else {
     named = current_dir();

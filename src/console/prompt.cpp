@@ -8,7 +8,7 @@ namespace vrd::console {
 
 namespace {
 
-struct Place {
+struct CellAt {
   int row;
   int col;  // 81 = pending wrap after column 80
 };
@@ -25,13 +25,13 @@ class Echo {
   // Draws `text`, blanks the cells a longer earlier text used, and puts the cursor at `pos`.
   void draw(const std::string& text, std::size_t pos) {
     scroll_to_fit(text.size());
-    for (std::size_t i = 0; i < std::max(text.size(), shown_); ++i) {
-      Place p = cell(i);
+    for (std::size_t i = 0; i < std::max(text.size(), cells_drawn_); ++i) {
+      CellAt p = cell(i);
       if (!visible(p.row)) continue;
       s_.place_cursor(p.row, p.col);
       s_.put(i < text.size() ? static_cast<std::uint8_t>(text[i]) : ' ');
     }
-    shown_ = text.size();
+    cells_drawn_ = text.size();
     show(caret(pos, text.size()));
   }
 
@@ -39,16 +39,16 @@ class Echo {
   void park_after(std::size_t length) { show(caret(length, length)); }
 
  private:
-  Place cell(std::size_t i) const {
+  CellAt cell(std::size_t i) const {
     int offset = start_.col - 1 + static_cast<int>(i);
     return {start_.row + offset / kCols, offset % kCols + 1};
   }
 
   // Where the cursor stands for edit position `pos` of an entry of `length` characters: on the
   // character at `pos`, or after the last one, where column 80 leaves a pending wrap.
-  Place caret(std::size_t pos, std::size_t length) const {
+  CellAt caret(std::size_t pos, std::size_t length) const {
     if (pos == length && length > 0) {
-      Place last = cell(length - 1);
+      CellAt last = cell(length - 1);
       return {last.row, last.col + 1};
     }
     if (length == 0) return start_;
@@ -67,7 +67,7 @@ class Echo {
     }
   }
 
-  void show(Place p) {
+  void show(CellAt p) {
     int top = s_.window_top();
     if (p.row < top) p = {top, 1};
     if (p.row > kRows) p = {kRows, kCols + 1};
@@ -75,8 +75,8 @@ class Echo {
   }
 
   Screen& s_;
-  Place start_;
-  std::size_t shown_ = 0;
+  CellAt start_;
+  std::size_t cells_drawn_ = 0;
 };
 
 // Reads one edited line, echoed from the cursor, and ends it with a line end after its last

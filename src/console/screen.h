@@ -60,7 +60,6 @@ class Screen {
   int window_top() const { return top_; }
   int window_bottom() const { return bottom_; }
   Colours colours() const { return colours_; }
-  // Counts every change to the cells, so a backend can skip presenting an unchanged screen.
 
  private:
   void blank_row(int row);

@@ -19,8 +19,6 @@
 namespace vrd::db {
 namespace {
 
-enum Mode { kRandom, kText, kBinary };
-
 constexpr std::size_t kBufferSize = 64 * 1024;
 
 void check_slot(int slot) {
@@ -44,7 +42,7 @@ std::string open_failure(int error) {
 // the whole file once a record is read (a file the format can hold is at most 327670 bytes).
 struct Files::Open {
   int fd = -1;
-  Mode mode = kRandom;
+  Files::Mode mode = Files::Mode::kRandom;
   std::string name;
   std::string dir;
   std::vector<std::uint8_t> buf;
@@ -101,8 +99,8 @@ struct Files::Open {
   int get() { return fill() ? buf[pos++] : -1; }
 };
 
-Files::Files(std::string dir, std::string shown)
-    : dir_(std::move(dir)), shown_(shown.empty() ? dir_ : std::move(shown)) {}
+Files::Files(std::string dir, std::string display_name)
+    : dir_(std::move(dir)), display_name_(display_name.empty() ? dir_ : std::move(display_name)) {}
 
 Files::~Files() = default;
 
@@ -112,16 +110,16 @@ Files::Open& Files::slot_ref(int slot) {
   return *slots_[slot];
 }
 
-void Files::open(int slot, std::string_view name, int mode) {
+void Files::open(int slot, std::string_view name, Mode mode) {
   check_slot(slot);
   if (slots_[slot]) {
     throw std::logic_error("file slot " + std::to_string(slot) + " is already in use by " +
                            slots_[slot]->name);
   }
   auto f = std::make_unique<Open>();
-  f->mode = static_cast<Mode>(mode);
+  f->mode = mode;
   f->name = std::string(name);
-  f->dir = shown_;
+  f->dir = display_name_;
   std::string path = (std::filesystem::path(dir_) / f->name).string();
   // O_NONBLOCK: opening a FIFO or a device must not wait for a writer or a carrier. Only a
   // regular file is read, and its reads never wait, so the flag is cleared again.
@@ -142,18 +140,18 @@ void Files::open(int slot, std::string_view name, int mode) {
 }
 
 void Files::open_random(int slot, std::string_view name) {
-  open(slot, name, kRandom);
+  open(slot, name, Mode::kRandom);
 }
 void Files::open_text(int slot, std::string_view name) {
-  open(slot, name, kText);
+  open(slot, name, Mode::kText);
 }
 void Files::open_binary(int slot, std::string_view name) {
-  open(slot, name, kBinary);
+  open(slot, name, Mode::kBinary);
 }
 
 RecordBytes Files::read_record(int slot, std::int32_t n) {
   Open& f = slot_ref(slot);
-  if (f.mode != kRandom) throw std::logic_error(f.name + " is not open for random access");
+  if (f.mode != Mode::kRandom) throw std::logic_error(f.name + " is not open for random access");
   if (n <= 0) f.fail(FileErrorKind::kBadRecordNumber);
   RecordBytes rec{};
   const auto from = static_cast<std::size_t>(n - 1) * kRecordSize;
@@ -175,7 +173,7 @@ RecordBytes Files::read_record(int slot, std::int32_t n) {
 
 Files::CappedLine Files::read_capped_line(int slot, std::size_t max_bytes) {
   Open& f = slot_ref(slot);
-  if (f.mode != kText) throw std::logic_error(f.name + " is not open as text");
+  if (f.mode != Mode::kText) throw std::logic_error(f.name + " is not open as text");
   if (at_end(slot)) f.fail(FileErrorKind::kPastEnd);
   CappedLine line;
   // Keeps the bytes of [from, to), but no more than max_bytes in all; bytes 0 are dropped.
@@ -231,14 +229,14 @@ std::string Files::read_line(int slot, std::size_t max_chars) {
 
 bool Files::at_end(int slot) {
   Open& f = slot_ref(slot);
-  if (f.mode == kRandom) throw std::logic_error(f.name + " is open for random access");
+  if (f.mode == Mode::kRandom) throw std::logic_error(f.name + " is open for random access");
   int c = f.peek();
-  return c < 0 || (f.mode == kText && c == kFileEnd);
+  return c < 0 || (f.mode == Mode::kText && c == kFileEnd);
 }
 
 std::int16_t Files::read_i16(int slot) {
   Open& f = slot_ref(slot);
-  if (f.mode != kBinary) throw std::logic_error(f.name + " is not open for binary reading");
+  if (f.mode != Mode::kBinary) throw std::logic_error(f.name + " is not open for binary reading");
   int lo = f.get();
   int hi = f.get();
   std::uint8_t b[2] = {static_cast<std::uint8_t>(lo < 0 ? 0 : lo),
@@ -264,17 +262,6 @@ void Files::close(int slot) {
 
 void Files::close_all() {
   for (auto& s : slots_) s.reset();
-}
-
-bool Files::is_open(int slot) const {
-  check_slot(slot);
-  return slots_[slot] != nullptr;
-}
-
-int Files::open_count() const {
-  int n = 0;
-  for (int s = 1; s <= kSlots; ++s) n += slots_[s] != nullptr;
-  return n;
 }
 
 }  // namespace vrd::db

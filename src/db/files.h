@@ -17,10 +17,11 @@ inline constexpr int kSlots = 3;
 
 class Files {
  public:
-  // Files are looked for in `dir`; errors name the folder as `shown` (by default `dir` as given).
+  // Files are looked for in `dir`; errors name the folder as `display_name` (by default `dir` as
+  // given).
   // The viewer opens the current directory as "." and names it by its absolute path: opening by
   // that path would also need every folder above it to be open to the user.
-  explicit Files(std::string dir = ".", std::string shown = "");
+  explicit Files(std::string dir = ".", std::string display_name = "");
   ~Files();
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
@@ -62,21 +63,20 @@ class Files {
 
   void close(int slot);
   void close_all();
-  bool is_open(int slot) const;
-  int open_count() const;
-  // Counts every open since construction, for tests that check a file is reread.
-  int opens() const { return opens_; }
   const std::string& dir() const { return dir_; }
 
  private:
+  enum class Mode { kRandom, kText, kBinary };
   struct Open;
   Open& slot_ref(int slot);
-  void open(int slot, std::string_view name, int mode);
+  void open(int slot, std::string_view name, Mode mode);
 
   std::string dir_;
-  std::string shown_;
+  std::string display_name_;
   std::array<std::unique_ptr<Open>, kSlots + 1> slots_;
-  int opens_ = 0;
+  int opens_ = 0;  // every open since construction, for the tests' inspector
+
+  friend struct FilesInspector;  // tests/support/inspect.h
 };
 
 }  // namespace vrd::db

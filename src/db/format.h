@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vrd::db {
@@ -34,6 +35,20 @@ inline constexpr std::uint8_t kFileEnd = 26;     // Ctrl-Z ends a text file
 inline constexpr std::uint8_t kSurnamePad = 32;  // surname records are padded with blanks
 
 using RecordBytes = std::array<std::uint8_t, kRecordSize>;
+
+// A record or surname file holds 1..32767 whole 10-byte records. Why a file of `size` bytes does
+// not, naming what it holds ("records", "surnames"), or "" when it does.
+inline std::string record_file_fault(std::uintmax_t size, std::string_view what) {
+  const std::string bytes = std::to_string(size) + " bytes";
+  if (size == 0) return "empty: no " + std::string(what);
+  if (size / kRecordSize > static_cast<std::uintmax_t>(kMaxCount)) {
+    return bytes + ": more than " + std::to_string(kMaxCount) + " " + std::string(what);
+  }
+  if (size % kRecordSize != 0) {
+    return bytes + ", not a whole number of " + std::to_string(kRecordSize) + "-byte records";
+  }
+  return "";
+}
 
 // Event record: five 16-bit signed little-endian integers.
 struct EventRecord {
@@ -81,6 +96,12 @@ inline constexpr int kEventCodes = 10;
 inline constexpr int kMaxCitedSource = kMonthWeight / kSourceWeight - 1;  // 99
 inline constexpr int kMinYear = kYearBase;
 inline constexpr int kMaxYear = kYearBase + kDayWeight - 1;  // 2099
+
+// The letter number of a text's initial: 1 for "A" .. 26 for "Z", 0 for any other first byte
+// (lower case included) and for the empty text.
+inline constexpr int letter_number(std::string_view text) {
+  return !text.empty() && text[0] >= 'A' && text[0] <= 'Z' ? text[0] - 'A' + 1 : 0;
+}
 
 // The event letters shown for event codes 0..9; code 0 has none.
 inline constexpr std::array<std::string_view, kEventCodes> kEventLetters = {

@@ -13,9 +13,7 @@ constexpr int kMeasureSlot = 2;
 std::int16_t whole_records(Files& files, std::string_view name) {
   files.open_random(kMeasureSlot, name);
   const std::uintmax_t size = files.size(kMeasureSlot);
-  if (size == 0 || size % kRecordSize != 0 || size / kRecordSize > kMaxCount) {
-    files.fail(kMeasureSlot, FileErrorKind::kBadLength);
-  }
+  if (!record_file_fault(size, name).empty()) files.fail(kMeasureSlot, FileErrorKind::kBadLength);
   files.close(kMeasureSlot);
   return static_cast<std::int16_t>(size / kRecordSize);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/format.h"
+#include "text/quote.h"
 
 namespace vrd::db {
 namespace {
@@ -200,7 +201,10 @@ std::string unpack_surname(const RecordBytes& record) {
   return unpack(std::string_view(reinterpret_cast<const char*>(record.data()), n));
 }
 
-PackResult pack(std::string_view text, PackTarget target) {
+namespace {
+
+// The fewest bytes of a text, a surname longer than its record included.
+PackResult pack_any_length(std::string_view text, PackTarget target) {
   PackResult result;
   if (std::string why = refusal(text, target); !why.empty()) {
     result.error = why;
@@ -261,14 +265,41 @@ PackResult pack(std::string_view text, PackTarget target) {
   for (std::size_t i = 0; i < n; i += steps[i].span) {
     out.append(reinterpret_cast<const char*>(steps[i].bytes), steps[i].size);
   }
-  if (target == PackTarget::kSurname && out.size() > kSurnameSize) {
-    result.error = "packs to " + std::to_string(out.size()) + " bytes; a surname record holds " +
-                   std::to_string(kSurnameSize);
-    out.clear();
-    return result;
-  }
   result.ok = true;
   return result;
+}
+
+// ": its first 9 characters fit, \"Wolfeschl\"" for a surname too long for its record. A byte
+// holds at most three characters, so no longer start can fit.
+std::string fitting_start(std::string_view surname) {
+  for (std::size_t n = std::min(surname.size(), 3 * kSurnameSize); n > 0; --n) {
+    const PackResult p = pack_any_length(surname.substr(0, n), PackTarget::kSurname);
+    if (p.ok && p.bytes.size() <= kSurnameSize) {
+      return ": its first " + std::to_string(n) + " characters fit, " +
+             text::quoted_cp437(surname.substr(0, n));
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+PackResult pack(std::string_view text, PackTarget target) {
+  PackResult result = pack_any_length(text, target);
+  if (result.ok && target == PackTarget::kSurname && result.bytes.size() > kSurnameSize) {
+    result.error = "packs to " + std::to_string(result.bytes.size()) +
+                   " bytes; a surname record holds " + std::to_string(kSurnameSize) +
+                   fitting_start(text);
+    result.bytes.clear();
+    result.ok = false;
+  }
+  return result;
+}
+
+std::string unstorable(std::string_view what, std::string_view text, PackTarget target) {
+  const std::string why = why_unstorable(text, target);
+  if (why.empty()) return why;
+  return std::string(what) + " " + text::quoted_cp437(text) + " cannot be stored: " + why;
 }
 
 std::string why_unstorable(std::string_view text, PackTarget target) {

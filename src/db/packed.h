@@ -42,4 +42,8 @@ PackResult pack(std::string_view text, PackTarget target);
 // share. Byte 0 has no form in the readable source, and some characters cannot be packed.
 std::string why_unstorable(std::string_view text, PackTarget target);
 
+// The one wording of that finding: `surname "Smith " cannot be stored: WHY`, naming the text as
+// `what` ("surname", "source line 2"); "" when the text can be stored.
+std::string unstorable(std::string_view what, std::string_view text, PackTarget target);
+
 }  // namespace vrd::db

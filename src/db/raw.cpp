@@ -206,40 +206,6 @@ DatabaseRead as_read(RawDatabase db) {
   return r;
 }
 
-RawDatabase read_database(const std::string& dir) {
-  DatabaseRead r = read_files(dir);
-  const std::pair<std::string_view, const FileFound*> files[] = {{kRecordFile, &r.records},
-                                                                 {kSurnameFile, &r.surnames},
-                                                                 {kNameFile, &r.names},
-                                                                 {kSourceFile, &r.sources},
-                                                                 {kIndexFile, &r.index}};
-  for (const auto& [name, found] : files) {
-    if (!found->present) throw FatalFileError(FileErrorKind::kNotFound, std::string(name), dir);
-  }
-  for (const auto& [name, found] : {files[0], files[1]}) {
-    if (found->size % kRecordSize != 0 || found->size / kRecordSize > kMaxCount) {
-      throw text::Error(text::ErrorKind::kData,
-                        std::string(name) + " is " + std::to_string(found->size) +
-                            " bytes, not up to " + std::to_string(kMaxCount) + " whole " +
-                            std::to_string(kRecordSize) + "-byte records");
-    }
-  }
-  if (r.source_lines % kLinesPerSource != 0) {
-    throw text::Error(text::ErrorKind::kData, std::string(kSourceFile) + " ends inside source " +
-                                                  std::to_string(r.db.sources.size() + 1) +
-                                                  ", which needs four lines");
-  }
-  const auto expected =
-      static_cast<std::uintmax_t>(index_file_size(static_cast<long>(r.db.surnames.size())));
-  if (r.index.size != expected) {
-    throw text::Error(text::ErrorKind::kData, std::string(kIndexFile) + " is " +
-                                                  std::to_string(r.index.size) + " bytes; " +
-                                                  std::to_string(r.db.surnames.size()) +
-                                                  " surnames need " + std::to_string(expected));
-  }
-  return std::move(r.db);
-}
-
 DecodedRecord decode_record(const RawDatabase& db, long n, SurnameScan& scan) {
   DecodedRecord d;
   d.number = n;
@@ -276,8 +242,8 @@ LetterTables letter_tables(const std::vector<std::string>& surnames,
   const std::size_t n = surnames.size();
   for (std::size_t k = 0; k < n; ++k) {
     const std::string& s = surnames[k];
-    if (s.empty() || s[0] < 'A' || s[0] > 'Z') continue;
-    const int l = s[0] - 'A' + 1;
+    const int l = letter_number(s);
+    if (l == 0) continue;
     if (t.surname[l] == 0) t.surname[l] = static_cast<std::int16_t>(k + 1);
     const long first = k < first_record.size() ? first_record[k] : 0;
     const long end = k + 1 < n && k + 1 < first_record.size() ? first_record[k + 1] : records + 1;

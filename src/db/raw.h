@@ -60,13 +60,8 @@ DatabaseRead read_files(const std::string& dir);
 // What reading the files that write_database(db) writes would find, without the files.
 DatabaseRead as_read(RawDatabase db);
 
-// Reads all five files of `dir`, whatever their sizes. Throws FatalFileError on a missing file,
-// std::runtime_error naming the file on a record or surname file that is not whole records, a
-// source file that is not whole groups, or an index file of the wrong size.
-RawDatabase read_database(const std::string& dir);
-
 // Packs and writes the five files into `dir` (which must exist), replacing files of the same
-// names. Throws std::runtime_error naming the text when a text cannot be packed.
+// names. Throws text::Error naming the text when a text cannot be packed.
 void write_database(const RawDatabase& db, const std::string& dir);
 
 // One event record with its fields split and its texts looked up. A name number outside the name

@@ -65,19 +65,19 @@ class Browser {
     const int records = s_.tables.dims.records;
     con_.set_window(kListTop, kListBottom);
     con_.place_cursor(kListTop, 1);
-    shown_ = 0;
+    lines_drawn_ = 0;
     for (int i = 1; i <= kListLines; ++i) {
       const db::EventRecord record =
           db::EventRecord::decode(s_.files.read_record(kRecordSlot, pos_.next));
       lines_[i] = db::record_line(s_.formatter.format(pos_.next, record, s_.files, s_.tables));
       con_.write(lines_[i], true);
-      shown_ = i;
+      lines_drawn_ = i;
       const bool last = pos_.next >= records;
       ++pos_.next;
       if (last) break;
     }
     // Only a database of fewer than 14 records draws fewer lines; keep the highlight on them.
-    pos_.cursor = std::min<std::int16_t>(pos_.cursor, static_cast<std::int16_t>(shown_));
+    pos_.cursor = std::min<std::int16_t>(pos_.cursor, static_cast<std::int16_t>(lines_drawn_));
   }
 
   void highlight() {
@@ -106,7 +106,7 @@ class Browser {
         return false;
       case key::kEnd:
         unhighlight();
-        pos_.cursor = static_cast<std::int16_t>(shown_);
+        pos_.cursor = static_cast<std::int16_t>(lines_drawn_);
         return false;
       case key::kUp:
         if (pos_.cursor > 1) {
@@ -117,7 +117,7 @@ class Browser {
         if (pos_.top > 1) --pos_.top;
         break;
       case key::kDown:
-        if (pos_.cursor < shown_) {
+        if (pos_.cursor < lines_drawn_) {
           unhighlight();
           ++pos_.cursor;
           return false;
@@ -142,7 +142,7 @@ class Browser {
   console::Console& con_;
   BrowserPosition& pos_;
   std::array<std::string, kListLines + 1> lines_;  // 1..14, as drawn
-  int shown_ = 0;                                  // list lines drawn by the last drawing
+  int lines_drawn_ = 0;                            // list lines drawn by the last drawing
 };
 
 }  // namespace

@@ -19,14 +19,12 @@ class RecordFormatter {
   // record from the surname file open in slot 1.
   db::RecordTexts format(std::int16_t number, const db::EventRecord& record, db::Files& files,
                          const db::Tables& tables);
-  // The surname number of the most recent first-record scan that stopped (0 before any).
-  std::int16_t remembered() const { return static_cast<std::int16_t>(scan_.remembered()); }
-  // How many lines have been formatted, so tests can tell that a key formatted nothing.
-  long formatted() const { return formatted_; }
 
  private:
   db::SurnameScan scan_;
-  long formatted_ = 0;
+  long formatted_ = 0;  // lines formatted, for the tests' inspector
+
+  friend struct FormatterInspector;  // tests/support/inspect.h
 };
 
 }  // namespace vrd::records

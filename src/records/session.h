@@ -17,6 +17,12 @@ inline constexpr int kListLines = 14;
 inline constexpr int kListTop = 5;      // screen row of list line 1
 inline constexpr int kListBottom = 19;  // the row under list line 14 ends the list's window
 
+// The last top record: the highest that still fills the list, record count - 13 (below 1 for a
+// database of fewer records; callers keep the top at 1 at least).
+inline int last_top(const db::Dimensions& dims) {
+  return dims.records - (kListLines - 1);
+}
+
 // File slots while the records are viewed.
 inline constexpr int kSurnameSlot = 1;
 inline constexpr int kRecordSlot = 2;
@@ -41,10 +47,7 @@ struct Session {
   BrowserPosition pos;
   RecordFormatter formatter;
   std::array<std::string, 5> source_lines;  // 1..4, packed; the last source shown
-  // The highest top record that still fills the list: record count - 13.
-  std::int16_t max_top() const {
-    return static_cast<std::int16_t>(tables.dims.records - (kListLines - 1));
-  }
+  std::int16_t max_top() const { return static_cast<std::int16_t>(last_top(tables.dims)); }
 };
 
 // Surname record k of the surname file in slot 1, trailing blanks stripped, decoded.

@@ -32,7 +32,8 @@ void show_source(Session& s) {
   // ends in a past-end error from the file layer.
   for (std::string& line : s.source_lines) line.clear();
   for (int group = 1; group <= number; ++group) {
-    for (int i = 1; i <= db::kLinesPerSource; ++i) s.source_lines[i] = s.files.read_line(3);
+    for (int i = 1; i <= db::kLinesPerSource; ++i)
+      s.source_lines[i] = s.files.read_line(kSourceSlot);
   }
 
   con.set_window(kAreaTop, console::kRows);

@@ -27,7 +27,7 @@ constexpr int kFoundLine = 8;  // the found record is shown with seven records a
 // `typed`; the last surname when every one is below it. `found` receives its text.
 int scan_surnames(records::Session& s, const std::string& typed, std::string& found) {
   const db::Tables& t = s.tables;
-  const int letter = static_cast<unsigned char>(typed[0]) - 'A' + 1;
+  const int letter = db::letter_number(typed);
   // The table comes from the index file: keep its entry to a surname that exists.
   int k = std::clamp<int>(t.letter_surname[letter], 1, t.dims.surnames);
   for (;;) {
@@ -60,7 +60,7 @@ int step_records(records::Session& s, int first, int end, int p) {
 }  // namespace
 
 records::BrowserPosition place_found_record(std::int16_t found, const db::Dimensions& dims) {
-  const int last_top = dims.records - (records::kListLines - 1);
+  const int last_top = records::last_top(dims);
   int top = found;
   int cursor = 1;
   if (found - (kFoundLine - 1) > 0) {

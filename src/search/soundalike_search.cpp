@@ -55,8 +55,7 @@ int fill_page(records::Session& s, const std::vector<std::int16_t>& matches, int
   const int first = (page - 1) * kPerPage;
   const int count = std::min<int>(kPerPage, static_cast<int>(matches.size()) - first);
   s.menu.clear_items();
-  s.menu.items[0] =
-      "Sound-Alike List" + db::decimal_text(page) + " of" + db::decimal_text(pages);
+  s.menu.items[0] = "Sound-Alike List" + db::decimal_text(page) + " of" + db::decimal_text(pages);
   for (int i = 0; i < count; ++i)
     s.menu.items[i + 1] =
         records::read_surname(s.files, matches[static_cast<std::size_t>(first + i)]);
@@ -67,7 +66,7 @@ int fill_page(records::Session& s, const std::vector<std::int16_t>& matches, int
 }  // namespace
 
 records::BrowserPosition place_chosen_surname(std::int16_t first, const db::Dimensions& dims) {
-  const int last_top = dims.records - (records::kListLines - 1);
+  const int last_top = records::last_top(dims);
   const int record = std::min<int>(first, dims.records);
   int top = record;
   int cursor = 1;

@@ -20,8 +20,8 @@ bool is_control(char32_t cp) {
   return cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
 }
 
-// Appends `utf8` as shown() does; stops after `limit` characters and returns false then.
-bool append_shown(std::string& out, std::string_view utf8, std::size_t limit, bool keep_lf) {
+// Appends `utf8` as sanitized() does; stops after `limit` characters and returns false then.
+bool append_sanitized(std::string& out, std::string_view utf8, std::size_t limit, bool keep_lf) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < utf8.size();) {
     if (count++ == limit) return false;
@@ -53,15 +53,15 @@ std::string describe(char32_t cp) {
   return "\"" + glyph + "\" (" + code_of(cp) + ")";
 }
 
-std::string shown(std::string_view utf8, bool keep_line_feeds) {
+std::string sanitized(std::string_view utf8, bool keep_line_feeds) {
   std::string out;
-  append_shown(out, utf8, std::string_view::npos, keep_line_feeds);
+  append_sanitized(out, utf8, std::string_view::npos, keep_line_feeds);
   return out;
 }
 
 std::string quoted(std::string_view utf8, std::size_t limit) {
   std::string out = "\"";
-  return append_shown(out, utf8, limit, false) ? out + "\"" : out + "\"...";
+  return append_sanitized(out, utf8, limit, false) ? out + "\"" : out + "\"...";
 }
 
 std::string quoted_cp437(std::string_view cp437) {

@@ -12,9 +12,9 @@ std::string describe(char32_t cp);
 // vrdtool's messages, which name folders, arguments and file contents as given: UTF-8 with control
 // characters (line feeds too, unless `keep_line_feeds`) as U+XXXX and bytes that are no UTF-8 as
 // \xHH, so that none reaches the terminal as it is.
-std::string shown(std::string_view utf8, bool keep_line_feeds = false);
+std::string sanitized(std::string_view utf8, bool keep_line_feeds = false);
 
-// As shown, in double quotes, cut after `limit` characters ("...").
+// As sanitized, in double quotes, cut after `limit` characters ("...").
 std::string quoted(std::string_view utf8, std::size_t limit = 80);
 
 // Database text (code page 437) in double quotes for a message, every byte as its glyph.

@@ -9,6 +9,7 @@
 #include "console/keys.h"
 #include "console/scripted.h"
 #include "db/tables.h"
+#include "support/inspect.h"
 #include "support/test_db.h"
 
 namespace vrd::app {
@@ -132,7 +133,7 @@ TEST(AnySizeLoad, TheDimensionsComeFromTheFiles) {
   fill(t, 15);
   db::Files files(t.dir());
   EXPECT_EQ(db::measure_database(files), (db::Dimensions{3, 2, 15}));
-  EXPECT_EQ(files.open_count(), 0);
+  EXPECT_EQ(test::open_count(files), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "console/keys.h"
 #include "console/scripted.h"
 #include "db/format.h"
+#include "support/inspect.h"
 #include "support/screen_rows.h"
 #include "support/test_db.h"
 
@@ -36,7 +37,7 @@ class AppRun : public ::testing::Test {
     console::Console con(backend);
     db::Files files(fixture.dir());
     const int status = run(con, files);
-    open_after = files.open_count();
+    open_after = test::open_count(files);
     final_screen = con.screen().dump();
     return status;
   }

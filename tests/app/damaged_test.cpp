@@ -23,6 +23,7 @@
 #include "console/keys.h"
 #include "console/scripted.h"
 #include "db/format.h"
+#include "support/inspect.h"
 #include "support/screen_rows.h"
 #include "support/test_db.h"
 
@@ -159,7 +160,7 @@ std::string run_session(const std::string& dir, const std::vector<std::string>& 
     return std::string("threw ") + e.what();
   }
   if (screens != nullptr) *screens = backend.snapshots();
-  if (files.open_count() != 0) return "left a file open";
+  if (test::open_count(files) != 0) return "left a file open";
   const std::string screen = con.screen().dump();
   if (status == 0) {
     if (backend.keys_left() != 0) return "ended with keys left";

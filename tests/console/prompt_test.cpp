@@ -118,35 +118,37 @@ TEST(PromptedEntry, EditingKeysGiveTheValueAndItsEcho) {
   }
 }
 
-TEST(PromptedEntry, LongEntryWrapsOntoTheNextRow) {
-  Fixture f;
-  const std::string text(80, 'w');
-  f.keys.push_text(text + "\r");
-  EXPECT_EQ(f.con.prompted_entry("Name"), text);
-  EXPECT_EQ(f.row(1), "Name? " + text.substr(0, 74));
-  EXPECT_EQ(f.row(2), row_with(1, text.substr(74)));
-  EXPECT_EQ(f.con.screen().cursor_row(), 3);
-  EXPECT_EQ(f.con.screen().cursor_col(), 1);
-}
-
-TEST(PromptedEntry, EntryEndingInColumn80AdvancesOneRow) {
-  Fixture f;
-  const std::string text(74, 'w');
-  f.keys.push_text(text + "\r");
-  f.con.prompted_entry("Name");
-  EXPECT_EQ(f.keys.waits.back().row, 1);
-  EXPECT_EQ(f.keys.waits.back().col, 81);  // pending wrap: shown at column 80
-  EXPECT_EQ(f.con.screen().cursor_row(), 2);
-  EXPECT_EQ(f.row(2), kBlank);
-}
-
-TEST(PromptedEntry, PromptEndingInColumn80StartsTheEntryOnTheNextRow) {
-  Fixture f;
-  f.con.place_cursor(1, 71);  // "Surnames? " fills columns 71..80
-  f.keys.push_text("x\r");
-  EXPECT_EQ(f.con.prompted_entry("Surnames"), "x");
-  EXPECT_EQ(f.row(2), row_with(1, "x"));
-  EXPECT_EQ(f.con.screen().cursor_row(), 3);
+// Where a prompt and its entry meet column 80: the rows they leave, the cursor at the last key
+// wait (column 81: the pending wrap, shown at column 80) and the row after Enter.
+TEST(PromptedEntry, WrapsAtColumn80) {
+  const std::string w74(74, 'w'), w80(80, 'w');
+  const struct {
+    const char* what;
+    int col;
+    const char* prompt;
+    std::string text, row1, row2;
+    int wait_row, wait_col, row_after;
+  } cases[] = {
+      {"a long entry wraps onto the next row", 1, "Name", w80, "Name? " + w74,
+       row_with(1, "wwwwww"), 2, 7, 3},
+      {"an entry ending in column 80 advances one row", 1, "Name", w74, "Name? " + w74, kBlank, 1,
+       81, 2},
+      {"a prompt ending in column 80 starts the entry on the next row", 71, "Surnames", "x",
+       row_with(71, "Surnames? "), row_with(1, "x"), 2, 2, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.con.place_cursor(1, c.col);
+    f.keys.push_text(c.text + "\r");
+    EXPECT_EQ(f.con.prompted_entry(c.prompt), c.text);
+    EXPECT_EQ(f.row(1), c.row1);
+    EXPECT_EQ(f.row(2), c.row2);
+    EXPECT_EQ(f.keys.waits.back().row, c.wait_row);
+    EXPECT_EQ(f.keys.waits.back().col, c.wait_col);
+    EXPECT_EQ(f.con.screen().cursor_row(), c.row_after);
+    EXPECT_EQ(f.con.screen().cursor_col(), 1);
+  }
 }
 
 TEST(PromptedEntry, WrappingPastTheWindowScrollsOnlyTheWindow) {

@@ -1,4 +1,5 @@
 #include "db/files.h"
+#include "support/inspect.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -156,15 +157,15 @@ TEST(Slots, OpenCloseAndMisuse) {
   EXPECT_THROW(f.read_line(3), std::logic_error);       // nothing open there
   EXPECT_THROW(f.read_line(1), std::logic_error);       // open for records
   EXPECT_THROW(f.read_record(2, 1), std::logic_error);  // open as text
-  EXPECT_TRUE(f.is_open(1));
-  EXPECT_FALSE(f.is_open(3));
-  EXPECT_EQ(f.open_count(), 2);
+  EXPECT_TRUE(test::is_open(f, 1));
+  EXPECT_FALSE(test::is_open(f, 3));
+  EXPECT_EQ(test::open_count(f), 2);
   f.close(2);
-  EXPECT_EQ(f.open_count(), 1);
+  EXPECT_EQ(test::open_count(f), 1);
   f.open_binary(3, kFile);
   f.close_all();
-  EXPECT_EQ(f.open_count(), 0);
-  EXPECT_EQ(f.opens(), 3);
+  EXPECT_EQ(test::open_count(f), 0);
+  EXPECT_EQ(test::opens(f), 3);
   f.open_text(1, kFile);  // every slot is free again
   EXPECT_EQ(f.read_line(1), "x");
 }
@@ -175,8 +176,8 @@ FatalFileError open_error(const TestDb& t, std::string_view name) {
   try {
     f.open_text(1, name);
   } catch (const FatalFileError& e) {
-    EXPECT_FALSE(f.is_open(1)) << name;
-    EXPECT_EQ(f.opens(), 0) << name;
+    EXPECT_FALSE(test::is_open(f, 1)) << name;
+    EXPECT_EQ(test::opens(f), 0) << name;
     return e;
   }
   ADD_FAILURE() << name << " opened";

@@ -6,6 +6,7 @@
 #include "db/packed.h"
 #include "db/tables.h"
 #include "search/soundalike/soundalike.h"
+#include "support/inspect.h"
 #include "support/test_db.h"
 
 namespace vrd::db {
@@ -59,8 +60,8 @@ TEST(Load, FillsEveryTableAndClosesEveryFile) {
   Files files(t.dir());
   Tables tables = load(t, files);
 
-  EXPECT_EQ(files.open_count(), 0);
-  EXPECT_EQ(files.opens(), 3);
+  EXPECT_EQ(test::open_count(files), 0);
+  EXPECT_EQ(test::opens(files), 3);
   EXPECT_EQ(tables.source_count, 1);
   EXPECT_EQ(tables.source_titles[1], pack("Parish register (copy)", PackTarget::kLine).bytes);
   for (int s : {0, 2, 25}) EXPECT_EQ(tables.source_titles[s], "") << s;
@@ -179,7 +180,7 @@ TEST(Measure, TakesTheDimensionsFromTheFilesAndRefusesBadLengths) {
     try {
       EXPECT_EQ(measure_database(files), c.dims);
       EXPECT_TRUE(c.bad.empty());
-      EXPECT_EQ(files.open_count(), 0);
+      EXPECT_EQ(test::open_count(files), 0);
     } catch (const FatalFileError& e) {
       EXPECT_EQ(e.kind(), c.kind);
       EXPECT_EQ(e.file(), c.bad);
@@ -218,7 +219,7 @@ TEST(Load, NameListShorterOrLongerThanItsCount) {
   Tables one(dims);
   load_database(files, one);
   EXPECT_EQ(one.names, (std::vector<std::string>{"", "J"}));
-  EXPECT_EQ(files.open_count(), 0);
+  EXPECT_EQ(test::open_count(files), 0);
 }
 
 TEST(Load, LetterTableZerosAreFixedUpButEntryZeroIsAsRead) {

@@ -233,8 +233,9 @@ TEST(Pack, EveryShortTextIsStoredOrRefused) {
 }
 
 // The indexed packer gives the bytes, or the refusal, of the one that tries every entry at every
-// position: on every text of up to two bytes, the three-byte texts of the special characters, and
-// random text weighted toward the dictionary entries.
+// position (its message, to which a surname too long adds how much of it fits): on every text of up
+// to two bytes, the three-byte texts of the special characters, and random text weighted toward the
+// dictionary entries.
 TEST(Pack, AgreesWithThePackerThatScansEveryEntry) {
   std::vector<std::string> texts;
   for (int a = 0; a < 256; ++a) {
@@ -256,7 +257,9 @@ TEST(Pack, AgreesWithThePackerThatScansEveryEntry) {
       const PackResult slow = test::pack_by_scan(text, target);
       ASSERT_EQ(fast.ok, slow.ok) << ::testing::PrintToString(text);
       ASSERT_EQ(fast.bytes, slow.bytes) << ::testing::PrintToString(text);
-      ASSERT_EQ(fast.error, slow.error) << ::testing::PrintToString(text);
+      // A surname too long for its record is now also told how much of it fits.
+      ASSERT_TRUE(fast.error.starts_with(slow.error) && fast.error.empty() == slow.error.empty())
+          << ::testing::PrintToString(text) << ": " << fast.error << " / " << slow.error;
     }
   }
 }

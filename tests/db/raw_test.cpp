@@ -1,4 +1,5 @@
 #include "db/raw.h"
+#include "support/read_database.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST(RawDatabase, WriteThenReadGivesTheSameDatabase) {
   }
   TestDb t;
   write_database(db, t.dir());
-  expect_same(read_database(t.dir()), db);
+  expect_same(test::read_database(t.dir()), db);
 }
 
 TEST(RawDatabase, WritesTheStoredLayout) {
@@ -143,7 +144,7 @@ TEST(RawDatabase, ReadRefusesFilesThatAreNotWholeRecords) {
     t.write();
     t.truncate(c.file, c.size);
     try {
-      read_database(t.dir());
+      test::read_database(t.dir());
       ADD_FAILURE() << c.file << " of " << c.size << " bytes read";
     } catch (const FatalFileError& e) {
       ADD_FAILURE() << e.what();
@@ -159,10 +160,10 @@ TEST(RawDatabase, ReadRefusesAPartSourceAndAMissingFile) {
   t.source({"a", "b", "c", "d"});
   t.write();
   t.write_bytes(kSourceFile, "\x35\r\n\r\n\r\n\r\n\x35\r\n");
-  EXPECT_THROW(read_database(t.dir()), std::runtime_error);
+  EXPECT_THROW(test::read_database(t.dir()), std::runtime_error);
   t.remove(kNameFile);
   try {
-    read_database(t.dir());
+    test::read_database(t.dir());
     FAIL() << "read without a name list";
   } catch (const FatalFileError& e) {
     EXPECT_EQ(e.file(), kNameFile);
@@ -182,7 +183,7 @@ TEST(TestDbBuilder, RewritesAfterMoreAdditions) {
   t.name("Ann");
   t.write();
   EXPECT_EQ(t.dims(), (Dimensions{3, 1, 2}));
-  RawDatabase back = read_database(t.dir());
+  RawDatabase back = test::read_database(t.dir());
   EXPECT_EQ(back.first_record, (std::vector<std::int16_t>{1, 2, 2}));
   EXPECT_EQ(back.records[1].given, 2);
   EXPECT_EQ(back.letter_surname[1], 1);

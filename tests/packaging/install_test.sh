@@ -11,6 +11,8 @@ bin/vrdview
 share/bash-completion/completions/vrdtool
 share/doc/vrdview/changelog.gz
 share/doc/vrdview/copyright
+share/doc/vrdview/export.md
+share/doc/vrdview/source-format.md
 share/man/man1/vrdtool.1.gz
 share/man/man1/vrdview.1.gz
 share/vrdview/female-given.txt
@@ -21,9 +23,16 @@ for page in vrdview vrdtool; do
   gzip -dc "$prefix/share/man/man1/$page.1.gz" | cmp -s - "$BUILD_DIR/man/$page.1" ||
     fail "$page.1.gz is not the built page"
 done
+for doc in export source-format; do
+  cmp -s "$prefix/share/doc/vrdview/$doc.md" "$SOURCE_DIR/docs/$doc.md" || fail "$doc.md differs"
+done
 for list in surnames male-given female-given; do
   cmp -s "$prefix/share/vrdview/$list.txt" "$SOURCE_DIR/data/$list.txt" || fail "$list.txt differs"
 done
+# The copyright file grants what LICENSE grants: its text after the copyright line, word for word.
+licence=$(tail -n +5 "$SOURCE_DIR/LICENSE")
+granted=$(sed -n '/^License: Expat/,/^$/{/^ /p}' "$prefix/share/doc/vrdview/copyright" | sed 's/^ //; s/^\.$//')
+expect_eq "$granted" "$licence" "the copyright file's Expat licence"
 pass "the installed tree"
 
 # The demo from the installed lists is the build's demo, byte for byte; cut the installed surname

@@ -40,6 +40,10 @@ for command in $commands; do
   grep -q "^ *vrdtool $command " <<<"$text" || fail "vrdtool.1 has no synopsis of $command"
   help+=$'\n'$("$VRDTOOL" "$command" --help)
 done
+statuses=$(sed -n '/^EXIT STATUS/,/^[A-Z]/p' <<<"$text")
+for command in $commands; do
+  grep -qw "$command" <<<"$statuses" || fail "vrdtool.1's exit status table does not name $command"
+done
 absent=$(missing vrdtool "$help")
 [[ -z "$absent" ]] || fail "vrdtool.1 lacks $absent"
-pass "every command and every option of --help is in the pages"
+pass "every command and every option of --help is in the pages, every command in the exit statuses"

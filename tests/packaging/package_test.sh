@@ -1,9 +1,10 @@
 # The Debian package: its fields, the programs run from the unpacked tree, and lintian.
 source "$(dirname "$0")/lib.sh"
 
-[[ -d "${BUILD_DIR:-}" && -n "${VRD_VERSION:-}" ]] || fail "BUILD_DIR and VRD_VERSION must be set"
-for tool in cpack dpkg-deb lintian file; do
-  command -v "$tool" >/dev/null || fail "$tool missing (scripts/ensure-deps installs it)"
+[[ -d "${BUILD_DIR:-}" && -d "${SOURCE_DIR:-}" && -n "${VRD_VERSION:-}" ]] ||
+  fail "BUILD_DIR, SOURCE_DIR and VRD_VERSION must be set"
+for tool in cpack dpkg-deb lintian file hardening-check; do
+  command -v "$tool" >/dev/null || fail "$tool missing (make test installs it)"
 done
 cpack --config "$BUILD_DIR/CPackConfig.cmake" -B "$SCRATCH/out" >"$SCRATCH/log" 2>&1 ||
   fail "cpack: $(<"$SCRATCH/log")"
@@ -24,6 +25,10 @@ expect_eq "$("$root/usr/bin/vrdview" --version </dev/null)" "vrdview $VRD_VERSIO
 expect_eq "$("$root/usr/bin/vrdtool" --version)" "vrdtool $VRD_VERSION" "vrdtool --version"
 expect_eq "$(gzip -dc "$root/usr/share/doc/vrdview/changelog.gz" | head -1)" \
   "vrdview ($VRD_VERSION) unstable; urgency=medium" "changelog entry"
+# The documents the programs' help names.
+for doc in "$SOURCE_DIR"/docs/*.md; do
+  cmp -s "$root/usr/share/doc/vrdview/${doc##*/}" "$doc" || fail "${doc##*/} is not in the package"
+done
 for program in vrdview vrdtool; do
   [[ "$(file -b "$root/usr/bin/$program")" == *", stripped"* ]] || fail "$program is not stripped"
 done
@@ -33,8 +38,17 @@ for f in TAL1A TAL1B TAL1C TAL1D TAL1E; do
 done
 pass "the unpacked programs: versions, stripped, the demo"
 
-lintian --fail-on error,warning "$deb" >"$SCRATCH/lintian" 2>&1
+# Hardened as the distribution builds: the stack protector, fortified functions, full RELRO and
+# immediate binding (control flow protection needs a C library built with it, and is not asked).
+for program in vrdview vrdtool; do
+  hardening-check --nocfprotection "$root/usr/bin/$program" >"$SCRATCH/hardening" 2>&1 ||
+    fail "hardening-check $program: $(<"$SCRATCH/hardening")"
+done
+pass "hardening-check finds both programs hardened"
+
+lintian -I --fail-on error,warning "$deb" >"$SCRATCH/lintian" 2>&1
 status=$?
 grep -v "running with root privileges" "$SCRATCH/lintian"
 expect_eq "$status" 0 "lintian status"
-pass "lintian reports no error or warning"
+grep -q 'hardening' "$SCRATCH/lintian" && fail "lintian -I reports a hardening tag"
+pass "lintian reports no error or warning, and no hardening tag"

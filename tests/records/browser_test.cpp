@@ -1,4 +1,5 @@
 #include "records/browser.h"
+#include "support/inspect.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST_F(Browser, KeysMoveHighlightOrPage) {
                        " key " + std::to_string(static_cast<unsigned char>(c.key.back()));
     EXPECT_EQ(v.s.pos.top, c.want_top) << what;
     EXPECT_EQ(v.s.pos.cursor, c.want_cursor) << what;
-    EXPECT_EQ(v.s.formatter.formatted(), c.redraw ? 28 : 14) << what;
+    EXPECT_EQ(test::formatted(v.s.formatter), c.redraw ? 28 : 14) << what;
     if (c.redraw) {
       EXPECT_EQ(v.s.pos.next, c.want_top + kListLines) << what;
     }
@@ -94,7 +95,7 @@ TEST_F(Browser, DrawsPanelListAndBrightHighlight) {
   }
   EXPECT_EQ(scr.row_text(15).substr(0, 7), "Baker, ");
   for (int row = 19; row <= 25; ++row) EXPECT_EQ(scr.row_text(row), std::string(80, ' ')) << row;
-  EXPECT_EQ(v.s.formatter.formatted(), kListLines);  // moving the highlight formats nothing
+  EXPECT_EQ(test::formatted(v.s.formatter), kListLines);  // moving the highlight formats nothing
   EXPECT_EQ(scr.window_top(), 5);
   EXPECT_EQ(scr.window_bottom(), 19);
 }
@@ -116,7 +117,7 @@ TEST_F(Browser, ScrollingAndPagingShowTheNewPage) {
 TEST_F(Browser, EscapeClearsScreenAndClosesFiles) {
   Viewer v(db);
   ASSERT_TRUE(v.browse(at(5, 3), {key::chr(key::kEnter), kEsc}));
-  EXPECT_EQ(v.files.open_count(), 0);
+  EXPECT_EQ(test::open_count(v.files), 0);
   EXPECT_EQ(v.screen().window_top(), 1);
   EXPECT_EQ(v.screen().window_bottom(), 25);
   for (int row = 1; row <= 25; ++row)

@@ -1,4 +1,5 @@
 #include "records/record_line.h"
+#include "support/inspect.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ TEST_F(Formatter, FindsSurnameOfEachRecordWhateverTheOrder) {
   for (const auto& st : steps) {
     line(st.record, {1, 15750, 2, 3012, 0});
     EXPECT_EQ(texts.surname, st.surname) << "record " << st.record;
-    EXPECT_EQ(f.remembered(), st.remembered) << "record " << st.record;
+    EXPECT_EQ(test::remembered(f), st.remembered) << "record " << st.record;
   }
 }
 

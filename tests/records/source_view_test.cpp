@@ -1,4 +1,5 @@
 #include "records/source_view.h"
+#include "support/inspect.h"
 #include "support/screen_rows.h"
 
 #include <gtest/gtest.h>
@@ -64,9 +65,9 @@ TEST_F(SourceView, ShowsTheFourLinesOfTheCitedSource) {
     EXPECT_EQ(scr.window_bottom(), 19);
     EXPECT_EQ(scr.cursor_row(), c.record + 4);
     EXPECT_EQ(scr.cursor_col(), 1);
-    EXPECT_FALSE(v.files.is_open(3));
-    EXPECT_TRUE(v.files.is_open(1));
-    EXPECT_TRUE(v.files.is_open(2));
+    EXPECT_FALSE(test::is_open(v.files, 3));
+    EXPECT_TRUE(test::is_open(v.files, 1));
+    EXPECT_TRUE(test::is_open(v.files, 2));
   }
 }
 
@@ -99,11 +100,11 @@ TEST_F(SourceView, LineLongerThanTheRowIsWrittenWholeAndScrollsTheArea) {
 
 TEST_F(SourceView, EnterRereadsTheFileAndTheAreaStaysWhileBrowsing) {
   Viewer v(db);
-  const int opens = v.files.opens();
+  const int opens = test::opens(v.files);
   ASSERT_FALSE(
       v.browse(at(1, 2), {kEnter, kEnter, key::ext(key::kDown), key::ext(key::kPgDn),
                           key::ext(key::kEnd), key::ext(key::kDown), key::ext(key::kPgUp)}));
-  EXPECT_EQ(v.files.opens(), opens + 2);
+  EXPECT_EQ(test::opens(v.files), opens + 2);
   const console::Screen& scr = v.screen();
   EXPECT_EQ(scr.row_text(21), padded("Family bible"));
   EXPECT_EQ(scr.row_text(24), padded("Copied 1990"));

@@ -16,10 +16,6 @@ namespace vrd::screens {
 namespace {
 
 namespace key = console::key;
-using test::blanks;
-using test::colour_row;
-using test::row80;
-using test::runs;
 
 // A fresh console as at start-up (window rows 1..24), its screen filled with dots so that
 // clearing shows.
@@ -70,39 +66,15 @@ TEST(TitleScreen, FrameCharactersFollowTheClockSeconds) {
   EXPECT_GT(pairs.size(), 30u);
 }
 
-TEST(TitleScreen, BannerInReverseColours) {
-  Title t(7);
-  const console::Screen& s = t.screen();
-  const std::string shade(1, '\xB2');
-  EXPECT_EQ(s.row_text(2).substr(26, 27), std::string(27, '\xB2'));
-  EXPECT_EQ(s.row_text(3).substr(26, 27), shade + "    TALVO DATABASE #1    " + shade);
-  EXPECT_EQ(s.row_text(4).substr(26, 1), shade);
-  EXPECT_EQ(s.row_text(4).substr(52, 1), shade);  // the credit line is 25 characters
-  EXPECT_EQ(s.row_text(5).substr(26, 27), std::string(27, '\xB2'));
-  const std::string banner = runs({{26, 'n'}, {27, 'R'}, {27, 'n'}});
-  for (int r = 2; r <= 5; ++r) EXPECT_EQ(colour_row(s, r), banner) << "row " << r;
-  for (int r : {1, 6, 7, 23, 25}) EXPECT_EQ(colour_row(s, r), std::string(80, 'n')) << "row " << r;
-}
-
-TEST(TitleScreen, InformationText) {
-  Title t(30);
-  const console::Screen& s = t.screen();
-  const std::string side(1, static_cast<char>(t.side()));
-  const auto framed = [&](const std::string& text) {
-    return side + row80(text).substr(1, 78) + side;
-  };
-  EXPECT_EQ(s.row_text(6), framed(""));  // cleared
-  EXPECT_EQ(s.row_text(7), framed("   This program reads the database found on this disk."));
-  for (int r = 8; r <= 20; ++r) {
-    EXPECT_EQ(s.row_text(r).substr(1, 2), "  ") << "row " << r;
-    EXPECT_NE(s.row_text(r).substr(3, 76), blanks(76)) << "row " << r;
+// The transcripts pin the banner, the text and their places; what they cannot show is that no
+// line of the information text, whatever the clock, runs into the frame's right column.
+TEST(TitleScreen, InformationTextStaysClearOfTheFrame) {
+  for (int seconds : {0, 30, 59}) {
+    Title t(seconds);
+    for (int r = 7; r <= 21; ++r) {
+      EXPECT_EQ(t.screen().row_text(r).substr(76, 3), "   ") << "row " << r;
+    }
   }
-  EXPECT_EQ(s.row_text(21).substr(1, 10), blanks(10));
-  EXPECT_NE(s.row_text(21)[11], ' ');
-  for (int r = 7; r <= 21; ++r) EXPECT_EQ(s.row_text(r).substr(76, 3), "   ") << "row " << r;
-  EXPECT_EQ(s.row_text(22), framed(""));
-  EXPECT_EQ(s.row_text(23), framed("              press any key to continue"));
-  EXPECT_EQ(s.row_text(24), framed(""));
 }
 
 TEST(TitleScreen, AnyKeyEndsTheWaitWithTheFinishedScreenShown) {

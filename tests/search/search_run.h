@@ -14,6 +14,7 @@
 #include "records/session.h"
 #include "screens/menu.h"
 #include "support/browser_position.h"
+#include "support/inspect.h"
 #include "support/screen_rows.h"
 #include "support/test_db.h"
 
@@ -47,7 +48,7 @@ class WatchingBackend : public console::ScriptedBackend {
  public:
   using ScriptedBackend::ScriptedBackend;
   std::string read_key(bool wait) override {
-    if (wait && files != nullptr) open_at_wait.push_back(files->open_count());
+    if (wait && files != nullptr) open_at_wait.push_back(test::open_count(*files));
     return ScriptedBackend::read_key(wait);
   }
   const db::Files* files = nullptr;
@@ -80,7 +81,7 @@ SearchRun run_search(const TestDb& fixture, std::vector<std::string> keys, Searc
   records::Session s(con, files, tables, run.menu);
   search(s);
   run.pos = s.pos;
-  run.open_after = files.open_count();
+  run.open_after = test::open_count(files);
   run.keys_left = backend.keys_left();
   run.snapshots = backend.snapshots();
   run.open_at_wait = backend.open_at_wait;

@@ -47,11 +47,11 @@
 #   fail MESSAGE          prints MESSAGE and the pane, ends the script with status 1.
 #   pass MESSAGE          prints "PASS: MESSAGE".
 #
-# Without tmux the script prints "SKIP: tmux missing" and ends with status 0.
+# Without tmux the script fails, naming the package (make test installs it).
 
 if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIP: tmux missing"
-  exit 0
+  echo "FAIL: tmux missing (Debian package tmux; make test installs it)"
+  exit 1
 fi
 
 : "${WAIT_LIMIT:=10}"

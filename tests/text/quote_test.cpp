@@ -8,7 +8,7 @@ namespace {
 
 TEST(Quote, MessageForms) {
   struct Case {
-    std::string in, shown, quoted;
+    std::string in, sanitized, quoted;
   } cases[] = {
       {"Dvořák", "Dvořák", "\"Dvořák\""},
       {"a\nb\tc\x1B[2J", "aU+000AbU+0009cU+001B[2J", "\"aU+000AbU+0009cU+001B[2J\""},
@@ -16,10 +16,10 @@ TEST(Quote, MessageForms) {
       {"bad\xFF\xC3", "bad\\xFF\\xC3", "\"bad\\xFF\\xC3\""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(shown(c.in), c.shown) << c.shown;
-    EXPECT_EQ(text::quoted(c.in), c.quoted) << c.shown;
+    EXPECT_EQ(sanitized(c.in), c.sanitized) << c.sanitized;
+    EXPECT_EQ(text::quoted(c.in), c.quoted) << c.sanitized;
   }
-  EXPECT_EQ(shown("one\ntwo\x07", true), "one\ntwoU+0007");
+  EXPECT_EQ(sanitized("one\ntwo\x07", true), "one\ntwoU+0007");
   EXPECT_EQ(text::quoted("abcdef", 3), "\"abc\"...");
   EXPECT_EQ(quoted_cp437(std::string("M\x81ller\x01\0", 8)), "\"Müller☺U+0000\"");
   EXPECT_EQ(describe(U'ř'), "\"ř\" (U+0159)");

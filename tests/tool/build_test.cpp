@@ -3,6 +3,7 @@
 
 #include "db/raw.h"
 #include "search/soundalike/soundalike.h"
+#include "support/read_database.h"
 #include "text/error.h"
 #include "tool/check/check.h"
 #include "tool/source/build.h"
@@ -97,7 +98,7 @@ TEST(Build, ALetterWhoseSurnamesOwnNoRecordsGetsFirstRecordZero) {
   write_source(tmp.path("src"),
                "Abel\tAnn\t\t\t1800\t\t\t\t\nBaker\nBond\nCole\tAnn\t\t\t1801\t\t\t\t\n");
   ASSERT_EQ(run_tool({"build", tmp.path("src"), tmp.path("db")}).status, 0);
-  db::RawDatabase db = db::read_database(tmp.path("db"));
+  db::RawDatabase db = test::read_database(tmp.path("db"));
   std::array<std::int16_t, 27> letter_surname{}, letter_record{};
   letter_surname[1] = 1, letter_record[1] = 1;  // Abel
   letter_surname[2] = 2, letter_record[2] = 0;  // Baker and Bond own none
@@ -111,7 +112,7 @@ TEST(Build, TextsThatWouldReadAsCommentsAreEscapedByDumpAndTakenBackByBuild) {
   tool::SourceTexts t = sample();
   t.events = std::string(tool::kEventsHeader) +
              "\n"
-             "\\#Abc\n"
+             "\\#Abc\t\n"
              "Bell\t\\#Hash\t\t\t1800\t\t\\#Too\t\t\n"
              "\\\\Cole\tAnn\t\t\t1801\t\t\t\t\n";
   t.names = "\\#Unused\n\\\\Back\n";
@@ -151,35 +152,37 @@ TEST(Dump, RefusesRecordsItCannotWriteFaithfully) {
     std::string message;
   } cases[] = {
       {[](db::RawDatabase& d) { d.records[2].given = -3; },
-       "TAL1A.VRD: record 3: given name -3 is negative" + see},
+       "TAL1A.VRD: record 3 (Delong): given name -3 is negative" + see},
       {[](db::RawDatabase& d) { d.records[2].second = -2; },
-       "TAL1A.VRD: record 3: second name -2 is negative" + see},
+       "TAL1A.VRD: record 3 (Delong, Ann): second name -2 is negative" + see},
       {[](db::RawDatabase& d) { d.records[0].extra = -1; },
-       "TAL1A.VRD: record 1: extra number -1 is negative" + see},
+       "TAL1A.VRD: record 1 (D'Arcy, Ann): extra number -1 is negative" + see},
       // A name number past the list is a warning, but build would put the record last.
       {[](db::RawDatabase& d) { d.records[2].given = 9; },
-       "TAL1A.VRD: record 4: given name 1 comes after 9 within surname \"Delong\"" + see},
+       "TAL1A.VRD: record 4 (Delong, Ann): given name 1 comes after 9 within surname \"Delong\"" +
+           see},
       {[](db::RawDatabase& d) { d.first_record[0] = 2; },
        "TAL1E.VRD: entry 1: first record 2 of surname \"D'Arcy\", should be 1" + see},
       {[](db::RawDatabase& d) { d.first_record[3] = 1; },  // Delong would own records 1 to 5
-       "TAL1A.VRD: record 3: given name 1 comes after 2 within surname \"Delong\"" + see},
+       "TAL1A.VRD: record 3 (Delong, Ann): given name 1 comes after 2 within surname \"Delong\"" +
+           see},
       // Texts no source can hold.
       {[](db::RawDatabase& d) { d.surnames[1] = ""; }, "TAL1B.VRD: record 2: empty surname" + see},
       {[](db::RawDatabase& d) { d.surnames[1] = std::string("Dab\0ey", 6); },
-       "TAL1B.VRD: record 2: \"DabU+0000ey\": no readable source can hold it: character 0 has no "
+       "TAL1B.VRD: record 2: surname \"DabU+0000ey\" cannot be stored: character 0 has no "
        "form "
        "in a source" +
            see},
       {[](db::RawDatabase& d) { d.surnames[2] = "De\rLong"; },
-       "TAL1B.VRD: record 3: \"De♪Long\": no readable source can hold it: character 13 (carriage "
+       "TAL1B.VRD: record 3: surname \"De♪Long\" cannot be stored: character 13 (carriage "
        "return) can only be stored followed by a line feed" +
            see},
       {[](db::RawDatabase& d) { d.names[2] = "Xa\x1Avier"; },
-       "TAL1C.VRD: entry 3: \"Xa→vier\": no readable source can hold it: character 26 (end of "
+       "TAL1C.VRD: entry 3: name \"Xa→vier\" cannot be stored: character 26 (end of "
        "file mark) cannot be stored" +
            see},
       {[](db::RawDatabase& d) { d.sources[1][3] = "x\x1A"; },
-       "TAL1D.VRD: entry 2: line 4 \"x→\": no readable source can hold it: character 26 (end of "
+       "TAL1D.VRD: entry 2: source line 4 \"x→\" cannot be stored: character 26 (end of "
        "file mark) cannot be stored" +
            see},
   };

@@ -130,7 +130,7 @@ std::vector<Damage> damages() {
          t.remove(db::kSurnameFile);
          t.set_word(kIndexFile, t.first_record_offset(3), 2);
        },
-       {"TAL1A.VRD: record 3: error: given name 1 comes after 2 within surname 3",
+       {"TAL1A.VRD: record 3 (?, Ann): error: given name 1 comes after 2 within surname 3",
         "TAL1B.VRD: error: no such file",
         "TAL1E.VRD: entry 3: error: first record 2 is below entry 2's 3"}},
       {nullptr,
@@ -147,21 +147,34 @@ std::vector<Damage> damages() {
       {[](TestDb& t) { t.raw().surnames[0] = ""; },
        nullptr,
        {"TAL1B.VRD: record 1: error: empty surname"}},
+      // Names that are likely not what was meant, by the rule build judges them by too.
+      {[](TestDb& t) { t.raw().surnames[1] = "Baker "; },
+       nullptr,
+       {"TAL1B.VRD: record 2: warning: surname \"Baker \" ends with a blank, which makes it "
+        "another name than \"Baker\""}},
+      {[](TestDb& t) { t.raw().names[1] = "John "; },
+       nullptr,
+       {"TAL1C.VRD: entry 2: warning: name \"John \" ends with a blank, which makes it another "
+        "name than \"John\""}},
+      {[](TestDb& t) { t.raw().names[0] = "\"Ann\""; },
+       nullptr,
+       {"TAL1C.VRD: entry 1: warning: name \"Ann\" stands in double quotes, which are stored as "
+        "part of it; if a spreadsheet added them, remove them"}},
       // Texts that no database source can hold, so dump would refuse them.
       {[](TestDb& t) { t.raw().surnames[1] = std::string("Ba\0ker", 6); },
        nullptr,
-       {"TAL1B.VRD: record 2: error: \"BaU+0000ker\": no readable source can hold it: character 0 "
+       {"TAL1B.VRD: record 2: error: surname \"BaU+0000ker\" cannot be stored: character 0 "
         "has no form in a source"}},
       {nullptr,
        surname_record(2, db::pack("Baker", db::PackTarget::kSurname).bytes + "\x01\x0D"),
-       {"TAL1B.VRD: record 2: error: \"Baker♪\": no readable source can hold it: character 13 "
+       {"TAL1B.VRD: record 2: error: surname \"Baker♪\" cannot be stored: character 13 "
         "(carriage return) can only be stored followed by a line feed"}},
       {nullptr,
        [](TestDb& t) {  // the last line ends in an escaped line feed and the file
          t.write_bytes(db::kNameFile,
                        packed("Ann") + "\r\n" + packed("John") + "\r\n" + packed("Zoe") + "\x01\n");
        },
-       {"TAL1C.VRD: entry 3: error: \"Zoe◙\": no readable source can hold it: character 10 "
+       {"TAL1C.VRD: entry 3: error: name \"Zoe◙\" cannot be stored: character 10 "
         "(line feed) cannot end a text line"}},
       {[](TestDb& t) { t.raw().names[2] = "Al"; },
        nullptr,
@@ -185,14 +198,16 @@ std::vector<Damage> damages() {
         "TAL1E.VRD: letter A: error: first record 1, should be 2"}},
       {nullptr,
        [](TestDb& t) { t.set_word(kIndexFile, t.first_record_offset(3), 2); },
-       {"TAL1A.VRD: record 3: error: given name 1 comes after 2 within surname \"Bell\"",
+       {"TAL1A.VRD: record 3 (Bell, Ann): error: given name 1 comes after 2 within surname "
+        "\"Bell\"",
         "TAL1E.VRD: entry 3: error: first record 2 of surname \"Bell\" is below entry 2's 3"}},
       {[](TestDb& t) { t.surname("Dunn"); },
        nullptr,  // a last surname owning no records
        {"TAL1E.VRD: entry 5: error: first record 6 of surname \"Dunn\" is outside 1..5"}},
       {records([](auto& r) { std::swap(r[2], r[3]); }),
        nullptr,
-       {"TAL1A.VRD: record 4: error: given name 1 comes after 3 within surname \"Bell\""}},
+       {"TAL1A.VRD: record 4 (Bell, Ann): error: given name 1 comes after 3 within surname "
+        "\"Bell\""}},
       // Letter tables and sound-alike codes.
       {nullptr,
        [](TestDb& t) { t.set_word(kIndexFile, t.letter_surname_offset(2), 3); },
@@ -217,32 +232,33 @@ std::vector<Damage> damages() {
       // Record fields.
       {records([](auto& r) { r[4].given = 4; }),
        nullptr,
-       {"TAL1A.VRD: record 5: warning: given name 4 is past the 3 names of the name list (shown "
+       {"TAL1A.VRD: record 5 (Cole): warning: given name 4 is past the 3 names of the name list "
+        "(shown "
         "empty)"}},
       {records([](auto& r) { r[4].second = -1; }),
        nullptr,
-       {"TAL1A.VRD: record 5: error: second name -1 is negative"}},
+       {"TAL1A.VRD: record 5 (Cole, John): error: second name -1 is negative"}},
       {records([](auto& r) { r[4].event = word(0, 3, 2); }),
        nullptr,
-       {"TAL1A.VRD: record 5: error: source 3 is past the 2 sources"}},
+       {"TAL1A.VRD: record 5 (Cole, John): error: source 3 is past the 2 sources"}},
       {records([](auto& r) { r[4].event = word(13, 1, 2); }),
        nullptr,
-       {"TAL1A.VRD: record 5: warning: month 13 is shown as \"ERROR\""}},
+       {"TAL1A.VRD: record 5 (Cole, John): warning: month 13 is shown as \"ERROR\""}},
       {records([](auto& r) { r[4].event = -5; }),
        nullptr,
-       {"TAL1A.VRD: record 5: error: event word -5 is negative"}},
+       {"TAL1A.VRD: record 5 (Cole, John): error: event word -5 is negative"}},
       {records([](auto& r) { r[4].date = date(32, 1800); }),
        nullptr,
-       {"TAL1A.VRD: record 5: warning: day 32 is past 31"}},
+       {"TAL1A.VRD: record 5 (Cole, John): warning: day 32 is past 31"}},
       {records([](auto& r) { r[4].date = date(31, 1850), r[4].event = word(4, 1, 2); }),
        nullptr,
-       {"TAL1A.VRD: record 5: warning: day 31 does not exist in month 4 of 1850"}},
+       {"TAL1A.VRD: record 5 (Cole, John): warning: day 31 does not exist in month 4 of 1850"}},
       {records([](auto& r) { r[4].date = -1; }),
        nullptr,
-       {"TAL1A.VRD: record 5: error: date -1 is negative"}},
+       {"TAL1A.VRD: record 5 (Cole, John): error: date -1 is negative"}},
       {records([](auto& r) { r[4].extra = -7; }),
        nullptr,
-       {"TAL1A.VRD: record 5: error: extra number -7 is negative"}},
+       {"TAL1A.VRD: record 5 (Cole, John): error: extra number -7 is negative"}},
   };
 }
 
@@ -265,8 +281,8 @@ TEST(Check, KeepsGoingAndFailsWithTheCount) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(
       run.out,
-      "TAL1A.VRD: record 5: error: extra number -1 is negative\n"
-      "TAL1A.VRD: record 5: warning: given name 9 is past the 3 names of the name list "
+      "TAL1A.VRD: record 5 (Cole): error: extra number -1 is negative\n"
+      "TAL1A.VRD: record 5 (Cole): warning: given name 9 is past the 3 names of the name list "
       "(shown empty)\n"
       "TAL1E.VRD: entry 4: error: sound-alike code 0 of surname \"Cole\", computed " +
           code("Cole") +
@@ -313,8 +329,9 @@ TEST(Check, WarningsPassUnlessStrictAndPast100OfOneKindAreCounted) {
     lines.push_back(run.out.substr(at, end - at));
   }
   ASSERT_EQ(lines.size(), 103u);
-  EXPECT_EQ(lines[0], "TAL1A.VRD: record 1: warning: month 13 is shown as \"ERROR\"");
-  EXPECT_EQ(lines[99], "TAL1A.VRD: record 100: warning: month 13 is shown as \"ERROR\"");
+  EXPECT_EQ(lines[0], "TAL1A.VRD: record 1 (Abel, Ann): warning: month 13 is shown as \"ERROR\"");
+  EXPECT_EQ(lines[99],
+            "TAL1A.VRD: record 100 (Abel, Ann): warning: month 13 is shown as \"ERROR\"");
   EXPECT_EQ(lines[100], "... 50 more \"month above 12\" warnings not shown");
   EXPECT_EQ(lines[102], "0 errors, 150 warnings (150 month above 12)");
 

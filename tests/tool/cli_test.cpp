@@ -77,6 +77,49 @@ TEST(Cli, BadUsageNamesTheFaultAndShowsTheSynopsis) {
   }
 }
 
+// The exit status table of vrdtool(1), command by command: 0 success, 1 bad data or files, 2 bad
+// usage (an output that may not be replaced included).
+TEST(Cli, EveryCommandFollowsTheExitStatusTable) {
+  TempDir tmp;
+  const std::string src = tmp.path("src"), db = tmp.path("db"), taken = tmp.path("taken");
+  write_source(src);
+  ASSERT_EQ(run_tool({"build", src, db}).status, 0);
+  write_file(taken, "not ours\n");
+  const std::string damaged = tmp.path("damaged");
+  ASSERT_EQ(run_tool({"build", src, damaged}).status, 0);
+  write_file(damaged + "/TAL1A.VRD", "123");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"build", src, tmp.path("b0")}, 0},
+      {{"build", tmp.path("none"), tmp.path("b1")}, 1},
+      {{"build", src, db}, 2},
+      {{"build", src, tmp.path("b2"), "--bogus"}, 2},
+      {{"dump", db, tmp.path("d0")}, 0},
+      {{"dump", damaged, tmp.path("d1")}, 1},
+      {{"dump", db, src}, 2},
+      {{"dump", db, tmp.path("d2"), "--strict"}, 2},
+      {{"check", db, "--strict"}, 0},
+      {{"check", damaged}, 1},
+      {{"check", db, db}, 2},
+      {{"demo", tmp.path("m0")}, 0},
+      {{"demo", tmp.path("m1"), "--data", tmp.path("none")}, 1},
+      {{"demo", db}, 2},
+      {{"demo"}, 2},
+      {{"export", db, tmp.path("e0.ged")}, 0},
+      {{"export", damaged, tmp.path("e1.ged")}, 1},
+      {{"export", db, taken}, 2},
+      {{"export", "--format", "xml", db}, 2},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = run_tool(c.args);
+    std::string args;
+    for (const std::string& a : c.args) args += " " + a;
+    EXPECT_EQ(r.status, c.status) << "vrdtool" << args << "\n" << r.err;
+  }
+}
+
 TEST(Cli, PathsInMessagesShowTheirControlCharacters) {
   ToolRun r = run_tool({"check", "/no\x1b[2Jwhere"});
   EXPECT_EQ(r.status, 1);

@@ -9,31 +9,21 @@ temporary folder that is removed at the end."""
 import csv
 import io
 import os
-import subprocess
 import sys
 import tempfile
+
+import client_support
+from client_support import Checks
 
 VRDTOOL = os.environ["VRDTOOL"]
 MONTHS = ["", "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"]
 HEADER = ["record", "surname", "given", "event", "day", "month", "year", "date", "second_name",
           "extra", "source", "source_title"]
-failures = []
-passes = 0
-
-
-def check(ok, what):
-    global passes
-    if ok:
-        passes += 1
-    else:
-        failures.append(what)
+check = Checks()
 
 
 def run(args):
-    r = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True)
-    if r.returncode != 0:
-        sys.exit(f"{' '.join(args)} exited with {r.returncode}:\n{r.stderr.decode()}")
-    return r.stdout
+    return client_support.run(args, text=False)
 
 
 def dumped(folder):
@@ -41,13 +31,11 @@ def dumped(folder):
     event skipped, a name number past the list shown empty, the record line's date text."""
     with open(os.path.join(folder, "events.tsv"), encoding="utf-8", newline="") as f:
         lines = f.read().split("\n")[1:-1]
-    with open(os.path.join(folder, "sources.txt"), encoding="utf-8", newline="") as f:
-        sources = f.read().split("\n")
-    titles = [sources[i] for i in range(0, len(sources) - 3, 5)]
+    titles = [group[0] for group in client_support.source_groups(folder)]
     rows = []
     for line in lines:
         f = line.split("\t")
-        if len(f) == 1:
+        if len(f) == 2:  # a surname that owns no records, with its tab
             continue
         surname, given, day, month, year, event, second, extra, source = f
         name = lambda t: "" if t.startswith("#") else t[1:] if t.startswith("\\") else t
@@ -93,10 +81,7 @@ def main():
             compare(name + " --bom", run([VRDTOOL, "export", "--bom", db, "--format=csv"]), rows,
                     True)
         check(guarded > 0, "no cell needed the formula guard")
-    for f in failures[:20]:
-        print("FAIL:", f)
-    print(f"{passes} passed, {len(failures)} failed")
-    return 1 if failures else 0
+    return check.finish(20)
 
 
 if __name__ == "__main__":

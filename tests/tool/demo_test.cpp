@@ -7,6 +7,7 @@
 
 #include "db/format.h"
 #include "db/raw.h"
+#include "support/read_database.h"
 #include "text/error.h"
 #include "tool/demo/census.h"
 #include "tool/demo/demo.h"
@@ -56,7 +57,7 @@ TEST_F(Demo, PassesCheckWithTheStandardDimensionsAndFileSizes) {
 }
 
 TEST_F(Demo, HoldsTheSurnamesNamesAndKindsOfRecordTheViewerIsTriedWith) {
-  db::RawDatabase db = db::read_database(dir());
+  db::RawDatabase db = test::read_database(dir());
   const auto& s = db.surnames;
   for (std::string_view wanted : {"Parker", "Leyton", "Smith", "Smyth", "MacDonald", "Mcdonald",
                                   "D'Arcy", "Phillips", "Vaughan", "Hagen", "Hann", "DeLong",

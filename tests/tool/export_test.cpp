@@ -237,7 +237,12 @@ std::string block(const std::string& ged, const std::string& xref) {
   const std::size_t at = ged.find("\n0 " + xref + " ");
   if (at == std::string::npos) return "(no " + xref + ")";
   const std::size_t from = ged.find('\n', at + 1) + 1;
-  return ged.substr(from, ged.find("\n0 ", from) + 1 - from);
+  return ged.substr(from, ged.find("\n0 ", from - 1) + 1 - from);
+}
+
+// The person's reference lines of record r, after its name.
+std::string refn(std::size_t r) {
+  return "1 REFN " + std::to_string(r) + "\n2 TYPE record\n";
 }
 
 // The GEDCOM of `t`, written and read back through a checked reader.
@@ -291,8 +296,8 @@ TEST_F(DemoExport, GedcomIsWellFormedWithOnePersonAndEventPerRecord) {
   EXPECT_EQ(events, 21284);
   EXPECT_EQ(sources, 25);
   EXPECT_EQ(block(r.out, "@I1@"),
-            "1 NAME Constance /Aaron/\n2 GIVN Constance\n2 SURN Aaron\n1 EVEN\n2 TYPE Marriage\n"
-            "2 DATE 16 JUN 1620\n2 NOTE Extra number: 235\n");
+            "1 NAME Constance /Aaron/\n2 GIVN Constance\n2 SURN Aaron\n" + refn(1) +
+                "1 EVEN\n2 TYPE Marriage\n2 DATE 16 JUN 1620\n2 NOTE Extra number: 235\n");
 }
 
 TEST_F(DemoExport, TheBinaryGivesTheSameBytesOnStandardOutputAndInAFile) {
@@ -316,6 +321,16 @@ TEST_F(DemoExport, TheBinaryGivesTheSameBytesOnStandardOutputAndInAFile) {
 
 // ---- GEDCOM of databases written in code.
 
+// One person per case, named by its `given` and `surname`, each with one death in 1845.
+template <typename Cases>
+void add_named_deaths(TestDb& t, const Cases& cases) {
+  t.source({"S", "", "", ""});
+  for (const auto& c : cases) {
+    t.surname(c.surname);
+    t.record({static_cast<std::int16_t>(t.name(c.given)), date(0, 1845), 0, word(0, 0, 4), 0});
+  }
+}
+
 TEST(GedcomExport, NamesKeepTheirTextsWithSlashesOnlyInGivnAndSurn) {
   struct Case {
     std::string given, surname, lines;
@@ -329,15 +344,11 @@ TEST(GedcomExport, NamesKeepTheirTextsWithSlashesOnlyInGivnAndSurn) {
       {"\x01\x7F\x82", "\xCD", "1 NAME ☺⌂é /═/\n2 GIVN ☺⌂é\n2 SURN ═\n"},
   };
   TestDb t;
-  t.source({"S", "", "", ""});
-  for (const Case& c : cases) {
-    t.surname(c.surname);
-    t.record({static_cast<std::int16_t>(t.name(c.given)), date(0, 1845), 0, word(0, 0, 4), 0});
-  }
+  add_named_deaths(t, cases);
   const std::string ged = gedcom_of(t);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(block(ged, "@I" + std::to_string(i + 1) + "@"),
-              cases[i].lines + "1 DEAT\n2 DATE 1845\n");
+              cases[i].lines + refn(i + 1) + "1 DEAT\n2 DATE 1845\n");
   }
 }
 
@@ -355,11 +366,7 @@ TEST(GedcomExport, ANameTooLongIsCutInNameGivnAndSurnAndWrittenWholeInTheNote) {
       {std::string(50, 'a') + "/" + std::string(70, 'b'), "S", true},  // a slash before the cut
   };
   TestDb t;
-  t.source({"S", "", "", ""});
-  for (const Case& c : cases) {
-    t.surname(c.surname);
-    t.record({static_cast<std::int16_t>(t.name(c.given)), date(0, 1845), 0, word(0, 0, 4), 0});
-  }
+  add_named_deaths(t, cases);
   const std::string ged = gedcom_of(t);
   std::vector<std::string> faults;
   const std::vector<Line> lines = read_gedcom(ged, faults);
@@ -418,7 +425,8 @@ TEST(GedcomExport, EachEventCodeHasItsTagAndType) {
   const std::string ged = gedcom_of(t);
   for (int code = 0; code < db::kEventCodes; ++code) {
     EXPECT_EQ(block(ged, "@I" + std::to_string(code + 1) + "@"),
-              "1 NAME Ann /Bell/\n2 GIVN Ann\n2 SURN Bell\n" + kinds[code] + "2 DATE 1845\n");
+              "1 NAME Ann /Bell/\n2 GIVN Ann\n2 SURN Bell\n" + refn(code + 1) + kinds[code] +
+                  "2 DATE 1845\n");
   }
 }
 
@@ -426,32 +434,54 @@ TEST(ExportDates, GedcomDateAndTheViewersDateText) {
   const struct {
     int day, month, year;
     const char* gedcom;
+    const char* recorded;  // the NOTE's "Date as recorded", "" for none
     const char* viewer;
   } cases[] = {
-      {12, 3, 1845, "12 MAR 1845", "12 MAR 1845"},
-      {0, 3, 1845, "MAR 1845", "MAR 1845"},
-      {0, 0, 1845, "1845", "1845"},
-      {0, 0, 1100, "1100", "1100"},
-      {31, 12, 2099, "31 DEC 2099", "31 DEC 2099"},
-      {29, 2, 1804, "29 FEB 1804", "29 FEB 1804"},
-      {29, 2, 2000, "29 FEB 2000", "29 FEB 2000"},  // Gregorian leap year
-      {29, 2, 1700, "@#DJULIAN@ 29 FEB 1700", "29 FEB 1700"},
-      {29, 2, 1800, "@#DJULIAN@ 29 FEB 1800", "29 FEB 1800"},
-      {29, 2, 1900, "@#DJULIAN@ 29 FEB 1900", "29 FEB 1900"},
-      {29, 2, 1100, "@#DJULIAN@ 29 FEB 1100", "29 FEB 1100"},
-      {30, 2, 1800, "(30 FEB 1800)", "30 FEB 1800"},
-      {29, 2, 1801, "(29 FEB 1801)", "29 FEB 1801"},
-      {31, 4, 1845, "(31 APR 1845)", "31 APR 1845"},
-      {32, 1, 1867, "(32 JAN 1867)", "32 JAN 1867"},
-      {15, 0, 1845, "(15  1845)", "15  1845"},
-      {12, 13, 1845, "(12 ERROR 1845)", "12 ERROR 1845"},
-      {0, 13, 1845, "(ERROR 1845)", "ERROR 1845"},
-      {32, 32, 1100, "(32 ERROR 1100)", "32 ERROR 1100"},
+      {12, 3, 1845, "12 MAR 1845", "", "12 MAR 1845"},
+      {0, 3, 1845, "MAR 1845", "", "MAR 1845"},
+      {0, 0, 1845, "1845", "", "1845"},
+      {0, 0, 1100, "1100", "", "1100"},
+      {31, 12, 2099, "31 DEC 2099", "", "31 DEC 2099"},
+      {29, 2, 1804, "29 FEB 1804", "", "29 FEB 1804"},
+      {29, 2, 2000, "29 FEB 2000", "", "29 FEB 2000"},  // Gregorian leap year
+      {29, 2, 1700, "@#DJULIAN@ 29 FEB 1700", "29 FEB 1700 (Julian)", "29 FEB 1700"},
+      {29, 2, 1800, "@#DJULIAN@ 29 FEB 1800", "29 FEB 1800 (Julian)", "29 FEB 1800"},
+      {29, 2, 1900, "@#DJULIAN@ 29 FEB 1900", "29 FEB 1900 (Julian)", "29 FEB 1900"},
+      {29, 2, 1100, "@#DJULIAN@ 29 FEB 1100", "29 FEB 1100 (Julian)", "29 FEB 1100"},
+      {30, 2, 1800, "FEB 1800", "30 FEB 1800", "30 FEB 1800"},
+      {29, 2, 1801, "FEB 1801", "29 FEB 1801", "29 FEB 1801"},
+      {31, 4, 1845, "APR 1845", "31 APR 1845", "31 APR 1845"},
+      {32, 1, 1867, "JAN 1867", "32 JAN 1867", "32 JAN 1867"},
+      {15, 0, 1845, "1845", "15  1845", "15  1845"},
+      {12, 13, 1845, "1845", "12 ERROR 1845", "12 ERROR 1845"},
+      {0, 13, 1845, "1845", "ERROR 1845", "ERROR 1845"},
+      {32, 32, 1100, "1100", "32 ERROR 1100", "32 ERROR 1100"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(tool::gedcom_date(c.day, c.month, c.year), c.gedcom) << c.day << "/" << c.month;
+    const tool::GedcomDate g = tool::gedcom_date(c.day, c.month, c.year);
+    EXPECT_EQ(g.date, c.gedcom) << c.day << "/" << c.month;
+    EXPECT_EQ(g.as_recorded, c.recorded) << c.day << "/" << c.month;
     EXPECT_EQ(db::trim(db::date_text(c.day, c.month, c.year)), c.viewer) << c.day << "/" << c.month;
   }
+}
+
+// Each record of the written database as the viewer's record line formats it and as vrdtool
+// decodes it.
+std::vector<std::pair<db::RecordTexts, db::DecodedRecord>> viewer_and_tool(const TestDb& t) {
+  const db::RawDatabase raw = db::read_files(t.dir()).db;
+  db::Files files(t.dir());
+  db::Tables tables(t.dims());
+  db::load_database(files, tables);
+  files.open_random(1, db::kSurnameFile);
+  records::RecordFormatter f;
+  db::SurnameScan scan;
+  std::vector<std::pair<db::RecordTexts, db::DecodedRecord>> out;
+  for (long n = 1; n <= static_cast<long>(raw.records.size()); ++n) {
+    const db::EventRecord& r = raw.records[static_cast<std::size_t>(n - 1)];
+    out.emplace_back(f.format(static_cast<std::int16_t>(n), r, files, tables),
+                     db::decode_record(raw, n, scan));
+  }
+  return out;
 }
 
 // Every day and month a record can hold: the fields export decodes give the record line's date.
@@ -467,16 +497,7 @@ TEST(ExportDates, DecodedFieldsGiveTheRecordLinesDate) {
     }
   }
   t.write();
-  db::Files files(t.dir());
-  db::Tables tables(t.dims());
-  db::load_database(files, tables);
-  files.open_random(1, db::kSurnameFile);
-  records::RecordFormatter f;
-  db::SurnameScan scan;
-  for (long n = 1; n <= static_cast<long>(t.raw().records.size()); ++n) {
-    const db::EventRecord& r = t.raw().records[static_cast<std::size_t>(n - 1)];
-    const db::RecordTexts texts = f.format(static_cast<std::int16_t>(n), r, files, tables);
-    const db::DecodedRecord d = db::decode_record(t.raw(), n, scan);
+  for (const auto& [texts, d] : viewer_and_tool(t)) {
     ASSERT_EQ(db::date_text(d.day, d.month, d.year), texts.date)
         << d.day << "/" << d.month << "/" << d.year;
   }
@@ -495,20 +516,9 @@ TEST(ExportDates, DecodedSurnameIsTheRecordLinesOnAnyFirstRecordTable) {
   t.write();
   const std::int16_t first[] = {1, 11, 6, 16};
   for (int k = 1; k <= 4; ++k) t.set_word(db::kIndexFile, t.first_record_offset(k), first[k - 1]);
-  const db::RawDatabase raw = db::read_files(t.dir()).db;
-  db::Files files(t.dir());
-  db::Tables tables(t.dims());
-  db::load_database(files, tables);
-  files.open_random(1, db::kSurnameFile);
-  records::RecordFormatter f;
-  db::SurnameScan scan;
   std::string owners;
-  for (long n = 1; n <= 20; ++n) {
-    const db::EventRecord& r = raw.records[static_cast<std::size_t>(n - 1)];
-    const db::DecodedRecord d = db::decode_record(raw, n, scan);
-    ASSERT_EQ(text::cp437_to_utf8(d.surname),
-              f.format(static_cast<std::int16_t>(n), r, files, tables).surname)
-        << n;
+  for (const auto& [texts, d] : viewer_and_tool(t)) {
+    ASSERT_EQ(text::cp437_to_utf8(d.surname), texts.surname) << d.number;
     owners += d.surname[0];
   }
   EXPECT_EQ(owners, "AAAAAAAAAACCCCCYYYYY");
@@ -526,8 +536,11 @@ TEST(GedcomExport, TheNoteHoldsWhatTheEventCannotAndSourcesAreCited) {
       {"", 0, 0, 30, 0, "2 DATE 1845\n2 SOUR @S30@\n"},  // past the 25 the screen shows
       {"", 0, 0, 31, 7, "2 DATE 1845\n2 NOTE Extra number: 7; Source number: 31\n"},
       {"@x", 12, 13, 2, 0,
-       "2 DATE (12 ERROR 1845)\n2 NOTE Month: 13; Second name: @@x\n2 SOUR @S2@\n"},
-      {"", 0, 32, 0, 32767, "2 DATE (ERROR 1845)\n2 NOTE Month: 32; Extra number: 32767\n"},
+       "2 DATE 1845\n2 NOTE Date as recorded: 12 ERROR 1845; Month: 13; Second name: @@x\n"
+       "2 SOUR @S2@\n"},
+      {"", 0, 32, 0, 32767,
+       "2 DATE 1845\n2 NOTE Date as recorded: ERROR 1845; Month: 32; Extra number: 32767\n"},
+      {"", 31, 4, 0, 0, "2 DATE APR 1845\n2 NOTE Date as recorded: 31 APR 1845\n"},
   };
   TestDb t;
   for (int s = 1; s <= 30; ++s) t.source({"Source " + std::to_string(s), "", "", ""});
@@ -541,19 +554,27 @@ TEST(GedcomExport, TheNoteHoldsWhatTheEventCannotAndSourcesAreCited) {
   const std::string ged = gedcom_of(t);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(block(ged, "@I" + std::to_string(i + 1) + "@"),
-              "1 NAME Ann /Bell/\n2 GIVN Ann\n2 SURN Bell\n1 EVEN\n2 TYPE r\n" + cases[i].lines);
+              "1 NAME Ann /Bell/\n2 GIVN Ann\n2 SURN Bell\n" + refn(i + 1) + "1 EVEN\n2 TYPE r\n" +
+                  cases[i].lines);
   }
 }
 
+// An empty title is left out, and so is a text whose three lines are all empty.
 TEST(GedcomExport, SourcesKeepTheirFourLinesEmptyOnesIncluded) {
   TestDb t;
   t.source({"St Mary @ Ashcombe", "", "Baptisms", ""});
   t.source({"", "a", "", "b"});
+  t.source({"", "", "", ""});
+  t.source({"Title", "", "", ""});
+  t.source({"", "", "", "last"});
   t.surname("Bell");
   t.record({0, date(0, 1845), 0, word(0, 2, 2), 0});
   const std::string ged = gedcom_of(t);
   EXPECT_EQ(block(ged, "@S1@"), "1 TITL St Mary @@ Ashcombe\n1 TEXT\n2 CONT Baptisms\n2 CONT\n");
-  EXPECT_EQ(block(ged, "@S2@"), "1 TITL\n1 TEXT a\n2 CONT\n2 CONT b\n");
+  EXPECT_EQ(block(ged, "@S2@"), "1 TEXT a\n2 CONT\n2 CONT b\n");
+  EXPECT_EQ(block(ged, "@S3@"), "");
+  EXPECT_EQ(block(ged, "@S4@"), "1 TITL Title\n");
+  EXPECT_EQ(block(ged, "@S5@"), "1 TEXT\n2 CONT\n2 CONT last\n");
 }
 
 // Long texts of glyphs, "@" and blanks, cut at every offset: each line stays within 255 bytes,
@@ -819,9 +840,10 @@ TEST_F(ExportCommand, RefusesADatabaseThatCannotBeReadWithTheReason) {
   t.write();
   r = run({file(), "--format", "csv"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "vrdtool: error: " + t.dir() +
-                       "/TAL1A.VRD: record 2: source 3 is past the 1 source (vrdtool check "
-                       "lists every fault)\n");
+  EXPECT_EQ(r.err,
+            "vrdtool: error: " + t.dir() +
+                "/TAL1A.VRD: record 2 (Bell, Ann): source 3 is past the 1 source (vrdtool check "
+                "lists every fault)\n");
   EXPECT_TRUE(entries(tmp.path()).empty());
 }
 

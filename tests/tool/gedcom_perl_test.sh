@@ -5,6 +5,10 @@
 # folder, which is removed at the end. CTest sets VRDTOOL, DEMO_DIR and EXPORT_FIXTURE.
 set -euo pipefail
 
+perl -MGedcom -e 1 2>/dev/null || {
+  echo "FAIL: Gedcom.pm missing (Debian package libgedcom-perl; make test installs it)"
+  exit 1
+}
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vrd-gedcom-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 failed=0

@@ -2,39 +2,27 @@
 """Gramps (Debian's gramps, run headless) imports vrdtool's GEDCOM of the demo database and of
 the export fixture without an error, and its own XML holds what the records hold: one person and
 one event per record, every source, and the names, event types, dates, citations and notes that a
-table of records gives.
+table of records gives. Every date of the fixture, which holds each kind of date no calendar has,
+is one Gramps can sort, with the date as recorded in the NOTE. Exported again by Gramps, every
+person still has its record number as REFN.
 
 CTest sets VRDTOOL, DEMO_DIR and EXPORT_FIXTURE (a readable source folder). Everything, Gramps's
 home folder included, goes into one temporary folder that is removed at the end."""
 
 import gzip
 import os
-import subprocess
+import shutil
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
+
+from client_support import Checks, run, source_groups
 
 VRDTOOL = os.environ["VRDTOOL"]
 DEMO_DIR = os.environ["DEMO_DIR"]
 FIXTURE = os.environ["EXPORT_FIXTURE"]
 
-failures = []
-passes = 0
-
-
-def check(ok, what):
-    global passes
-    if ok:
-        passes += 1
-    else:
-        failures.append(what)
-
-
-def run(args, env=None):
-    r = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, text=True, env=env)
-    if r.returncode != 0:
-        sys.exit(f"{' '.join(args)} exited with {r.returncode}:\n{r.stdout}{r.stderr}")
-    return r.stdout + r.stderr
+check = Checks()
 
 
 def local(tag):
@@ -85,11 +73,32 @@ class Tree:
                 self.notes[note.get("hlink")] if note is not None else "")
 
 
-def import_gedcom(tmp, env, name):
+def refns(path):
+    """Gramps id -> the REFN values of that person, from a GEDCOM file Gramps wrote."""
+    found, person = {}, None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            parts = line.rstrip("\n").split(" ", 2)
+            if parts[0] == "0":
+                person = parts[1].strip("@") if len(parts) > 2 and parts[2] == "INDI" else None
+                if person:
+                    found[person] = []
+            elif person and parts[0] == "1" and parts[1] == "REFN":
+                found[person].append(parts[2] if len(parts) > 2 else "")
+    return found
+
+
+def import_gedcom(tmp, env, name, records):
+    """Gramps imports NAME.ged and exports it as Gramps XML and as GEDCOM again, in one run."""
     ged, out = os.path.join(tmp, name + ".ged"), os.path.join(tmp, name + ".gramps")
-    report = run(["gramps", "-y", "-i", ged, "-e", out], env)
+    again = os.path.join(tmp, name + "-again.ged")
+    report = run(["gramps", "-y", "-i", ged, "-e", out, "-e", again], env)
     check("GEDCOM import report: No errors detected" in report,
           f"{name}: Gramps reported:\n{report}")
+    want = {f"I{r:04d}": [str(r)] for r in range(1, records + 1)}
+    got = refns(again)
+    check(got == want, f"{name}: Gramps' own export lost REFNs: "
+          f"{[p for p in want if got.get(p) != want[p]][:5]}")
     return Tree(out)
 
 
@@ -98,7 +107,8 @@ BORN = "Born or baptized"
 # The demo database: record -> (given, surname, type, date, description, source, note).
 DEMO = {
     1: ("Constance", "Aaron", "Marriage", "1620-06-16", "", None, "Extra number: 235"),
-    221: ("Marta", "Alexander", "Death", "1800-02-29 Julian", "", "S0002", "Extra number: 77"),
+    221: ("Marta", "Alexander", "Death", "1800-02-29 Julian", "", "S0002",
+          "Date as recorded: 29 FEB 1800 (Julian); Extra number: 77"),
     1002: ("Mary", "Barnhart", "Birth", "1774-06-24", BORN, "S0012", "Second name: Christopher"),
     1003: ("Victoria", "Barnhart", "Death", "1722-12-13", "", "S0002",
            "Second name: Shawn; Extra number: 5"),
@@ -121,13 +131,15 @@ FIXTURE_RECORDS = {
         "Second name: William; Extra number: 23"),
     2: ("Ann", "Abbott", "Marriage", "1846-03", "", "S0002", ""),
     3: ("Ann", "Abbott", "Death", "1847", "", "S0003", ""),
-    4: ("Ann", "Abbott", "Residence", "1800-02-29 Julian", "", None, ""),
-    5: ("Ann", "Abbott", "Parented", "1900-02-29 Julian", "", "S0001", ""),
-    6: ("Ann", "Abbott", "c", "text (29 FEB 1801)", "", "S0001", ""),
-    7: ("Ann", "Abbott", "r", "text (15  1845)", "", "S0001", ""),
-    8: ("Ann", "Abbott", "a", "text (12 ERROR 1845)", "", "S0001", "Month: 13"),
-    9: ("Ann", "Abbott", "k", "text (31 APR 1845)", "", "S0001", ""),
-    10: ("Ann", "Abbott", "Record", "text (32 JAN 1845)", "", "S0001", ""),
+    4: ("Ann", "Abbott", "Residence", "1800-02-29 Julian", "", None,
+        "Date as recorded: 29 FEB 1800 (Julian)"),
+    5: ("Ann", "Abbott", "Parented", "1900-02-29 Julian", "", "S0001",
+        "Date as recorded: 29 FEB 1900 (Julian)"),
+    6: ("Ann", "Abbott", "c", "1801-02", "", "S0001", "Date as recorded: 29 FEB 1801"),
+    7: ("Ann", "Abbott", "r", "1845", "", "S0001", "Date as recorded: 15  1845"),
+    8: ("Ann", "Abbott", "a", "1845", "", "S0001", "Date as recorded: 12 ERROR 1845; Month: 13"),
+    9: ("Ann", "Abbott", "k", "1845-04", "", "S0001", "Date as recorded: 31 APR 1845"),
+    10: ("Ann", "Abbott", "Record", "1845-01", "", "S0001", "Date as recorded: 32 JAN 1845"),
     11: ("Ann", "Abbott", "Birth", "1804-02-29", BORN, "S0001", ""),
     12: ("", "Par/ker", "Birth", "1701-01-01", BORN, "S0002", ""),
     14: ("J@ne", "Par/ker", "Birth", "1700-01-01", BORN, "S0002", "Second name: @home"),
@@ -135,13 +147,6 @@ FIXTURE_RECORDS = {
     17: (LONG_GIVEN[:120].rstrip(), "Smiley", "Birth", "1750-03-03", BORN, "S0004",
          "Given name: " + LONG_GIVEN),
 }
-
-
-def source_groups(folder):
-    """The four lines of each source in sources.txt of a readable source folder."""
-    with open(os.path.join(folder, "sources.txt"), encoding="utf-8") as f:
-        lines = f.read().split("\n")
-    return [lines[i:i + 4] for i in range(0, len(lines) - 3, 5)]
 
 
 def check_tree(name, tree, records, sources, table):
@@ -153,18 +158,26 @@ def check_tree(name, tree, records, sources, table):
     for s, lines in enumerate(sources, 1):
         source = tree.sources.get(f"S{s:04d}")
         if source is None:
-            failures.append(f"{name}: no source S{s:04d}")
+            check(False, f"{name}: no source S{s:04d}")
             continue
-        # Gramps drops the blanks a title starts with; the text it keeps as it is.
-        check(source.findtext("stitle") == lines[0].lstrip(), f"{name}: title of S{s:04d}")
-        text = tree.notes[source.find("noteref").get("hlink")]
-        check(text == "\n".join(lines[1:]), f"{name}: text of S{s:04d}: {text!r}")
+        # Gramps drops the blanks a title and a text start with, and names a source without a
+        # title by its id; a source without a text has no note.
+        title = lines[0].lstrip() or f"No title - ID S{s:04d}"
+        check(source.findtext("stitle") == title, f"{name}: title of S{s:04d}")
+        ref = source.find("noteref")
+        text = tree.notes[ref.get("hlink")] if ref is not None else ""
+        want = "\n".join(lines[1:]).lstrip(" ") if any(lines[1:]) else ""
+        check(text == want, f"{name}: text of S{s:04d}: {text!r}")
+    undated = [e.get("id") for e in tree.events.values() if e.find("dateval") is None]
+    check(not undated, f"{name}: events without a date Gramps can sort: {undated[:5]}")
     for record, want in table.items():
         got = tree.record(record)
         check(got == want, f"{name}: record {record}:\n  got  {got}\n  want {want}")
 
 
 def main():
+    if shutil.which("gramps") is None:
+        sys.exit("FAIL: gramps missing (Debian package gramps; make test installs it)")
     with tempfile.TemporaryDirectory(prefix="vrd-gramps-") as tmp:
         home = os.path.join(tmp, "home")
         os.mkdir(home)
@@ -177,14 +190,12 @@ def main():
 
         dump = os.path.join(tmp, "demo-source")
         run([VRDTOOL, "dump", DEMO_DIR, dump])
-        check_tree("demo", import_gedcom(tmp, env, "demo"), 21284, source_groups(dump), DEMO)
-        check_tree("fixture", import_gedcom(tmp, env, "fixture"), 17, source_groups(FIXTURE),
+        check_tree("demo", import_gedcom(tmp, env, "demo", 21284), 21284, source_groups(dump),
+                   DEMO)
+        check_tree("fixture", import_gedcom(tmp, env, "fixture", 17), 17, source_groups(FIXTURE),
                    FIXTURE_RECORDS)
 
-    for f in failures:
-        print("FAIL:", f)
-    print(f"{passes} passed, {len(failures)} failed")
-    return 1 if failures else 0
+    return check.finish()
 
 
 if __name__ == "__main__":

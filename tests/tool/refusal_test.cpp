@@ -30,7 +30,8 @@ std::vector<Refusal> refusals() {
   const std::string e = "events.tsv";
   std::vector<Refusal> cases = {
       {e, event_line("Bell\tAnn\t\t\t1800\tx\t\t\t"),
-       "events.tsv:2: error: unknown event letter \"x\""},
+       "events.tsv:2: error: unknown event letter \"x\"; the letters are m b c d l p r a k (lower "
+       "case), or none"},
       {e, event_line("Bell\tAnn\t\t\t1099\t\t\t\t"),
        "events.tsv:2: error: year 1099 is outside 1100..2099"},
       {e, event_line("Bell\tAnn\t\t\t2100\t\t\t\t"),
@@ -51,11 +52,16 @@ std::vector<Refusal> refusals() {
        "events.tsv:2: error: day \"1st\" is not a number"},
       {e, event_line("Bell\tAnn\t\t-1\t1800\t\t\t\t"),
        "events.tsv:2: error: month \"-1\" is not a number"},
-      // Control characters quoted from the input never reach the terminal.
+      // Control characters from the input never reach the terminal: each is named, with its
+      // column.
       {e, event_line("Adams\tJohn\t\x1B]0;X\x07\t\t1845\tb\t\t\t1"),
-       "events.tsv:2: error: day \"U+001B]0;XU+0007\" is not a number"},
+       "events.tsv:2: error: 2 characters are not in code page 437: U+001B at column 12, U+0007 "
+       "at column 17"},
       {e, event_line("Adams\tJohn\t\t\t1845\t\x1B[2J\t\t\t1"),
-       "events.tsv:2: error: unknown event letter \"U+001B[2J\""},
+       "events.tsv:2: error: character U+001B at column 19 is not in code page 437"},
+      {e, event_line("Bell\tAnn\t\t\t1800\tB\t\t\t"),
+       "events.tsv:2: error: unknown event letter \"B\"; the letters are m b c d l p r a k (lower "
+       "case), or none"},
       {e, event_line("Bell\tAnn\t\t\t1800\t\t\t32768\t"),
        "events.tsv:2: error: extra number 32768 is outside 0..32767"},
       {e, event_line("Bell\tAnn\t\t00000000033\t1800\t\t\t\t"),
@@ -75,21 +81,30 @@ std::vector<Refusal> refusals() {
       {e, event_line("Bell\tAnn\t1800"),
        "events.tsv:2: error: expected 9 tab-separated fields or a surname alone, found 3"},
       {e, event_line("Parker, John, 1 Feb 1845, b"),
-       "events.tsv:2: error: a line without tabs declares a surname, but \"Parker, John, 1 Feb "
-       "1845, b\" cannot be one: packs to 20 bytes; a surname record holds 10 (fields are "
-       "separated by tabs)"},
+       "events.tsv:2: error: a surname alone on a line declares it, but \"Parker, John, 1 Feb "
+       "1845, b\" cannot be one: packs to 20 bytes; a surname record holds 10: its first 15 "
+       "characters fit, \"Parker, John, 1\" (fields are separated by tabs)"},
       {e, "surname\tgiven\tyear\nBell\n",
        "events.tsv:1: error: the header line must name the columns surname, given, day, month, "
-       "year, event, second, extra, source, in that order"},
+       "year, event, second, extra, source, in that order (tab-separated)"},
+      {e, "given\tsurname\tday\tmonth\tyear\tevent\tsecond\textra\tsource\nBell\n",
+       "events.tsv:1: error: the header line names the columns in another order (\"given, "
+       "surname, day, month, year, event, second, extra, source\"); they are read in the order "
+       "surname, given, day, month, year, event, second, extra, source: put the columns in that "
+       "order"},
       {e, event_line("Bell\t李\t\t\t1800\t\t\t\t"),
-       "events.tsv:2: error: character \"李\" (U+674E) is not in code page 437"},
+       "events.tsv:2: error: character \"李\" (U+674E) at column 6 is not in code page 437"},
+      {e, event_line("Dvořák\tFrantišek\t\t\t1841\tb\t\t\t"),
+       "events.tsv:2: error: 2 characters are not in code page 437: \"ř\" (U+0159) at column 4, "
+       "\"š\" (U+0161) at column 14"},
       {e, event_line("Bell\tA\x07nn\t\t\t1800\t\t\t\t"),
-       "events.tsv:2: error: character U+0007 is not in code page 437"},
-      {e, event_line("Bell\tA\xC3(\t\t\t1800\t\t\t\t"), "events.tsv:2: error: malformed UTF-8"},
+       "events.tsv:2: error: character U+0007 at column 7 is not in code page 437"},
+      {e, event_line("Bell\tA\xC3(\t\t\t1800\t\t\t\t"),
+       "events.tsv:2: error: malformed UTF-8 at column 7"},
       {e, event_line("\tAnn\t\t\t1800\t\t\t\t"), "events.tsv:2: error: empty surname"},
       {e, event_line("Qwxzqwxzqwxz\tAnn\t\t\t1800\t\t\t\t"),
        "events.tsv:2: error: surname \"Qwxzqwxzqwxz\" cannot be stored: packs to 12 bytes; a "
-       "surname record holds 10"},
+       "surname record holds 10: its first 10 characters fit, \"Qwxzqwxzqw\""},
       {e, event_line("Bell\tA→B\t\t\t1800\t\t\t\t"),
        "events.tsv:2: error: given name \"A→B\" cannot be stored: character 26 (end of file mark) "
        "cannot be stored"},
@@ -104,7 +119,8 @@ std::vector<Refusal> refusals() {
        "names.txt:3: error: name \"→\" cannot be stored: character 26 (end of file mark) cannot "
        "be stored"},
       {"sources.txt", "Title\nPlace\n19→20\nNotes\n\nb\nc\nd\ne\n",
-       "sources.txt:3: error: source line cannot be stored: character 26 (end of file mark) cannot "
+       "sources.txt:3: error: source line 3 \"19→20\" cannot be stored: character 26 (end of file "
+       "mark) cannot "
        "be stored"},
       {"sources.txt", "a\nb\nc\nd\n\ne\nf\ng\n",
        "sources.txt:6: error: source 2 has 3 of its four lines"},
@@ -203,10 +219,13 @@ TEST(BuildRefuses, EveryErrorInPlaceOrderWithTheCountsByKind) {
   ToolRun r = run_tool({"build", src, tmp.path("out")});
   EXPECT_EQ(r.status, 1);
   const std::string at = src + "/events.tsv:";
-  EXPECT_EQ(r.err, at + "2: error: unknown event letter \"x\"\n" + at +
-                       "3: warning: month 13 is shown as \"ERROR\"\n" + at +
+  EXPECT_EQ(r.err, at +
+                       "2: error: unknown event letter \"x\"; the letters are m b c d l p r a k "
+                       "(lower case), or none\n" +
+                       at + "3: warning: month 13 is shown as \"ERROR\"\n" + at +
                        "4: error: source 3 is past the 2 sources\n" + at +
-                       "5: error: unknown event letter \"y\"\n"
+                       "5: error: unknown event letter \"y\"; the letters are m b c d l p r a k "
+                       "(lower case), or none\n"
                        "3 errors (1 source past the sources, 2 unknown event letter), 1 warning (1 "
                        "month above 12)\n"
                        "vrdtool: error: " +
@@ -218,7 +237,28 @@ TEST(BuildRefuses, EveryErrorInPlaceOrderWithTheCountsByKind) {
 TEST(BuildWarns, AndStrictRefuses) {
   struct Case {
     std::string line, warning;
+    std::string events = "";  // the whole of events.tsv, when not the header and `line`
   } cases[] = {
+      {"Adams Mary",
+       "events.tsv:2: warning: a line without tabs declares the surname \"Adams Mary\" with no "
+       "records; if \"Adams\" and \"Mary\" are fields, separate them with tabs (a surname with no "
+       "records may be followed by one tab to say so)",
+       kHeader + "Adams Mary\nBell\tAnn\t\t\t1800\t\t\t\t\n"},
+      {"\"Dupré\"\tAnn\t\t\t1800\t\t\t\t",
+       "events.tsv:2: warning: surname \"Dupré\" stands in double quotes, which are stored as part "
+       "of it; if a spreadsheet added them, remove them"},
+      {"Bell\tJean \t\t\t1800\t\t\t\t",
+       "events.tsv:2: warning: given name \"Jean \" ends with a blank, which makes it another name "
+       "than \"Jean\""},
+      {"Bell\tAnn\t\t\t1800\tm\t  John\t\t",
+       "events.tsv:2: warning: second name \"  John\" starts with a blank, which makes it another "
+       "name than \"John\""},
+      {"Surname\tGiven\tDay\tMonth\tYear\tEvent\tSecond\tExtra\tSource",
+       "events.tsv:1: warning: the header line names the columns in another case (\"Surname, "
+       "Given, Day, Month, Year, Event, Second, Extra, Source\"); read as the header surname, "
+       "given, day, month, year, event, second, extra, source",
+       "Surname\tGiven\tDay\tMonth\tYear\tEvent\tSecond\tExtra\tSource\nBell\tAnn\t\t\t1800\t\t\t\t"
+       "\n"},
       {"Bell\tAnn\t32\t\t1800\t\t\t\t", "events.tsv:2: warning: day 32 is past 31"},
       {"Bell\tAnn\t\t13\t1800\t\t\t\t", "events.tsv:2: warning: month 13 is shown as \"ERROR\""},
       {"Bell\tAnn\t31\t4\t1850\t\t\t\t",
@@ -232,9 +272,9 @@ TEST(BuildWarns, AndStrictRefuses) {
     SCOPED_TRACE(c.warning);
     TempDir tmp;
     const std::string src = tmp.path("src");
-    write_case(src, "events.tsv", event_line(c.line));
+    write_case(src, "events.tsv", c.events.empty() ? event_line(c.line) : c.events);
     ToolRun r = run_tool({"build", src, tmp.path("out")});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(first_line(r.err), src + "/" + c.warning);
     ToolRun strict = run_tool({"build", "--strict", src, tmp.path("strict")});
     EXPECT_EQ(strict.status, 1);

@@ -7,6 +7,7 @@
 
 #include "db/format.h"
 #include "db/raw.h"
+#include "support/read_database.h"
 #include "support/test_db.h"
 #include "tool/check/check.h"
 #include "tool_fixture.h"
@@ -48,6 +49,27 @@ void one_record(TestDb& t) {
   t.record({2, date(1, 1850), 0, word(1, 1, 2), 0});
 }
 
+// Names that check and build both warn about: blanks at an end, double quotes around.
+void odd_names(TestDb& t) {
+  t.source({"Register", "", "", ""});
+  const auto quoted = static_cast<std::int16_t>(t.name("\"Dupr\x82\""));
+  const auto jean = static_cast<std::int16_t>(t.name("Jean "));
+  t.surname(" Bell");
+  t.record({jean, date(1, 1850), quoted, word(1, 1, 2), 0});
+}
+
+// No warning: a surname with a blank inside that owns no records, which dump writes with a tab
+// after it.
+void blank_inside(TestDb& t) {
+  t.source({"Register", "", "", ""});
+  const auto ann = static_cast<std::int16_t>(t.name("Ann Mary"));
+  t.surname("Adams");
+  t.record({ann, date(1, 1850), 0, word(1, 1, 2), 0});
+  t.surname("Van Dyke");
+  t.surname("Young");
+  t.record({ann, date(2, 1851), 0, word(2, 1, 2), 0});
+}
+
 std::function<void(TestDb&)> sized(int records) {
   return [records](TestDb& t) {
     t.source({"Register", "", "", ""});
@@ -70,10 +92,8 @@ TEST(RoundTrip, DumpThenBuildGivesTheSameDatabase) {
     const char* name;
     std::function<void(TestDb&)> fill;
   } cases[] = {
-      {"extremes", extremes},
-      {"one record", one_record},
-      {"14 records", sized(14)},
-      {"30000 records", sized(30000)},
+      {"extremes", extremes},           {"one record", one_record}, {"odd names", odd_names},
+      {"a blank inside", blank_inside}, {"14 records", sized(14)},  {"30000 records", sized(30000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -88,7 +108,16 @@ TEST(RoundTrip, DumpThenBuildGivesTheSameDatabase) {
     ToolRun build = run_tool({"build", tmp.path("src"), tmp.path("db")});
     ASSERT_EQ(build.status, 0) << build.err;
     EXPECT_EQ(build.err.empty(), report.findings.warnings() == 0) << build.err;
-    EXPECT_TRUE(db::read_database(t.dir()) == db::read_database(tmp.path("db")));
+    if (report.findings.warnings() == 0) {
+      ToolRun strict = run_tool({"build", "--strict", tmp.path("src"), tmp.path("strict")});
+      EXPECT_EQ(strict.status, 0) << strict.err;
+    } else {  // the same findings, one rule for each
+      const int n = report.findings.warnings();
+      EXPECT_NE(build.err.find(" " + std::to_string(n) + (n == 1 ? " warning" : " warnings")),
+                std::string::npos)
+          << build.err;
+    }
+    EXPECT_TRUE(test::read_database(t.dir()) == test::read_database(tmp.path("db")));
   }
 }
 
@@ -103,7 +132,7 @@ TEST(RoundTrip, TheExtremesAreWrittenAsAPersonCanReadThem) {
             "\\#Hash\t\\\t32\t32\t1867\tr\tAnn\t32767\t76\n"
             "\\#Hash\t\\#5\t\t13\t1100\t\t\t\t99\n"
             "\\#Hash\tAnn\t31\t4\t2099\tk\t#9\t1\t\n"
-            "Moss\n"
+            "Moss\t\n"
             "\\\\Back\t#5\t29\t2\t1801\tm\t\\#5\t\t1\n");
   EXPECT_EQ(read_file(tmp.path("src/names.txt")), "\\\\Back\n");
   // The name list's empty entry, used by no record, is kept in names.txt.

@@ -19,7 +19,7 @@ std::vector<std::string> entries(const std::string& dir);
 inline constexpr std::string_view kSampleEvents =
     "surname\tgiven\tday\tmonth\tyear\tevent\tsecond\textra\tsource\n"
     "D'Arcy\tAnn\t1\t1\t1700\tb\tJohn\t\t1\n"
-    "Dabney\n"
+    "Dabney\t\n"
     "DeLong\tJohn\t29\t2\t1704\td\t\t71\t2\n"
     "Delong\tAnn\t\t\t1800\tm\tJohn\t\t\n"
     "Delong\tAnn\t5\t\t1801\tc\t\t\t1\n"

@@ -5,7 +5,9 @@
 
 #include "db/format.h"
 #include "db/packed.h"
+#include "db/record_text.h"
 #include "search/soundalike/soundalike.h"
+#include "text/cp437.h"
 #include "text/quote.h"
 #include "tool/check/rules.h"
 
@@ -29,7 +31,7 @@ Place whole(FileRank rank, std::string_view file) {
 Place at(FileRank rank, std::string_view file, const char* unit, long n) {
   return {rank, kEntries, n, std::string(file) + ": " + unit + " " + std::to_string(n)};
 }
-Place record_at(long r) {
+Place record_place(long r) {
   return at(kRecords, kRecordFile, "record", r);
 }
 Place surname_at(long k) {
@@ -48,8 +50,6 @@ Place letter_at(int l) {
   const std::string name = l == 0 ? "0" : std::string(1, static_cast<char>('A' + l - 1));
   return {kIndex, kLetterEntries, l, std::string(kIndexFile) + ": letter " + name};
 }
-
-const std::string kUnwritable = "no readable source can hold it: ";
 
 class Checker {
  public:
@@ -92,6 +92,31 @@ class Checker {
   std::string of_surname(std::size_t k) const {
     return k <= db_.surnames.size() ? " of surname " + text::quoted_cp437(db_.surnames[k - 1]) : "";
   }
+  // "TAL1A.VRD: record 12 (Abbott, Ann)": the viewer shows no record numbers, so the record's
+  // surname (the one the viewer's scan gives it) and given name follow, as far as the files
+  // give them.
+  Place record_at(long r) {
+    if (owners_.empty()) {
+      db::SurnameScan scan;
+      const int n = static_cast<int>(surnames());
+      for (long k = 1; k <= records(); ++k) {
+        owners_.push_back(
+            scan.owner(k, n, [&](int j) { return first(static_cast<std::size_t>(j)); }));
+      }
+    }
+    const int owner = owners_[static_cast<std::size_t>(r - 1)];
+    std::string who = owner >= 1 && static_cast<std::size_t>(owner) <= db_.surnames.size()
+                          ? db_.surnames[static_cast<std::size_t>(owner - 1)]
+                          : "?";
+    const std::int16_t given = db_.records[static_cast<std::size_t>(r - 1)].given;
+    if (given >= 1 && static_cast<std::size_t>(given) <= db_.names.size()) {
+      who += ", " + db_.names[static_cast<std::size_t>(given - 1)];
+    }
+    Place p = record_place(r);
+    p.text += " (" + text::sanitized(text::cp437_to_utf8(who)) + ")";
+    return p;
+  }
+
   // True when the index file holds the value at `offset` whole.
   bool in_index(long offset) const {
     return static_cast<std::size_t>(offset / 2) < read_.index_values;
@@ -109,16 +134,8 @@ class Checker {
   void check_random(FileRank rank, std::string_view file, const db::FileFound& f,
                     const char* what) {
     if (!f.present) return missing(rank, file, f);
-    const std::string size = std::to_string(f.size) + " bytes";
-    if (f.size == 0) {
-      out().error(whole(rank, file), "file size", std::string("empty: no ") + what);
-    } else if (f.size / db::kRecordSize > static_cast<std::uintmax_t>(db::kMaxCount)) {
-      out().error(whole(rank, file), "file size",
-                  size + ": more than " + std::to_string(db::kMaxCount) + " " + what);
-    } else if (f.size % db::kRecordSize != 0) {
-      out().error(
-          whole(rank, file), "file size",
-          size + ", not a whole number of " + std::to_string(db::kRecordSize) + "-byte records");
+    if (const std::string fault = db::record_file_fault(f.size, what); !fault.empty()) {
+      out().error(whole(rank, file), "file size", fault);
     }
   }
 
@@ -168,16 +185,17 @@ class Checker {
     for (std::size_t k = 1; k <= db_.surnames.size(); ++k) {
       const std::string& s = db_.surnames[k - 1];
       if (s.empty()) out().error(surname_at(k), "empty surname", "empty surname");
-      if (std::string why = db::why_unstorable(s, db::PackTarget::kSurname); !why.empty()) {
-        out().error(surname_at(k), "unwritable text",
-                    text::quoted_cp437(s) + ": " + kUnwritable + why);
+      judge_name(s, "surname", surname_at(k), out());
+      if (const std::string fault = db::unstorable("surname", s, db::PackTarget::kSurname);
+          !fault.empty()) {
+        out().error(surname_at(k), "unwritable text", fault);
       }
       if (k > 1 && !(db_.surnames[k - 2] < s)) {
         out().error(surname_at(k), "surname order",
                     text::quoted_cp437(s) + " does not sort after record " + std::to_string(k - 1) +
                         " " + text::quoted_cp437(db_.surnames[k - 2]));
       }
-      const int letter = !s.empty() && s[0] >= 'A' && s[0] <= 'Z' ? s[0] - 'A' + 1 : 0;
+      const int letter = db::letter_number(s);
       if (letter != 0 && letter != previous_letter && seen[letter]) {
         out().error(
             surname_at(k), "surname order",
@@ -217,9 +235,10 @@ class Checker {
   void check_names() {
     for (std::size_t i = 1; i <= db_.names.size(); ++i) {
       const std::string& n = db_.names[i - 1];
-      if (std::string why = db::why_unstorable(n, db::PackTarget::kLine); !why.empty()) {
-        out().error(name_at(i), "unwritable text",
-                    text::quoted_cp437(n) + ": " + kUnwritable + why);
+      judge_name(n, "name", name_at(i), out());
+      if (const std::string fault = db::unstorable("name", n, db::PackTarget::kLine);
+          !fault.empty()) {
+        out().error(name_at(i), "unwritable text", fault);
       }
       if (i > 1 && !(db_.names[i - 2] < n)) {
         out().error(name_at(i), "name order",
@@ -233,11 +252,9 @@ class Checker {
     for (std::size_t s = 1; s <= db_.sources.size(); ++s) {
       for (std::size_t l = 0; l < db::kLinesPerSource; ++l) {
         const std::string& text = db_.sources[s - 1][l];
-        if (std::string why = db::why_unstorable(text, db::PackTarget::kLine); !why.empty()) {
-          out().error(source_at(static_cast<long>(s)), "unwritable text",
-                      "line " + std::to_string(l + 1) + " " + text::quoted_cp437(text) + ": " +
-                          kUnwritable + why);
-        }
+        const std::string fault =
+            db::unstorable("source line " + std::to_string(l + 1), text, db::PackTarget::kLine);
+        if (!fault.empty()) out().error(source_at(static_cast<long>(s)), "unwritable text", fault);
       }
     }
   }
@@ -316,7 +333,7 @@ class Checker {
     const db::LetterTables expected = db::letter_tables(db_.surnames, db_.first_record, records());
     const std::string& last = db_.surnames.empty() ? std::string() : db_.surnames.back();
     const int last_letter =
-        !last.empty() && last[0] >= 'A' && last[0] <= 'Z' ? last[0] - 'A' + 1 : -1;
+        last.empty() || db::letter_number(last) == 0 ? -1 : db::letter_number(last);
     for (int l = 0; l <= db::kLetters; ++l) {
       const std::int16_t surname = db_.letter_surname[l], record = db_.letter_record[l];
       if (l == 0) {
@@ -361,6 +378,7 @@ class Checker {
   const db::RawDatabase& db_;
   CheckReport report_;
   bool index_usable_ = true;
+  std::vector<int> owners_;  // by record, its surname number, once a record is named
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "db/format.h"
 #include "db/record_text.h"
+#include "text/quote.h"
 
 namespace vrd::tool {
 
@@ -58,6 +59,23 @@ void judge_name_number(long number, long names, const char* what, const Place& a
                      std::string(what) + " " + std::to_string(number) + " is past the " +
                          std::to_string(names) + (names == 1 ? " name" : " names") +
                          " of the name list (shown empty)");
+  }
+}
+
+void judge_name(std::string_view name, const char* what, const Place& at, Findings& findings) {
+  const bool leading = name.starts_with(' '), trailing = name.ends_with(' ');
+  if (leading || trailing) {
+    const char* where = leading && trailing ? "starts and ends" : leading ? "starts" : "ends";
+    findings.warning(at, "blank at a name's end",
+                     std::string(what) + " " + text::quoted_cp437(name) + " " + where +
+                         " with a blank, which makes it another name than " +
+                         text::quoted_cp437(db::trim(name)));
+  }
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
+    findings.warning(at, "name in double quotes",
+                     std::string(what) + " " + text::quoted_cp437(name.substr(1, name.size() - 2)) +
+                         " stands in double quotes, which are stored as part of it; if a "
+                         "spreadsheet added them, remove them");
   }
 }
 

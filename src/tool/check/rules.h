@@ -2,6 +2,8 @@
 // that what one calls an error the other does too.
 #pragma once
 
+#include <string_view>
+
 #include "tool/common/findings.h"
 
 namespace vrd::tool {
@@ -28,5 +30,10 @@ void judge_source_count(long sources, const Place& at, Findings& findings);
 // A warning for a name number past the `names` of the name list (shown as an empty name).
 void judge_name_number(long number, long names, const char* what, const Place& at,
                        Findings& findings);
+
+// Warnings for a surname or name (code page 437) that is likely not what was meant: blanks at
+// its start or end, which make it a name of its own beside the one without them, and double
+// quotes around it, which a spreadsheet adds to a cell and which are stored as part of the name.
+void judge_name(std::string_view name, const char* what, const Place& at, Findings& findings);
 
 }  // namespace vrd::tool

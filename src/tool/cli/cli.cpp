@@ -38,7 +38,7 @@ std::string synopsis(const Command& c) {
 // The one writer of vrdtool's errors: "vrdtool: error: PLACE: MESSAGE", the command's usage after
 // a usage error.
 void report(std::ostream& err, const Error& e, const Command* command) {
-  err << "vrdtool: error: " << text::shown(e.what()) << '\n';
+  err << "vrdtool: error: " << text::sanitized(e.what()) << '\n';
   if (e.kind() == ErrorKind::kUsage && command != nullptr) err << synopsis(*command);
 }
 
@@ -128,8 +128,8 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
 }  // namespace
 
 // Messages name arguments, folders and file contents as given: everything for standard error
-// passes through text::shown here, so none of their control characters reaches the terminal.
-// What goes to standard output quotes them where it is written (text::shown).
+// passes through text::sanitized here, so none of their control characters reaches the terminal.
+// What goes to standard output quotes them where it is written (text::sanitized).
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::ostringstream messages;
   int status = run_command(args, out, messages);
@@ -142,7 +142,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     report(messages, Error(ErrorKind::kFile, "standard output", "cannot write: " + why), nullptr);
     if (status == kExitOk) status = text::exit_status(ErrorKind::kFile);
   }
-  err << text::shown(messages.str(), true);
+  err << text::sanitized(messages.str(), true);
   err.flush();
   return status;
 }

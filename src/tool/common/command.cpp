@@ -54,7 +54,7 @@ std::string dimensions(const db::RawDatabase& d) {
 
 void remove_stale(const OutputFolder& folder, std::ostream& err) {
   for (const std::string& p : folder.remove_stale()) {
-    err << "vrdtool: removed the temporary folder " << text::shown(p)
+    err << "vrdtool: removed the temporary folder " << text::sanitized(p)
         << " that an interrupted run left\n";
   }
 }
@@ -63,7 +63,7 @@ void publish_database(const db::RawDatabase& d, const std::string& out_dir, Outp
                       std::ostream& out, std::ostream& err) {
   remove_stale(folder, err);
   folder.publish([&](const std::string& dir) { db::write_database(d, dir); });
-  out << "wrote " << text::shown(out_dir) << ": " << dimensions(d) << '\n';
+  out << "wrote " << text::sanitized(out_dir) << ": " << dimensions(d) << '\n';
 }
 
 Error findings_failure(const std::string& dir, const Findings& f) {

@@ -17,8 +17,8 @@ std::string counted(int n, const char* one, const char* many) {
 
 std::string Finding::line() const {
   // A place names a source folder as given, which may hold any byte.
-  return text::shown(place.text) + (severity == Severity::kError ? ": error: " : ": warning: ") +
-         message;
+  return text::sanitized(place.text) +
+         (severity == Severity::kError ? ": error: " : ": warning: ") + message;
 }
 
 void Findings::add(Severity severity, const Place& place, const std::string& kind,
@@ -53,11 +53,11 @@ Finding Findings::first_error() const {
 
 std::vector<std::string> Findings::lines() const {
   std::vector<std::string> out;
-  std::map<std::string, int> shown;
+  std::map<std::string, int> printed;
   std::vector<std::pair<std::string, const char*>> cut;  // kind, "errors"/"warnings"
   std::map<std::string, int> hidden;
   for (const Finding& f : sorted()) {
-    if (++shown[f.kind] <= kShownPerKind) {
+    if (++printed[f.kind] <= kShownPerKind) {
       out.push_back(f.line());
     } else if (hidden[f.kind]++ == 0) {
       cut.emplace_back(f.kind, f.severity == Severity::kError ? "errors" : "warnings");

@@ -136,7 +136,7 @@ void need_parent_folder(const fs::path& path) {
   std::error_code ec;
   const fs::file_status st = fs::status(parent, ec);
   if (fs::is_directory(st)) return;
-  const std::string shown = text::shown(parent.string());
+  const std::string shown = text::sanitized(parent.string());
   if (st.type() == fs::file_type::not_found) {
     throw Error(ErrorKind::kFile, "folder " + shown + " does not exist");
   }
@@ -155,7 +155,7 @@ void OutputFolder::discard(const std::filesystem::path& tmp, bool swapped) const
 
 OutputFolder::OutputFolder(const std::string& out, bool force,
                            std::vector<std::string_view> replaceable)
-    : shown_(out), force_(force), replaceable_(std::move(replaceable)) {
+    : display_(out), force_(force), replaceable_(std::move(replaceable)) {
   // Relative as given: a working folder too deep for an absolute path must not matter.
   out_ = fs::path(out).lexically_normal();
   if (out_.filename().empty()) out_ = out_.parent_path();  // "dir/" names dir
@@ -169,21 +169,21 @@ void OutputFolder::check_replaceable() {
   exists_ = fs::exists(st);
   if (!exists_) return;
   if (fs::is_symlink(st)) {
-    throw Error(ErrorKind::kUsage, shown_ +
+    throw Error(ErrorKind::kUsage, display_ +
                                        " is a symbolic link; not replacing it (give the folder "
                                        "it points to, or another name)");
   }
   if (!fs::is_directory(st)) {
-    throw Error(ErrorKind::kUsage, shown_ + " exists and is not a folder; not replacing it");
+    throw Error(ErrorKind::kUsage, display_ + " exists and is not a folder; not replacing it");
   }
   fs::directory_iterator it(out_, ec);
-  if (ec) throw Error(ErrorKind::kFile, "cannot read " + shown_ + ": " + ec.message());
+  if (ec) throw Error(ErrorKind::kFile, "cannot read " + display_ + ": " + ec.message());
   if (it == fs::directory_iterator()) return;
   if (!force_)
-    throw Error(ErrorKind::kUsage, shown_ + " already exists; use --force to replace it");
+    throw Error(ErrorKind::kUsage, display_ + " already exists; use --force to replace it");
   if (const std::string name = stranger_in(out_, replaceable_); !name.empty()) {
-    throw Error(ErrorKind::kUsage,
-                shown_ + " holds " + name + ", which this command did not write; not replacing it");
+    throw Error(ErrorKind::kUsage, display_ + " holds " + name +
+                                       ", which this command did not write; not replacing it");
   }
 }
 
@@ -233,12 +233,12 @@ void OutputFolder::publish(const std::function<void(const std::string& dir)>& fi
     sync_path(beside(out_, ""));
   } catch (const fs::filesystem_error& e) {
     discard(tmp, swapped);
-    throw Error(ErrorKind::kFile, "cannot write " + shown_ + ": " + e.code().message());
+    throw Error(ErrorKind::kFile, "cannot write " + display_ + ": " + e.code().message());
   } catch (const Error& e) {
     discard(tmp, swapped);
     // A file of the temporary folder is named as the file of OUT it was to become.
     if (e.kind() != ErrorKind::kFile || fs::path(e.place()).parent_path() != tmp) throw;
-    throw Error(ErrorKind::kFile, shown_ + "/" + fs::path(e.place()).filename().string(),
+    throw Error(ErrorKind::kFile, display_ + "/" + fs::path(e.place()).filename().string(),
                 e.message());
   } catch (...) {
     discard(tmp, swapped);

@@ -54,7 +54,7 @@ class OutputFolder {
   void check_replaceable();
   void discard(const std::filesystem::path& tmp, bool swapped) const;
 
-  std::string shown_;  // `out` as given, for messages
+  std::string display_;  // `out` as given, for messages
   std::filesystem::path out_;
   bool force_ = false;
   std::vector<std::string_view> replaceable_;

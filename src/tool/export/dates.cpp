@@ -21,16 +21,19 @@ int gregorian_days(int month, int year) {
 
 }  // namespace
 
-std::string gedcom_date(int day, int month, int year) {
+GedcomDate gedcom_date(int day, int month, int year) {
   const std::string y = std::to_string(year);
-  if (month == 0 && day == 0) return y;
   if (month >= 1 && month <= kDecember) {
     const std::string m(db::kMonthNames[month]);
-    if (day == 0) return m + " " + y;
-    if (day <= gregorian_days(month, year)) return std::to_string(day) + " " + m + " " + y;
-    if (month == 2 && day == 29 && year % 4 == 0) return "@#DJULIAN@ 29 FEB " + y;
+    if (day == 0) return {m + " " + y, ""};
+    if (day <= gregorian_days(month, year)) return {std::to_string(day) + " " + m + " " + y, ""};
+    if (month == 2 && day == 29 && year % 4 == 0) {
+      return {"@#DJULIAN@ 29 FEB " + y, "29 FEB " + y + " (Julian)"};
+    }
+    return {m + " " + y, db::trim(db::date_text(day, month, year))};
   }
-  return "(" + db::trim(db::date_text(day, month, year)) + ")";
+  if (month == 0 && day == 0) return {y, ""};
+  return {y, db::trim(db::date_text(day, month, year))};
 }
 
 }  // namespace vrd::tool

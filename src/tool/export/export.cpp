@@ -19,14 +19,15 @@ const ExportFormat kExportFormats[2] = {
      .write = [](const db::RawDatabase& db, bool) { return gedcom_text(db); },
      .help = "--format gedcom (the default): GEDCOM 5.5.1, UTF-8, LF line ends. One SOUR @Sn@\n"
              "per source (TITL its first line, TEXT the other three) and one INDI @In@ per\n"
-             "record n, unlinked: NAME Given /Surname/ with GIVN and SURN, and one event:\n"
+             "record n, unlinked: NAME Given /Surname/ with GIVN and SURN, REFN n, one event:\n"
              "  b BIRT (TYPE Born or baptized)   d DEAT   l RESI\n"
              "  m EVEN TYPE Marriage   p EVEN TYPE Parented   c r a k EVEN TYPE the letter\n"
              "  no letter: EVEN TYPE Record\n"
              "with DATE as stored (12 MAR 1845, MAR 1845, 1845), 29 FEB of 1700, 1800 or 1900\n"
-             "as @#DJULIAN@, any date no calendar has as a phrase of the record line's date\n"
-             "text, \"(15  1845)\"; SOUR @Sn@ for its source, and a NOTE with the second name,\n"
-             "the extra number and a month above 12.\n"},
+             "as @#DJULIAN@, any date no calendar has as the part that is a date (APR 1845,\n"
+             "1845) with \"Date as recorded: 31 APR 1845\" in the NOTE; SOUR @Sn@ for its\n"
+             "source, and a NOTE with the second name, the extra number and a month above 12.\n"
+             "An empty TITL, and a TEXT of empty lines, are left out.\n"},
     {.name = kCsvFormat,
      .write = csv_text,
      .help = "--format csv: RFC 4180, UTF-8, CRLF line ends (--bom starts it with a byte order\n"
@@ -70,7 +71,7 @@ int export_command(const Args& a, std::ostream& out, std::ostream&) {
   target.write(format->write(read.db, a.bom), out);
   if (!target.standard_output()) {
     const std::size_t records = read.db.records.size(), sources = read.db.sources.size();
-    out << "wrote " << text::shown(file) << ": " << records
+    out << "wrote " << text::sanitized(file) << ": " << records
         << (records == 1 ? " record, " : " records, ") << sources
         << (sources == 1 ? " source\n" : " sources\n");
   }
@@ -88,7 +89,9 @@ std::string help() {
       "check finds an error in is refused with the reason. The same database always\n"
       "gives the same bytes.\n";
   for (const ExportFormat& f : kExportFormats) h += "\n" + std::string(f.help);
-  return h + "\ndocs/export.md has the whole mapping.\n";
+  return h +
+         "\nexport.md has the whole mapping (docs/ of the sources; installed,\n"
+         "share/doc/vrdview/).\n";
 }
 
 const std::string kHelp = help();

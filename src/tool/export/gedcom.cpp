@@ -1,5 +1,6 @@
 #include "tool/export/gedcom.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -149,7 +150,11 @@ void header(Lines& g) {
 
 void source(Lines& g, std::size_t s, const std::array<std::string, db::kLinesPerSource>& lines) {
   g.line(0, "@S" + std::to_string(s) + "@ SOUR");
-  g.text(1, "TITL", value_of(lines[0]));
+  // An empty title or text is left out: readers show an empty TITL as a blank title.
+  if (!lines[0].empty()) g.text(1, "TITL", value_of(lines[0]));
+  if (std::all_of(lines.begin() + 1, lines.end(), [](const std::string& l) { return l.empty(); })) {
+    return;
+  }
   g.text(1, "TEXT", value_of(lines[1]));
   for (std::size_t l = 2; l < lines.size(); ++l) g.text(2, "CONT", value_of(lines[l]));
 }
@@ -194,11 +199,17 @@ void individual(Lines& g, const db::RawDatabase& db, long r, db::SurnameScan& sc
   std::vector<std::string> note;
   g.line(0, "@I" + std::to_string(r) + "@ INDI");
   name(g, d, note);
+  // The record number again as the person's own reference, which programs keep when they merge
+  // people or give them numbers of their own.
+  g.line(1, "REFN", std::to_string(r));
+  g.line(2, "TYPE", "record");
 
   const EventTag& event = kEventTags[static_cast<std::size_t>(d.code)];
   g.line(1, event.tag);
   if (!event.type.empty()) g.line(2, "TYPE", event.type);
-  g.line(2, "DATE", gedcom_date(d.day, d.month, d.year));
+  const GedcomDate date = gedcom_date(d.day, d.month, d.year);
+  g.line(2, "DATE", date.date);
+  if (!date.as_recorded.empty()) note.push_back("Date as recorded: " + date.as_recorded);
   // The screen shows every month above 12 as "ERROR", so the NOTE keeps the number.
   if (d.month > 12) note.push_back("Month: " + std::to_string(d.month));
   if (!d.second.empty()) note.push_back("Second name: " + value_of(d.second));

@@ -35,18 +35,18 @@ std::string reason() {
 
 }  // namespace
 
-std::string shown_path(const std::string& path) {
+std::string display_path(const std::string& path) {
   const std::string q = text::quoted(path, path.size());
   return q.substr(1, q.size() - 2) == path ? path : q;
 }
 
-OutputFile::OutputFile(const std::string& file, bool force) : shown_(shown_path(file)) {
+OutputFile::OutputFile(const std::string& file, bool force) : display_(display_path(file)) {
   if (file.empty() || file == "-") return;
   std::error_code ec;
   const fs::file_status link = fs::symlink_status(file, ec);
   const fs::file_status st = fs::status(file, ec);
   if (fs::is_directory(st)) {
-    throw text::Error(text::ErrorKind::kUsage, shown_ + " is a folder; give the name of a file");
+    throw text::Error(text::ErrorKind::kUsage, display_ + " is a folder; give the name of a file");
   }
   // A link to nothing is an existing FILE too: --force replaces the link itself, and its target
   // is never created.
@@ -55,7 +55,7 @@ OutputFile::OutputFile(const std::string& file, bool force) : shown_(shown_path(
     if (!force) {
       throw text::Error(
           text::ErrorKind::kUsage,
-          shown_ + (dangling ? " already exists (a symbolic link to nothing)" : " already exists") +
+          display_ + (dangling ? " already exists (a symbolic link to nothing)" : " already exists") +
               "; use --force to replace it");
     }
     if (dangling) {
@@ -63,7 +63,7 @@ OutputFile::OutputFile(const std::string& file, bool force) : shown_(shown_path(
     } else {
       path_ = fs::canonical(file, ec);  // a link is replaced at its target
       if (ec) {
-        throw text::Error(text::ErrorKind::kFile, "cannot read " + shown_ + ": " + ec.message());
+        throw text::Error(text::ErrorKind::kFile, "cannot read " + display_ + ": " + ec.message());
       }
       exists_ = true;
     }
@@ -90,12 +90,12 @@ void OutputFile::write(std::string_view bytes, std::ostream& out) const {
   if (kind_ == Kind::kDirect) {
     const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
-      throw text::Error(text::ErrorKind::kFile, "cannot open " + shown_ + ": " + reason());
+      throw text::Error(text::ErrorKind::kFile, "cannot open " + display_ + ": " + reason());
     std::string why;
     if (!write_all(fd, bytes)) why = reason();
     if (::close(fd) != 0 && why.empty()) why = reason();
     if (!why.empty())
-      throw text::Error(text::ErrorKind::kFile, "cannot write " + shown_ + ": " + why);
+      throw text::Error(text::ErrorKind::kFile, "cannot write " + display_ + ": " + why);
     return;
   }
   // A new name beside the file, so that the rename stays on its file system; temporary files of
@@ -117,7 +117,7 @@ void OutputFile::write(std::string_view bytes, std::ostream& out) const {
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) {
       throw text::Error(text::ErrorKind::kFile,
-                        "cannot create " + shown_path(tmp) + ": " + reason());
+                        "cannot create " + display_path(tmp) + ": " + reason());
     }
   }
   std::string why;  // the first failure
@@ -137,11 +137,11 @@ void OutputFile::write(std::string_view bytes, std::ostream& out) const {
     if (!synced) why = reason();
     if (dir >= 0) ::close(dir);
     if (synced) return;
-    throw text::Error(text::ErrorKind::kFile, "cannot sync the folder of " + shown_ + ": " + why);
+    throw text::Error(text::ErrorKind::kFile, "cannot sync the folder of " + display_ + ": " + why);
   }
   if (why.empty()) why = reason();
   ::unlink(tmp.c_str());
-  throw text::Error(text::ErrorKind::kFile, "cannot write " + shown_ + ": " + why);
+  throw text::Error(text::ErrorKind::kFile, "cannot write " + display_ + ": " + why);
 }
 
 }  // namespace vrd::tool

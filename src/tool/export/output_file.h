@@ -10,7 +10,7 @@
 namespace vrd::tool {
 
 // A path for a message: as given, or in quotes with its control characters as U+XXXX.
-std::string shown_path(const std::string& path);
+std::string display_path(const std::string& path);
 
 class OutputFile {
  public:
@@ -30,7 +30,7 @@ class OutputFile {
 
  private:
   enum class Kind { kStandardOutput, kReplaced, kDirect };
-  std::string shown_;  // `file` as given, for messages
+  std::string display_;  // `file` as given, for messages
   std::filesystem::path path_;
   Kind kind_ = Kind::kStandardOutput;
   bool exists_ = false;

@@ -36,11 +36,8 @@ bool add(Index& index, const std::string& text, const Origin& origin, const char
 
 void check_packs(const Index& index, db::PackTarget target, Findings& findings) {
   for (const auto& [text, o] : index) {
-    db::PackResult p = db::pack(text, target);
-    if (!p.ok) {
-      findings.error(
-          o.place, "unwritable text",
-          std::string(o.what) + " " + text::quoted_cp437(text) + " cannot be stored: " + p.error);
+    if (const std::string fault = db::unstorable(o.what, text, target); !fault.empty()) {
+      findings.error(o.place, "unwritable text", fault);
     }
   }
 }
@@ -58,10 +55,11 @@ void check_source_lines(const std::vector<SourceGroup>& sources, const SourceLab
                         Findings& findings) {
   for (const SourceGroup& g : sources) {
     for (std::size_t k = 0; k < g.lines.size(); ++k) {
-      db::PackResult p = db::pack(g.lines[k], db::PackTarget::kLine);
-      if (!p.ok) {
+      const std::string fault =
+          db::unstorable("source line " + std::to_string(k + 1), g.lines[k], db::PackTarget::kLine);
+      if (!fault.empty()) {
         findings.error(source_place(kSourcesRank, labels.sources, g.line + static_cast<int>(k)),
-                       "unwritable text", "source line cannot be stored: " + p.error);
+                       "unwritable text", fault);
       }
     }
   }
@@ -94,6 +92,10 @@ std::optional<db::RawDatabase> build_database(const Source& source, const Source
   }
   check_packs(surnames, db::PackTarget::kSurname, findings);
   check_packs(names, db::PackTarget::kLine, findings);
+  // Each surname and name once, where it is first met, as check judges each entry once.
+  for (const Index* index : {&surnames, &names}) {
+    for (const auto& [text, o] : *index) judge_name(text, o.what, o.place, findings);
+  }
   check_source_lines(source.sources, labels, findings);
   if (findings.errors() > 0) return std::nullopt;
 

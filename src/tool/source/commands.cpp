@@ -68,7 +68,7 @@ int dump_command(const Args& a, std::ostream& out, std::ostream& err) {
     write_file((fs::path(out_dir) / kSourcesFile).string(), t.sources);
     if (!t.names.empty()) write_file((fs::path(out_dir) / kNamesFile).string(), t.names);
   });
-  out << "wrote " << text::shown(a.positional[1]) << '\n';
+  out << "wrote " << text::sanitized(a.positional[1]) << '\n';
   return kExitOk;
 }
 
@@ -83,8 +83,9 @@ const Command kBuildCommand{
     .summary = "build a database from a readable source folder",
     .usage = "SRC OUT [--force] [--strict]",
     .help =
-        "Reads SRC/events.tsv, SRC/sources.txt and, if present, SRC/names.txt (see\n"
-        "docs/source-format.md) and writes the five database files into the folder OUT.\n"
+        "Reads SRC/events.tsv, SRC/sources.txt and, if present, SRC/names.txt and writes\n"
+        "the five database files into the folder OUT. The format is in source-format.md\n"
+        "(docs/ of the sources; installed, share/doc/vrdview/).\n"
         "Every error and warning is printed as FILE:LINE: on standard error; nothing is\n"
         "written when there is an error (or, with --strict, a warning). OUT must not exist\n"
         "or be empty; --force replaces a folder that holds nothing but database files.\n",

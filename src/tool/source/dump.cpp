@@ -70,7 +70,9 @@ std::string events_text(const db::RawDatabase& db, RecordWriter& writer) {
     const auto first = static_cast<std::size_t>(db.first_record[k]);
     const std::size_t end =
         k + 1 < surnames ? static_cast<std::size_t>(db.first_record[k + 1]) : records + 1;
-    if (first == end) out += escape_leading(text::cp437_to_utf8(db.surnames[k])) + '\n';
+    // A surname that owns no records ends in a tab, so that build tells it from a line whose
+    // tabs went missing.
+    if (first == end) out += escape_leading(text::cp437_to_utf8(db.surnames[k])) + "\t\n";
     for (std::size_t r = first; r < end; ++r) out += writer.row(db.surnames[k], r);
   }
   return out;

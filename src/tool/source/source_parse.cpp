@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "db/format.h"
+#include "db/record_text.h"
 #include "text/cp437.h"
 #include "text/quote.h"
+#include "text/utf8.h"
 #include "tool/check/rules.h"
 #include "tool/source/source.h"
 
@@ -60,8 +62,37 @@ struct LineError {
   std::string message;
 };
 
+constexpr std::size_t kListedCharacters = 10;
+
+// Every character of a line that code page 437 lacks, each with its column (characters from 1),
+// so that one run names them all: "" when there is none. Tabs separate fields in events.tsv.
+std::string outside_cp437(std::string_view line, bool tabs) {
+  std::vector<std::string> listed;
+  std::size_t count = 0, column = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    ++column;
+    const std::optional<char32_t> cp = text::next_utf8(line, i);
+    if (!cp) return "malformed UTF-8 at column " + std::to_string(column);
+    if (text::glyph_byte(*cp) || (tabs && *cp == U'\t')) continue;
+    if (++count <= kListedCharacters) {
+      listed.push_back(text::describe(*cp) + " at column " + std::to_string(column));
+    }
+  }
+  if (count == 0) return "";
+  if (count == 1) return "character " + listed[0] + " is not in code page 437";
+  std::string out = std::to_string(count) + " characters are not in code page 437: ";
+  for (std::size_t k = 0; k < listed.size(); ++k) out += (k ? ", " : "") + listed[k];
+  if (count > listed.size()) out += " and " + std::to_string(count - listed.size()) + " more";
+  return out;
+}
+
+// Fails a line that holds a character code page 437 lacks, naming each.
+void all_cp437(std::string_view line, bool tabs = false) {
+  if (std::string why = outside_cp437(line, tabs); !why.empty()) throw LineError{"bad text", why};
+}
+
 // A field's text for a message: at most 80 characters, control characters as U+XXXX.
-std::string shown(std::string_view text) {
+std::string quoted_field(std::string_view text) {
   return text::quoted(text);
 }
 
@@ -98,7 +129,7 @@ class LineReader {
     }
     for (char c : text) {
       if (c < '0' || c > '9')
-        fail("bad number", std::string(what) + " " + shown(text) + " is not a number");
+        fail("bad number", std::string(what) + " " + quoted_field(text) + " is not a number");
     }
     text.remove_prefix(std::min(text.find_first_not_of('0'), text.size() - 1));
     if (text.size() > 9) return kMaxNumber + 1;
@@ -132,10 +163,27 @@ class LineReader {
 };
 
 int event_code(std::string_view letter, const LineReader& in) {
+  std::string letters;
   for (std::size_t code = 0; code < db::kEventLetters.size(); ++code) {
     if (letter == db::kEventLetters[code]) return static_cast<int>(code);
+    if (code > 0) letters += (letters.empty() ? "" : " ") + std::string(db::kEventLetters[code]);
   }
-  in.fail("unknown event letter", "unknown event letter " + shown(letter));
+  in.fail("unknown event letter", "unknown event letter " + quoted_field(letter) + "; the letters are " +
+                                      letters + " (lower case), or none");
+}
+
+// A surname alone on a line: a warning when it holds a blank, which is more likely fields that
+// should have been separated by tabs.
+void judge_surname_alone(std::string_view field, const Place& at, Findings& findings) {
+  const std::string name = db::trim(field);
+  const std::size_t blank = name.find(' ');
+  if (blank == std::string::npos) return;
+  const std::string first = name.substr(0, blank), rest = db::trim(name.substr(blank));
+  findings.warning(at, "line without tabs",
+                   "a line without tabs declares the surname " + quoted_field(field) +
+                       " with no records; if " + quoted_field(first) + " and " + quoted_field(rest) +
+                       " are fields, separate them with tabs (a surname with no records may be "
+                       "followed by one tab to say so)");
 }
 
 EventRow parse_event(const std::vector<std::string_view>& f, const Place& at, int sources,
@@ -145,12 +193,13 @@ EventRow parse_event(const std::vector<std::string_view>& f, const Place& at, in
   row.line = static_cast<int>(at.number);
   row.surname = in.cp437(unescape_leading(f[0]));
   if (row.surname.empty()) in.fail("empty surname", "empty surname");
-  if (f.size() == 1) {
+  if (f.size() <= 2) {  // a surname alone, or followed by one tab (as dump writes it)
     const db::PackResult p = db::pack(row.surname, db::PackTarget::kSurname);
     if (!p.ok) {
-      in.fail("field count", "a line without tabs declares a surname, but " + shown(f[0]) +
+      in.fail("field count", "a surname alone on a line declares it, but " + quoted_field(f[0]) +
                                  " cannot be one: " + p.error + " (fields are separated by tabs)");
     }
+    if (f.size() == 1) judge_surname_alone(f[0], at, findings);
     return row;
   }
   row.has_event = true;
@@ -184,6 +233,53 @@ EventRow parse_event(const std::vector<std::string_view>& f, const Place& at, in
   return row;
 }
 
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// The fields of a line in lower case, sorted when asked.
+std::vector<std::string> columns(const std::vector<std::string_view>& fields, bool sorted) {
+  std::vector<std::string> out;
+  for (std::string_view f : fields) out.push_back(lower(f));
+  if (sorted) std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A first line that names a column "surname" first, or the header's columns in any order and
+// case.
+bool header_like(const std::vector<std::string_view>& fields) {
+  return lower(fields[0]) == "surname" ||
+         columns(fields, true) == columns(split_fields(kEventsHeader), true);
+}
+
+// The header line: the expected one, or the same columns in another case (a warning: it is read
+// as the header) or in another order (an error: the columns are read by their place).
+void judge_header(const std::vector<std::string_view>& fields, const Place& at,
+                  Findings& findings) {
+  const std::vector<std::string_view> expected = split_fields(kEventsHeader);
+  std::string written, wanted;
+  for (std::string_view f : fields) written += (written.empty() ? "" : ", ") + std::string(f);
+  for (std::string_view e : expected) wanted += (wanted.empty() ? "" : ", ") + std::string(e);
+  if (std::equal(fields.begin(), fields.end(), expected.begin(), expected.end())) return;
+  if (columns(fields, false) == columns(expected, false)) {
+    findings.warning(at, "header",
+                     "the header line names the columns in another case (" + quoted_field(written) +
+                         "); read as the header " + wanted);
+    return;
+  }
+  if (columns(fields, true) == columns(expected, true)) {
+    throw LineError{"header", "the header line names the columns in another order (" +
+                                  quoted_field(written) + "); they are read in the order " + wanted +
+                                  ": put the columns in that order"};
+  }
+  throw LineError{"header", "the header line must name the columns " + wanted +
+                                ", in that order (tab-separated)"};
+}
+
 std::vector<EventRow> parse_events(LineSource& in, const std::string& label, int sources,
                                    Findings& findings) {
   std::vector<EventRow> rows;
@@ -199,15 +295,14 @@ std::vector<EventRow> parse_events(LineSource& in, const std::string& label, int
     }
     std::vector<std::string_view> f = split_fields(l);
     try {
-      if (std::exchange(first, false) && f[0] == "surname") {
-        if (l != kEventsHeader) {
-          LineReader().fail("header",
-                            "the header line must name the columns surname, given, day, month, "
-                            "year, event, second, extra, source, in that order");
-        }
+      const bool is_first = std::exchange(first, false);
+      all_cp437(l, true);
+      if (is_first && header_like(f)) {
+        judge_header(f, at, findings);
         continue;
       }
-      if (f.size() != 1 && f.size() != kFields) {
+      const bool surname_alone = f.size() == 1 || (f.size() == 2 && f[1].empty());
+      if (!surname_alone && f.size() != kFields) {
         LineReader().fail("field count",
                           "expected 9 tab-separated fields or a surname alone, found " +
                               std::to_string(f.size()));
@@ -246,6 +341,7 @@ std::vector<SourceGroup> parse_sources(LineSource& in, const std::string& label,
     for (std::size_t k = 0; k < have; ++k) {
       const int line = first + static_cast<int>(k);
       try {
+        all_cp437(lines[i + k]);
         g.lines[k] = LineReader().cp437(lines[i + k]);
         if (g.lines[k].size() > db::kMaxSourceLineChars) {
           LineReader().fail("text too long", "source line of " + std::to_string(g.lines[k].size()) +
@@ -283,6 +379,7 @@ std::vector<NameRow> parse_names(LineSource* in, const std::string& label, Findi
       break;
     }
     try {
+      all_cp437(l.text);
       names.push_back({line, LineReader().name_text(unescape_leading(l.text), "name")});
     } catch (const LineError& e) {
       findings.error(source_place(kNamesRank, label, line), e.kind, e.message);
