@@ -1,6 +1,5 @@
 // vrdtool build and dump: the readable source into a database and back.
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "db/format.h"
