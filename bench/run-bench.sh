@@ -20,6 +20,9 @@ echo "Running the Google Benchmark suite..." >&2
 "$build/bench/vrd_bench" --benchmark_min_time=0.2 --benchmark_color=false \
   >"$work/vrd_bench.txt" 2>"$work/vrd_bench.err"
 
+echo "Running the import benchmark against Gramps (about half a minute)..." >&2
+"$root/bench/import-bench.sh" "$build" >"$work/import.md"
+
 first_line() { "$@" 2>&1 | head -n 1 || true; }
 cpu=$(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
 {
@@ -39,6 +42,8 @@ cpu=$(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
     "strace: $(command -v strace >/dev/null && first_line strace -V || echo 'not installed')"
   echo
   cat "$work/termbytes.md"
+  echo
+  cat "$work/import.md"
   echo
   echo "## Bytes with VRDVIEW_COLORS=terminal (normal text in the terminal's own colours; short run)"
   echo

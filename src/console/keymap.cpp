@@ -6,8 +6,9 @@
 #include <iterator>
 #include <string_view>
 
-#include "text/cp437.h"
 #include "console/keys.h"
+#include "text/cp437.h"
+#include "text/translit.h"
 
 namespace vrd::console {
 
@@ -86,8 +87,10 @@ std::string character_key(std::uint32_t ch) {
       break;
   }
   if (ch < 32) return key::chr(static_cast<char>(ch));  // Ctrl+letters as their DOS codes
-  auto byte = text::cp437_byte(static_cast<char32_t>(ch));
-  return byte ? key::chr(static_cast<char>(*byte)) : "";
+  // A character code page 437 lacks is typed as its transliteration when that is one character
+  // (ř as r); anything else is a key without a meaning, which a prompt answers with a beep.
+  auto byte = text::typed_cp437(static_cast<char32_t>(ch));
+  return byte ? key::chr(static_cast<char>(*byte)) : key::ext(key::kUnknown);
 }
 
 std::uint8_t alt_scan(std::uint32_t ch) {

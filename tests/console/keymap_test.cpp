@@ -62,9 +62,28 @@ TEST(DosKeyText, Characters) {
     std::string text;
   };
   const Case cases[] = {
-      {13, "\r"},     {10, "\r"},     {127, "\b"}, {8, "\b"},  {9, "\t"},  {27, "\x1b"},
-      {1, "\x01"},    {0, ""},        {'a', "a"},  {' ', " "}, {'~', "~"}, {U'é', "\x82"},
-      {U'ü', "\x81"}, {U'═', "\xcd"}, {U'€', ""},  {U'☺', ""}, {0x85, ""},
+      {13, "\r"},
+      {10, "\r"},
+      {127, "\b"},
+      {8, "\b"},
+      {9, "\t"},
+      {27, "\x1b"},
+      {1, "\x01"},
+      {0, ""},
+      {'a', "a"},
+      {' ', " "},
+      {'~', "~"},
+      {U'é', "\x82"},
+      {U'ü', "\x81"},
+      {U'═', "\xcd"},
+      // Outside code page 437: the transliteration when it is one character, else refused.
+      {U'ř', "r"},
+      {U'ą', "a"},
+      {U'Ł', "L"},
+      {U'€', kUnknown},
+      {U'中', kUnknown},
+      {U'☺', kUnknown},
+      {0x85, kUnknown},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(dos_key_text(OK, c.ch, kExtended), c.text) << c.ch;

@@ -32,6 +32,10 @@ T=$VRDTOOL
 F=$SCRATCH/tool
 cases=(
   "$T b|build"
+  "$T i|import"
+  "$T import al|alfile alpha alps"
+  "$T import x.ged al|alpha alps"
+  "$T import x.csv out --sources al|alfile alpha alps"
   "$T d|demo dump"
   "$T --v|--version"
   "$T check --|--help --strict"

@@ -37,7 +37,7 @@ installed() {
 
 run_list="cmake ninja-build g++ pkg-config libncurses-dev"
 test_list="$run_list libgtest-dev libbenchmark-dev tmux less groff-base dpkg-dev file lintian
-devscripts gramps libgedcom-perl python3"
+devscripts gramps libgedcom-perl python3 time"
 expect_eq "$(installed run | tr '\n' ' ')" "$(echo $run_list) " "make run installs"
 expect_eq "$(installed test | tr '\n' ' ')" "$(echo $test_list) " "make test installs"
 pass "make run installs only what building and running need, make test the test clients too"

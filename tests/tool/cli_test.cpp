@@ -20,6 +20,8 @@ const std::string kUsage =
     "  demo OUT [--force] [--data DIR]       generate the bundled demo database\n"
     "  export [--format gedcom|csv] DIR [FILE] [--bom] [--force]\n"
     "                                        export a database as GEDCOM 5.5.1 or CSV\n"
+    "  import [--format gedcom|csv] FILE OUT [--force] [--strict] [--sources FILE]\n"
+    "                                        build a database from a GEDCOM tree or a CSV sheet\n"
     "\n"
     "Run \"vrdtool COMMAND --help\" for more about one command.\n";
 

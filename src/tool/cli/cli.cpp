@@ -12,14 +12,15 @@
 #include "tool/common/formats.h"
 #include "tool/demo/demo.h"
 #include "tool/export/export.h"
+#include "tool/import/import.h"
 #include "tool/source/build.h"
 
 namespace vrd::tool {
 namespace {
 
 // The command table: each row and its handler live in the folder of the command's job.
-const Command* const kCommands[] = {&kBuildCommand, &kDumpCommand, &kCheckCommand, &kDemoCommand,
-                                    &kExportCommand};
+const Command* const kCommands[] = {&kBuildCommand, &kDumpCommand,   &kCheckCommand,
+                                    &kDemoCommand,  &kExportCommand, &kImportCommand};
 
 void usage(std::ostream& o) {
   o << "usage: vrdtool COMMAND ARGS...\n       vrdtool --help | --version\n\ncommands:\n";
@@ -70,6 +71,9 @@ std::optional<Args> parse(const Command& c, const std::vector<std::string>& args
         fail("--format needs " + format_names(kExportFormats, " or "));
       }
       a.format = s == "--format" ? args[i] : s.substr(9);
+    } else if (s == "--sources" && c.takes.sources) {
+      if (++i == args.size()) fail("--sources needs a file");
+      a.sources = args[i];
     } else if (s == "--bom" && c.takes.bom) {
       a.bom = true;
     } else if (s.size() > 1 && s[0] == '-') {

@@ -31,11 +31,12 @@ struct Args {
   std::string data;     // --data DIR, "" when not given
   std::string format;   // --format NAME, "" when not given
   bool bom = false;     // --bom
+  std::string sources;  // --sources FILE, "" when not given
 };
 
 // The options a command takes besides --help.
 struct Takes {
-  bool force = false, strict = false, data = false, format = false, bom = false;
+  bool force = false, strict = false, data = false, format = false, bom = false, sources = false;
 };
 
 // One row of the command table. The handler returns the exit status or throws Error.

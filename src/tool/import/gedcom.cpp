@@ -1,0 +1,649 @@
+#include "tool/import/gedcom.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+#include "text/cp437.h"
+#include "text/quote.h"
+#include "tool/check/rules.h"
+#include "tool/import/charset.h"
+#include "tool/import/gedcom_date.h"
+#include "tool/import/gedcom_tree.h"
+
+namespace vrd::tool {
+namespace {
+
+using Index = std::uint32_t;
+constexpr Index kNone = GedcomNode::kNone;
+
+std::string upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return u;
+}
+
+bool is_pointer(std::string_view v) {
+  return v.size() > 2 && v.front() == '@' && v.back() == '@' && v.find('@', 1) == v.size() - 1;
+}
+
+// The UTF-16 byte order of a file that is UTF-16, if it is: by its byte order mark, else by
+// the zero byte beside the "0" of its first line.
+std::optional<bool> utf16_big_endian(std::string_view b) {
+  if (b.starts_with("\xFF\xFE")) return false;
+  if (b.starts_with("\xFE\xFF")) return true;
+  if (b.size() >= 2 && b[0] == '0' && b[1] == '\0') return false;
+  if (b.size() >= 2 && b[0] == '\0' && b[1] == '0') return true;
+  return std::nullopt;
+}
+
+// The event code of a level 1 tag under INDI, or nullopt when the mapping does not import it.
+std::optional<int> individual_event(std::string_view tag, std::string_view type) {
+  if (tag == "BIRT" || tag == "CHR" || tag == "BAPM") return 2;
+  if (tag == "DEAT" || tag == "BURI" || tag == "CREM") return 4;
+  if (tag == "RESI" || tag == "CENS") return 5;
+  if (tag != "EVEN") return std::nullopt;
+  const std::string t = upper(trimmed(type));
+  if (t == "MARRIAGE") return 1;
+  if (t == "PARENTED") return 6;
+  if (t == "RECORD") return 0;
+  for (int code = 1; code < db::kEventCodes; ++code) {
+    if (t == upper(db::kEventLetters[static_cast<std::size_t>(code)])) return code;
+  }
+  return std::nullopt;
+}
+
+bool is_birth(std::string_view tag) {
+  return tag == "BIRT" || tag == "CHR" || tag == "BAPM";
+}
+
+struct SourceInfo {
+  Index node = kNone;  // the SOUR record, or kNone for an inline citation
+  std::string text;    // an inline citation's text
+  int line = 0;        // where it is defined or first cited: ties are broken by it
+  long cites = 0;
+};
+
+struct Birth {
+  int day = 0, month = 0, year = 0;
+  int source = -1;
+};
+
+struct Person {
+  Index node = kNone;
+  std::string surname, given;  // code page 437
+  int source = -1;             // the individual's own citation
+  std::optional<Birth> birth;  // the first birth, christening or baptism with a usable date
+};
+
+// The parts of a NOTE our export writes, "Label: value" joined by "; ".
+struct OurNote {
+  std::optional<std::string> given, surname, second, date;
+  int month = 0, extra = 0;
+};
+
+OurNote read_our_note(std::string_view note) {
+  // The labels our export writes; a part starts at the start of the note or after "; ", in any
+  // order, and a part with a label not read here still ends the one before it.
+  static constexpr std::string_view kLabels[] = {
+      "Given name: ",   "Surname: ",       "Month: ",           "Second name: ",
+      "Extra number: ", "Source number: ", "Date as recorded: "};
+  auto label_at = [&](std::size_t p) -> int {
+    for (std::size_t k = 0; k < std::size(kLabels); ++k) {
+      if (note.substr(p).starts_with(kLabels[k])) return static_cast<int>(k);
+    }
+    return -1;
+  };
+  std::vector<std::pair<std::size_t, int>> parts;  // where a label starts, which
+  if (label_at(0) >= 0) parts.emplace_back(0, label_at(0));
+  for (std::size_t p = note.find("; "); p != std::string_view::npos; p = note.find("; ", p + 1)) {
+    if (const int k = label_at(p + 2); k >= 0) parts.emplace_back(p + 2, k);
+  }
+  OurNote n;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const auto [start, k] = parts[i];
+    const std::size_t from = start + kLabels[static_cast<std::size_t>(k)].size();
+    const std::size_t end = i + 1 < parts.size() ? parts[i + 1].first - 2 : note.size();
+    const std::string v(note.substr(from, end - from));
+    switch (k) {
+      case 0:
+        n.given = v;
+        break;
+      case 1:
+        n.surname = v;
+        break;
+      case 2:
+        n.month = std::atoi(v.c_str());
+        break;
+      case 3:
+        n.second = v;
+        break;
+      case 4:
+        n.extra = std::atoi(v.c_str());
+        break;
+      case 6:
+        n.date = v;
+        break;
+      default:
+        break;
+    }
+  }
+  return n;
+}
+
+class GedcomImport {
+ public:
+  GedcomImport(std::string bytes, const std::string& label, Findings& findings)
+      : label_(label), findings_(findings), tree_(prepare(std::move(bytes)), label, findings) {}
+
+  Imported run();
+
+ private:
+  std::string prepare(std::string bytes);
+  void choose_charset();
+  std::string utf8(std::string_view bytes) { return decoder_->utf8(bytes, out_.skipped); }
+  std::string cp437(std::string_view bytes) { return text::to_cp437(utf8(bytes), &out_.text); }
+  Place at(int line) const { return input_place(label_, line); }
+  std::string where(const GedcomNode& n) const {
+    return label_ + ":" + std::to_string(n.line) + " " + std::string(tree_.tag(n)) +
+           (n.value.empty() ? "" : " " + std::string(n.value.substr(0, 60)));
+  }
+
+  void read_person(Index node);
+  void read_family(Index node);
+  void name_of(Index node, Person& p);
+  int cite(Index node);
+  int source_for_record(Index node);
+  int inline_source(std::string_view text, int line);
+  std::optional<DateRead> date_of(Index event);
+  void add_record(int line, const Person& p, const DateRead& d, int code, std::string second,
+                  int source, int extra = 0);
+  void finish_sources();
+  std::array<std::string, db::kLinesPerSource> source_lines(const SourceInfo& s);
+
+  std::string label_;
+  Findings& findings_;
+  bool utf16_ = false, bom_utf8_ = false;
+  long broken_utf16_ = 0;
+  GedcomTree tree_;
+  bool ours_ = false;
+  std::optional<Decoder> decoder_;
+  Imported out_;
+  std::unordered_map<std::string_view, Index> indi_, sour_;
+  std::unordered_map<std::string_view, int> source_of_record_;
+  std::unordered_map<std::string, int> source_of_text_;
+  std::vector<SourceInfo> sources_;
+  std::vector<Person> people_;
+  std::unordered_map<Index, std::size_t> person_of_node_;
+  std::vector<int> cited_;  // beside each row of out_.source.rows: its source index, or -1
+  std::set<std::string> unreachable_surnames_;
+  std::unordered_map<std::string, std::string> cut_surnames_;
+};
+
+std::string GedcomImport::prepare(std::string bytes) {
+  if (std::optional<bool> big = utf16_big_endian(bytes)) {
+    utf16_ = true;
+    std::string_view b = bytes;
+    if (b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF")) b.remove_prefix(2);
+    return utf16_to_utf8(b, *big, broken_utf16_);
+  }
+  bom_utf8_ = std::string_view(bytes).starts_with("\xEF\xBB\xBF");
+  return bytes;
+}
+
+void GedcomImport::choose_charset() {
+  std::string_view char_value;
+  if (!tree_.records().empty() && tree_.tag(tree_.node(tree_.records()[0])) == "HEAD") {
+    const Index head = tree_.records()[0];
+    char_value = tree_.value_of(head, "CHAR");
+    ours_ = tree_.value_of(head, "SOUR") == "VRDTOOL";
+  }
+  bool valid = true, high = false;
+  for (const GedcomNode& n : tree_.nodes()) {
+    for (char c : n.value) high = high || static_cast<unsigned char>(c) >= 0x80;
+    if (valid && !valid_utf8(n.value)) valid = false;
+  }
+  Charset cs = Charset::kUtf8;
+  const std::optional<Charset> named = charset_named(trimmed(char_value));
+  auto fallback = [&](const std::string& why) {
+    cs = valid ? Charset::kUtf8 : Charset::kCp1252;
+    findings_.warning(at(0), "character set", why + "; read as " + std::string(charset_name(cs)));
+  };
+  if (utf16_ || bom_utf8_) {
+    cs = Charset::kUtf8;  // the byte order mark wins over CHAR
+    if (!valid) fallback("the file is UTF-8 by its byte order mark but holds bytes that are not");
+  } else if (!named) {
+    if (char_value.empty()) {
+      if (high && !(valid && tree_.version().starts_with("7"))) fallback("no CHAR in the header");
+      cs = valid ? Charset::kUtf8 : Charset::kCp1252;
+    } else {
+      fallback("unknown CHAR " + text::quoted(char_value));
+    }
+  } else if (*named == Charset::kUtf8 && !valid) {
+    fallback("CHAR says UTF-8 but the bytes are not UTF-8");
+  } else if (*named == Charset::kAscii && high) {
+    fallback("CHAR says ASCII but bytes above 127 stand in the file");
+  } else {
+    cs = *named;
+  }
+  decoder_.emplace(cs);
+  out_.format = "GEDCOM" + (tree_.version().empty() ? std::string() : " " + tree_.version()) +
+                ", " + (utf16_ ? std::string("UTF-16") : std::string(charset_name(cs)));
+  if (broken_utf16_ > 0) {
+    out_.skipped.add("UTF-16 surrogate without its other half, read as U+FFFD", label_,
+                     broken_utf16_);
+    findings_.warning(at(0), "broken UTF-16",
+                      std::to_string(broken_utf16_) +
+                          " UTF-16 code units without their other half, read as U+FFFD");
+  }
+}
+
+int GedcomImport::source_for_record(Index node) {
+  const GedcomNode& n = tree_.node(node);
+  auto [it, fresh] =
+      source_of_record_.try_emplace(tree_.xref(n), static_cast<int>(sources_.size()));
+  if (fresh) sources_.push_back({node, "", n.line, 0});
+  return it->second;
+}
+
+int GedcomImport::inline_source(std::string_view text, int line) {
+  auto [it, fresh] =
+      source_of_text_.try_emplace(std::string(text), static_cast<int>(sources_.size()));
+  if (fresh) sources_.push_back({kNone, std::string(text), line, 0});
+  return it->second;
+}
+
+// The first SOUR under `node`: a SOUR record, or an inline citation; -1 for none.
+int GedcomImport::cite(Index node) {
+  const Index s = tree_.first(node, "SOUR");
+  if (s == kNone) return -1;
+  const GedcomNode& n = tree_.node(s);
+  if (!is_pointer(n.value)) {
+    if (trimmed(n.value).empty()) return -1;
+    return inline_source(n.value, n.line);
+  }
+  auto it = sour_.find(n.value);
+  if (it == sour_.end()) {
+    findings_.warning(at(n.line), "pointer to no record",
+                      "SOUR " + text::quoted(n.value) + " names no SOUR record; not cited");
+    return -1;
+  }
+  return source_for_record(it->second);
+}
+
+std::optional<DateRead> GedcomImport::date_of(Index event) {
+  const GedcomNode& e = tree_.node(event);
+  const Index date = tree_.first(event, "DATE");
+  DateRead d = read_gedcom_date(date == kNone ? "" : utf8(tree_.node(date).value), ours_);
+  if (!d.usable) {
+    out_.skipped.add(
+        "event skipped: " + d.skipped,
+        date == kNone ? where(e) : where(e) + ", DATE " + std::string(tree_.node(date).value));
+    return std::nullopt;
+  }
+  for (const std::string& q : d.dropped) {
+    out_.skipped.add("date qualifier dropped: " + q,
+                     label_ + ":" + std::to_string(tree_.node(date).line) + " DATE " +
+                         std::string(tree_.node(date).value));
+  }
+  return d;
+}
+
+void GedcomImport::name_of(Index node, Person& p) {
+  const Index name = tree_.first(node, "NAME");
+  const int line = tree_.node(node).line;
+  std::string surname, given;
+  if (name != kNone) {
+    const std::string full = utf8(tree_.node(name).value);
+    const Index surn = tree_.first(name, "SURN"), givn = tree_.first(name, "GIVN");
+    if (ours_) {
+      if (surn != kNone) surname = utf8(tree_.node(surn).value);
+      if (givn != kNone) given = utf8(tree_.node(givn).value);
+    } else {
+      const std::size_t a = full.find('/');
+      const std::size_t b = a == std::string::npos ? a : full.find('/', a + 1);
+      std::string outside = full;
+      if (a != std::string::npos) {
+        const std::size_t end = b == std::string::npos ? full.size() : b;
+        surname = trimmed(full.substr(a + 1, end - a - 1));
+        outside = full.substr(0, a) + " " + (end < full.size() ? full.substr(end + 1) : "");
+      }
+      if (surn != kNone) {
+        const std::string s = utf8(tree_.node(surn).value);
+        const std::size_t comma = s.find(',');
+        surname = trimmed(s.substr(0, comma));
+        if (comma != std::string::npos) {
+          out_.skipped.add("further surnames left out", where(tree_.node(surn)));
+        }
+      }
+      if (givn != kNone) {
+        given = trimmed(utf8(tree_.node(givn).value));
+      } else {
+        const std::string nsfx = trimmed(utf8(tree_.value_of(name, "NSFX")));
+        std::string words;
+        std::size_t i = 0;
+        while (i < outside.size()) {
+          while (i < outside.size() && (outside[i] == ' ' || outside[i] == '\t')) ++i;
+          const std::size_t s = i;
+          while (i < outside.size() && outside[i] != ' ' && outside[i] != '\t') ++i;
+          if (i == s) break;
+          const std::string w = outside.substr(s, i - s);
+          if (!nsfx.empty() && w == nsfx) continue;
+          words += (words.empty() ? "" : " ") + w;
+        }
+        given = words;
+      }
+    }
+  }
+  p.surname = text::to_cp437(surname, &out_.text);
+  p.given = text::to_cp437(given, &out_.text);
+  if (!ours_) {
+    p.surname = trimmed(p.surname);
+    p.given = trimmed(p.given);
+  }
+  const Place place = at(name == kNone ? line : tree_.node(name).line);
+  if (p.surname.empty()) {
+    out_.skipped.add("individual without a surname, filed under " + std::string(kNoSurname),
+                     where(tree_.node(node)));
+    p.surname = kNoSurname;
+  }
+  // A surname that must be cut is cut, and warned about, once.
+  auto [cut, fresh] = cut_surnames_.try_emplace(p.surname);
+  if (fresh) cut->second = fit_surname(p.surname, surname, place, findings_);
+  p.surname = cut->second;
+  p.given = fit_text(p.given, kMaxNameChars, "given name", place, findings_);
+  const unsigned char first = static_cast<unsigned char>(p.surname[0]);
+  if ((first < 'A' || first > 'Z') && p.surname != kNoSurname &&
+      unreachable_surnames_.insert(p.surname).second) {
+    out_.skipped.add("surname not starting with A..Z (reached only by scrolling)",
+                     surname + (surname == text::cp437_to_utf8(p.surname)
+                                    ? std::string()
+                                    : ", stored as " + text::cp437_to_utf8(p.surname)));
+  }
+}
+
+void GedcomImport::add_record(int line, const Person& p, const DateRead& d, int code,
+                              std::string second, int source, int extra) {
+  EventRow r;
+  r.line = line;
+  r.surname = p.surname;
+  r.has_event = true;
+  r.given.present = !p.given.empty();
+  r.given.text = p.given;
+  r.second.present = !second.empty();
+  r.second.text = std::move(second);
+  r.day = d.day;
+  r.month = d.month;
+  r.year = d.year;
+  r.event = code;
+  r.extra = extra;
+  if (source >= 0) ++sources_[static_cast<std::size_t>(source)].cites;
+  out_.source.rows.push_back(std::move(r));
+  cited_.push_back(source);
+}
+
+void GedcomImport::read_person(Index node) {
+  Person& p = people_[person_of_node_.at(node)];
+  name_of(node, p);
+  p.source = cite(node);
+  for (Index c = tree_.node(node).first_child; c != kNone; c = tree_.node(c).next_sibling) {
+    const GedcomNode& e = tree_.node(c);
+    if (tree_.tag(e) == "NAME" || tree_.tag(e) == "SOUR") continue;
+    if (ours_ && tree_.tag(e) == "REFN") continue;  // the record number, which the order keeps
+    const std::optional<int> code = individual_event(tree_.tag(e), utf8(tree_.value_of(c, "TYPE")));
+    if (!code) {
+      out_.not_imported.add("INDI " + std::string(tree_.tag(e)), where(e));
+      continue;
+    }
+    ++out_.events;
+    const std::optional<DateRead> d = date_of(c);
+    if (!d) continue;
+    int source = cite(c);
+    if (source < 0) source = p.source;
+    if (is_birth(tree_.tag(e)) && !p.birth) p.birth = Birth{d->day, d->month, d->year, source};
+    if (!ours_) {
+      add_record(e.line, p, *d, *code, "", source);
+      continue;
+    }
+    DateRead date = *d;
+    Person named = p;
+    const OurNote note = read_our_note(cp437(tree_.value_of(c, "NOTE")));
+    // The date as recorded wins over DATE, which holds only the part of it that is a date; a
+    // month above 12 is in its own part.
+    if (note.date) {
+      if (const DateRead recorded = read_recorded_date(*note.date); recorded.usable) {
+        date.day = recorded.day;
+        date.month = recorded.month;
+        date.year = recorded.year;
+      }
+    }
+    if (note.month > 0) date.month = note.month;
+    if (note.given) named.given = *note.given;
+    if (note.surname) named.surname = *note.surname;
+    add_record(e.line, named, date, *code, note.second.value_or(""), source, note.extra);
+  }
+}
+
+void GedcomImport::read_family(Index node) {
+  ++out_.families;
+  const GedcomNode& f = tree_.node(node);
+  auto person = [&](Index ptr) -> const Person* {
+    const GedcomNode& n = tree_.node(ptr);
+    auto it = indi_.find(n.value);
+    if (it == indi_.end()) {
+      findings_.warning(at(n.line), "pointer to no record",
+                        std::string(tree_.tag(n)) + " " + text::quoted(n.value) +
+                            " names no INDI record; left out");
+      return nullptr;
+    }
+    return &people_[person_of_node_.at(it->second)];
+  };
+  const Index h = tree_.first(node, "HUSB"), w = tree_.first(node, "WIFE");
+  const Person* husband = h == kNone ? nullptr : person(h);
+  const Person* wife = w == kNone ? nullptr : person(w);
+  const int family_source = cite(node);
+  std::vector<Index> children;
+  for (Index c = f.first_child; c != kNone; c = tree_.node(c).next_sibling) {
+    const GedcomNode& e = tree_.node(c);
+    if (tree_.tag(e) == "CHIL") {
+      children.push_back(c);
+    } else if (tree_.tag(e) == "MARR") {
+      ++out_.events;
+      const std::optional<DateRead> d = date_of(c);
+      if (!d) continue;
+      const int marr_source = cite(c);
+      if (!husband && !wife) out_.skipped.add("marriage without spouses", where(e));
+      for (const auto& [self, other] : {std::pair{husband, wife}, std::pair{wife, husband}}) {
+        if (!self) continue;
+        const int source = marr_source >= 0     ? marr_source
+                           : family_source >= 0 ? family_source
+                                                : self->source;
+        add_record(e.line, *self, *d, 1, other ? other->given : "", source);
+      }
+    } else if (tree_.tag(e) != "HUSB" && tree_.tag(e) != "WIFE" && tree_.tag(e) != "SOUR") {
+      out_.not_imported.add("FAM " + std::string(tree_.tag(e)), where(e));
+    }
+  }
+  for (Index c : children) {
+    const Person* child = person(c);
+    if (!child) continue;
+    if (!child->birth) {
+      out_.skipped.add("parentage skipped: child without a dated birth, christening or baptism",
+                       where(tree_.node(c)));
+      continue;
+    }
+    if (!husband && !wife) {
+      out_.skipped.add("parentage skipped: family without parents", where(tree_.node(c)));
+      continue;
+    }
+    for (const Person* parent : {husband, wife}) {
+      if (!parent) continue;
+      const int source = child->birth->source >= 0 ? child->birth->source
+                         : family_source >= 0      ? family_source
+                                                   : parent->source;
+      DateRead date;
+      date.day = child->birth->day;
+      date.month = child->birth->month;
+      date.year = child->birth->year;
+      add_record(tree_.node(c).line, *parent, date, 6, child->given, source);
+    }
+  }
+}
+
+std::array<std::string, db::kLinesPerSource> GedcomImport::source_lines(const SourceInfo& s) {
+  std::array<std::string, db::kLinesPerSource> lines;
+  // Each line of a value (its CONT lines) on its own, so that no line end becomes a blank.
+  auto lines_of = [&](std::string_view v) {
+    std::vector<std::string> out;
+    const std::string u = utf8(v);
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t end = u.find('\n', start);
+      out.push_back(text::to_cp437(std::string_view(u).substr(start, end - start), &out_.text));
+      if (end == std::string::npos) return out;
+      start = end + 1;
+    }
+  };
+  auto one_line = [&](std::string_view v) {
+    std::string joined;
+    for (const std::string& l : lines_of(v)) joined += (joined.empty() ? "" : " ") + l;
+    return trimmed(joined);
+  };
+  if (s.node == kNone) {
+    lines[0] = one_line(s.text);
+  } else if (ours_) {
+    lines[0] = lines_of(tree_.value_of(s.node, "TITL"))[0];
+    const std::vector<std::string> text = lines_of(tree_.value_of(s.node, "TEXT"));
+    for (std::size_t k = 1; k < lines.size() && k - 1 < text.size(); ++k) lines[k] = text[k - 1];
+  } else {
+    std::string_view title = tree_.value_of(s.node, "TITL");
+    if (trimmed(title).empty()) title = tree_.value_of(s.node, "ABBR");
+    lines[0] = one_line(title);
+    lines[1] = one_line(tree_.value_of(s.node, "AUTH"));
+    lines[2] = one_line(tree_.value_of(s.node, "PUBL"));
+    lines[3] = trimmed(lines_of(tree_.value_of(s.node, "TEXT"))[0]);
+  }
+  for (std::string& l : lines) {
+    l = fit_text(l, kMaxSourceLineChars, "source line", at(s.line), findings_);
+  }
+  return lines;
+}
+
+void GedcomImport::finish_sources() {
+  // Numbered by how many records cite them, most first, ties in file order; ours keep theirs.
+  std::vector<int> order(sources_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  if (!ours_) {
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      const SourceInfo &x = sources_[static_cast<std::size_t>(a)],
+                       &y = sources_[static_cast<std::size_t>(b)];
+      return x.cites != y.cites ? x.cites > y.cites : x.line < y.line;
+    });
+  }
+  std::vector<int> number(sources_.size(), 0);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const SourceInfo& s = sources_[static_cast<std::size_t>(order[k])];
+    if (k >= static_cast<std::size_t>(db::kMaxCitedSource)) {
+      out_.skipped.add("citation left out: source past the 99 a record can cite",
+                       label_ + ":" + std::to_string(s.line), s.cites);
+      continue;
+    }
+    number[static_cast<std::size_t>(order[k])] = static_cast<int>(k) + 1;
+    out_.source.sources.push_back({s.line, source_lines(s)});
+  }
+  if (out_.source.sources.empty()) {
+    SourceGroup g;
+    g.lines[0] = text::to_cp437("Imported from " + label_.substr(label_.rfind('/') + 1));
+    out_.source.sources.push_back(g);
+  }
+  for (std::size_t i = 0; i < cited_.size(); ++i) {
+    EventRow& row = out_.source.rows[i];
+    if (cited_[i] >= 0) row.source = number[static_cast<std::size_t>(cited_[i])];
+    judge_date(row.day, row.month, row.year, at(row.line), findings_);
+  }
+  const std::size_t n = out_.source.sources.size();
+  judge_source_count(
+      static_cast<long>(n),
+      input_place(label_, n > db::kMaxSources ? out_.source.sources[db::kMaxSources].line : 0),
+      findings_);
+}
+
+Imported GedcomImport::run() {
+  choose_charset();
+  const auto& records = tree_.records();
+  for (Index r : records) {
+    const GedcomNode& n = tree_.node(r);
+    if (tree_.tag(n) == "INDI" && !tree_.xref(n).empty()) {
+      indi_.emplace(tree_.xref(n), r);
+      person_of_node_.emplace(r, people_.size());
+      people_.push_back({r, "", "", -1, std::nullopt});
+    } else if (tree_.tag(n) == "SOUR" && !tree_.xref(n).empty()) {
+      sour_.emplace(tree_.xref(n), r);
+      if (ours_) source_for_record(r);  // ours keep every source, cited or not, in order
+    }
+  }
+  // Room for the most records the tree can give, so the rows are not copied as they grow.
+  std::size_t most = 0;
+  for (Index r : records) {
+    const std::string_view kind = tree_.tag(tree_.node(r));
+    if (kind != "INDI" && kind != "FAM") continue;
+    for (Index c = tree_.node(r).first_child; c != kNone; c = tree_.node(c).next_sibling) {
+      const std::string_view tag = tree_.tag(tree_.node(c));
+      if (kind == "FAM") {
+        most += tag == "MARR" || tag == "CHIL" ? 2 : 0;
+      } else if (individual_event(tag, "Marriage")) {
+        ++most;
+      }
+    }
+  }
+  out_.source.rows.reserve(most);
+  cited_.reserve(most);
+  for (Index r : records) {
+    const GedcomNode& n = tree_.node(r);
+    if (tree_.tag(n) == "INDI" && !tree_.xref(n).empty()) {
+      ++out_.individuals;
+      read_person(r);
+    }
+  }
+  for (Index r : records) {
+    const GedcomNode& n = tree_.node(r);
+    if (tree_.tag(n) == "FAM") {
+      read_family(r);
+    } else if (tree_.tag(n) != "INDI" && tree_.tag(n) != "SOUR" && tree_.tag(n) != "HEAD" &&
+               tree_.tag(n) != "TRLR") {
+      out_.not_imported.add(std::string(tree_.tag(n)) + " record", where(n));
+    }
+  }
+  finish_sources();
+  return std::move(out_);
+}
+
+}  // namespace
+
+bool looks_like_gedcom(std::string_view b) {
+  std::string head;
+  if (std::optional<bool> big = utf16_big_endian(b)) {
+    std::string_view s = b.substr(0, 64);
+    if (s.starts_with("\xFF\xFE") || s.starts_with("\xFE\xFF")) s.remove_prefix(2);
+    long broken = 0;
+    head = utf16_to_utf8(s, *big, broken);
+  } else {
+    head = std::string(b.substr(0, 32));
+    if (std::string_view(head).starts_with("\xEF\xBB\xBF")) head.erase(0, 3);
+  }
+  std::size_t i = head.find_first_not_of(" \t\r\n");  // blank lines before it are skipped
+  if (i == std::string::npos || head[i] != '0') return false;
+  i = head.find_first_not_of(" \t", i + 1);
+  return i != std::string::npos && i > head.find('0') + 1 && head.compare(i, 4, "HEAD") == 0 &&
+         (i + 4 == head.size() ||
+          std::string_view(" \t\r\n").find(head[i + 4]) != std::string_view::npos);
+}
+
+Imported import_gedcom(std::string bytes, const std::string& label, Findings& findings) {
+  return GedcomImport(std::move(bytes), label, findings).run();
+}
+
+}  // namespace vrd::tool

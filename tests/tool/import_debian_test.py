@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""vrdtool import reads the GEDCOM files Debian ships, written by programs nobody here wrote:
+Gramps' example tree (exported to GEDCOM by Gramps, headless, once), Gramps' sample.ged and
+Gedcom.pm's royal.ged (PAF 2.2, ANSEL, padded levels, weekday dates). Each imports, check finds no
+error in the database, and its records by letter equal what this script counts from the file's
+level 1 event tags under INDI and FAM with a usable date.
+
+CTest sets VRDTOOL and GRAMPS_EXAMPLE_GED, the example tree that the fixture gramps_example
+exported once for the run. Everything else goes into one temporary folder that is removed at the
+end."""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+VRDTOOL = os.environ["VRDTOOL"]
+EXAMPLE = os.environ.get("GRAMPS_EXAMPLE_GED", "")
+SAMPLE = "/usr/share/doc/gramps/example/gedcom/sample.ged"
+ROYAL = "/usr/share/doc/libgedcom-perl/examples/royal.ged"
+
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+
+
+def run(args, env=None, ok=(0,)):
+    r = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, text=True, env=env)
+    if r.returncode not in ok:
+        sys.exit(f"{' '.join(args)} exited with {r.returncode}:\n{r.stdout}{r.stderr}")
+    return r
+
+
+LINE = re.compile(r"^\s*(\d+)\s+(?:@[^@]+@\s+)?(\S+)(?: (.*))?$")
+WEEKDAYS = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"}
+LETTER = {"BIRT": "b", "CHR": "b", "BAPM": "b", "DEAT": "d", "BURI": "d", "CREM": "d",
+          "RESI": "l", "CENS": "l"}
+TYPES = {"marriage": "m", "parented": "p", "c": "c", "r": "r", "a": "a", "k": "k"}
+
+
+def usable(date):
+    w = date.upper().split()
+    if not w or w[0].startswith("("):
+        return False
+    if w[0].startswith("@#D"):
+        if w[0] not in ("@#DJULIAN@", "@#DGREGORIAN@"):
+            return False
+        w = w[1:]
+    if w and w[0] in ("ABT", "CAL", "EST", "BEF", "AFT", "INT", "TO", "FROM", "BET"):
+        stop = {"BET": "AND", "FROM": "TO"}.get(w[0])
+        w = w[1:]
+        if stop in w:
+            w = w[: w.index(stop)]
+    w = [x for x in w if not x.startswith("(")]
+    if w and w[0].rstrip(",") in WEEKDAYS:
+        w = w[1:]
+    if not w or not re.fullmatch(r"\d{1,4}(/\d+)?", w[-1]):
+        return False
+    if len(w) == 3 and not 1 <= int(re.match(r"\d+", w[0]).group()) <= 31:
+        return False
+    return 1100 <= int(w[-1].split("/")[0]) <= 2099
+
+
+def expected_records(path):
+    """Records by letter from the file's lines: INDI events with a usable date, each dated MARR
+    once per spouse, each CHIL with a dated birth, christening or baptism once per parent."""
+    records, kind, xref = [], None, None
+    for raw in open(path, "rb").read().decode("latin-1").splitlines():
+        m = LINE.match(raw)
+        if not m:
+            continue
+        level, tag, value = int(m.group(1)), m.group(2), (m.group(3) or "").strip()
+        if level == 0:
+            kind = tag
+            xref = raw.split()[1] if len(raw.split()) > 2 else None
+            records.append({"kind": kind, "xref": xref, "events": [], "links": []})
+        elif level == 1:
+            records[-1]["events"].append({"tag": tag, "value": value, "date": None, "type": ""})
+        elif level == 2 and records and records[-1]["events"]:
+            e = records[-1]["events"][-1]
+            if tag == "DATE" and e["date"] is None:
+                e["date"] = value
+            if tag == "TYPE":
+                e["type"] = value
+    people = {r["xref"]: r for r in records if r["kind"] == "INDI"}
+    counts = {}
+
+    def add(letter, n=1):
+        counts[letter] = counts.get(letter, 0) + n
+
+    def born(person):
+        return any(e["tag"] in ("BIRT", "CHR", "BAPM") and usable(e["date"] or "")
+                   for e in person["events"])
+
+    for p in people.values():
+        for e in p["events"]:
+            letter = LETTER.get(e["tag"])
+            if e["tag"] == "EVEN":
+                letter = TYPES.get(e["type"].lower())
+            if letter and usable(e["date"] or ""):
+                add(letter)
+    for f in (r for r in records if r["kind"] == "FAM"):
+        parents = [e["value"] for e in f["events"]
+                   if e["tag"] in ("HUSB", "WIFE") and e["value"] in people]
+        for e in f["events"]:
+            if e["tag"] == "MARR" and usable(e["date"] or ""):
+                add("m", len(parents))
+            if e["tag"] == "CHIL" and e["value"] in people and born(people[e["value"]]):
+                add("p", len(parents))
+    return counts
+
+
+def imported_records(summary):
+    m = re.search(r"^records (\d+) by letter: (.*)$", summary, re.M)
+    if not m:
+        return None
+    words = m.group(2).split()
+    return {words[i]: int(words[i + 1]) for i in range(0, len(words), 2) if int(words[i + 1])}
+
+
+def import_file(tmp, path, name):
+    out = os.path.join(tmp, name)
+    r = run([VRDTOOL, "import", path, out])
+    print(f"== {name}: {path}\n{r.stdout}{r.stderr}")
+    check(": error:" not in r.stderr, f"{name}: import reports an error:\n{r.stderr}")
+    c = run([VRDTOOL, "check", out], ok=(0, 1))
+    check(c.returncode == 0 and "\nno errors" in "\n" + c.stdout,
+          f"{name}: check finds an error:\n{c.stdout}")
+    got, want = imported_records(r.stdout), expected_records(path)
+    check(got == want, f"{name}: records by letter {got}, counted from the file {want}")
+    return r.stdout, run([VRDTOOL, "dump", out]).stdout
+
+
+def main():
+    if not os.path.isfile(EXAMPLE):
+        sys.exit(f"no {EXAMPLE or 'GRAMPS_EXAMPLE_GED'}: the fixture gramps_example did not export "
+                 "Gramps' example tree")
+    for path in (SAMPLE, ROYAL):
+        if not os.path.isfile(path):
+            sys.exit(f"missing {path}: install gramps and libgedcom-perl with their documentation")
+    with tempfile.TemporaryDirectory() as tmp:
+        summary, dump = import_file(tmp, EXAMPLE, "example")
+        check("2157 individuals" in summary, "example: not 2157 individuals")
+        for stored in ("Dabrowski", "Jorgensen", "Kozlowski", "\nGarner\t"):
+            check(stored in dump, f"example: {stored.strip()} is not stored")
+        check("further surnames left out" in summary, "example: Garner von Zielinski not counted")
+
+        import_file(tmp, SAMPLE, "sample")
+
+        summary, _ = import_file(tmp, ROYAL, "royal")
+        # Every date of royal.ged is read: no event is skipped but for having none.
+        skipped = [l for l in summary.splitlines() if "event skipped:" in l and "no date" not in l]
+        check(not skipped, f"royal: dates not read: {skipped}")
+        check("GEDCOM 5.5, ANSEL" in summary, "royal: not read as ANSEL")
+
+    if failures:
+        print("FAIL:\n" + "\n".join(failures))
+        sys.exit(1)
+    print("PASS: example tree, sample.ged and royal.ged")
+
+
+main()

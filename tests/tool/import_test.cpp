@@ -1,0 +1,559 @@
+// vrdtool import: the character sets and line ends of real GEDCOM files, their dates, the
+// mapping of individuals and families to records, damaged input, and the way back from export.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "db/raw.h"
+#include "tool/export/csv.h"
+#include "tool/import/charset.h"
+#include "tool/import/csv.h"
+#include "tool/import/gedcom.h"
+#include "tool/import/gedcom_date.h"
+#include "tool/source/build.h"
+#include "tool/source/dump.h"
+#include "tool_fixture.h"
+
+namespace vrd::test {
+namespace {
+
+namespace fs = std::filesystem;
+using tool::Charset;
+
+std::string ansel(std::string_view bytes) {
+  tool::Tallies t;
+  return tool::Decoder(Charset::kAnsel).utf8(bytes, t);
+}
+
+// Bytes of the ANSEL table, written by hand: each combining mark stands before its letter.
+TEST(ImportCharset, AnselMarksComposeWithTheLetterAfterThem) {
+  EXPECT_EQ(ansel("\xE2"
+                  "e"),
+            "\u00E9");  // acute, e
+  EXPECT_EQ(ansel("\xF0"
+                  "c"),
+            "\u00E7");                 // cedilla, c
+  EXPECT_EQ(ansel("\xA1"), "\u0141");  // Ł
+  EXPECT_EQ(ansel("\xE8"
+                  "u"),
+            "\u00FC");  // umlaut, u
+  EXPECT_EQ(ansel("\xE9"
+                  "r"),
+            "\u0159");  // caron, r
+  EXPECT_EQ(ansel("\xE8\xE2"
+                  "u"),
+            "\u01D8");  // umlaut and acute on u: ǘ
+  EXPECT_EQ(ansel("\xB2"
+                  "resund"),
+            "\u00F8resund");
+  tool::Tallies t;
+  EXPECT_EQ(tool::Decoder(Charset::kAnsel).utf8("\xE9q a\xE2", t), "q a");
+  EXPECT_EQ(t.count("ANSEL mark dropped (no precomposed form)"), 1);
+  EXPECT_EQ(t.count("ANSEL mark dropped (no letter after it)"), 1);
+}
+
+TEST(ImportCharset, SingleByteSetsComeFromTheCLibrary) {
+  struct Case {
+    Charset set;
+    std::string bytes, utf8;
+  };
+  const Case cases[] = {
+      {Charset::kCp1252, "\x80\xE9\x9C", "\u20AC\u00E9\u0153"},
+      {Charset::kCp1252, "\x81\x8D\x8F\x90\x9D", "\u0081\u008D\u008F\u0090\u009D"},
+      {Charset::kLatin1, "\xE9\xFC", "\u00E9\u00FC"},
+      {Charset::kCp437, "\x82\x81\xE1", "\u00E9\u00FC\u00DF"},
+      {Charset::kMacintosh, "\x8E\x9F", "\u00E9\u00FC"},
+  };
+  for (const Case& c : cases) {
+    tool::Tallies t;
+    EXPECT_EQ(tool::Decoder(c.set).utf8(c.bytes, t), c.utf8) << tool::charset_name(c.set);
+  }
+  tool::Tallies t;
+  tool::Decoder(Charset::kCp1252).utf8("\x81\x8D", t);
+  EXPECT_EQ(t.entries().size(), 2u);  // each undefined byte counted under its own value
+}
+
+std::string utf16(std::string_view utf8, bool big) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    char32_t cp = c;
+    std::size_t n = 1;
+    if (c >= 0xE0) {
+      cp = (c & 0x0F) << 12 | (utf8[i + 1] & 0x3F) << 6 | (utf8[i + 2] & 0x3F);
+      n = 3;
+    } else if (c >= 0xC0) {
+      cp = (c & 0x1F) << 6 | (utf8[i + 1] & 0x3F);
+      n = 2;
+    }
+    i += n;
+    const char hi = static_cast<char>(cp >> 8), lo = static_cast<char>(cp & 0xFF);
+    out += big ? std::string{hi, lo} : std::string{lo, hi};
+  }
+  return out;
+}
+
+struct Read {
+  tool::Imported im;
+  tool::Findings findings;
+};
+
+Read read_gedcom(std::string bytes) {
+  Read r;
+  r.im = tool::import_gedcom(std::move(bytes), "t.ged", r.findings);
+  return r;
+}
+
+// One small tree in each character set and line end: the same code page 437 names come out.
+TEST(ImportGedcom, EveryCharacterSetAndLineEndGivesTheSameNames) {
+  struct Case {
+    const char* what;
+    std::string head;            // what stands before "0 HEAD"
+    std::string char_line;       // "1 CHAR ..." or ""
+    std::string surname, given;  // in the file's bytes
+    int warnings;
+  };
+  const std::string m_utf8 = "M\xC3\xBCller", j_utf8 = "Jos\xC3\xA9";
+  const Case cases[] = {
+      {"UTF-8", "", "1 CHAR UTF-8", m_utf8, j_utf8, 0},
+      {"UTF8", "", "1 CHAR UTF8", m_utf8, j_utf8, 0},
+      {"UTF-8 with a BOM over CHAR ANSEL", "\xEF\xBB\xBF", "1 CHAR ANSEL", m_utf8, j_utf8, 0},
+      {"ANSEL", "", "1 CHAR ANSEL", "M\xE8uller",
+       "Jos\xE2"
+       "e",
+       0},
+      {"ANSI", "", "1 CHAR ANSI", "M\xFCller", "Jos\xE9", 0},
+      {"WINDOWS-1252", "", "1 CHAR WINDOWS-1252", "M\xFCller", "Jos\xE9", 0},
+      {"ISO-8859-1", "", "1 CHAR ISO-8859-1", "M\xFCller", "Jos\xE9", 0},
+      {"LATIN1", "", "1 CHAR latin1", "M\xFCller", "Jos\xE9", 0},
+      {"IBMPC", "", "1 CHAR IBMPC", "M\x81ller", "Jos\x82", 0},
+      {"MSDOS", "", "1 CHAR MSDOS", "M\x81ller", "Jos\x82", 0},
+      {"MACINTOSH", "", "1 CHAR MACINTOSH", "M\x9Fller", "Jos\x8E", 0},
+      {"no CHAR, CP1252 bytes", "", "", "M\xFCller", "Jos\xE9", 1},
+      {"no CHAR, UTF-8 bytes", "", "", m_utf8, j_utf8, 1},
+      {"CHAR UTF-8 over CP1252 bytes", "", "1 CHAR UTF-8", "M\xFCller", "Jos\xE9", 1},
+      {"CHAR ASCII over UTF-8 bytes", "", "1 CHAR ASCII", m_utf8, j_utf8, 1},
+      {"unknown CHAR", "", "1 CHAR KOI8", m_utf8, j_utf8, 1},
+  };
+  for (const Case& c : cases) {
+    for (const char* end : {"\n", "\r", "\r\n"}) {
+      std::string ged = c.head + "0 HEAD" + end + "1 GEDC" + end + "2 VERS 5.5.1" + end;
+      if (!c.char_line.empty()) ged += c.char_line + end;
+      ged += std::string("0 @I1@ INDI") + end + "1 NAME " + c.given + " /" + c.surname + "/" + end +
+             end + "1   BIRT" + end + "2 DATE 12 MAR 1845" + end + "0 TRLR" + end;
+      const Read r = read_gedcom(ged);
+      const std::string label =
+          std::string(c.what) + (end[0] == '\r' ? end[1] ? " CRLF" : " CR" : " LF");
+      ASSERT_EQ(r.im.source.rows.size(), 1u) << label;
+      EXPECT_EQ(r.im.source.rows[0].surname, "M\x81ller") << label;
+      EXPECT_EQ(r.im.source.rows[0].given.text, "Jos\x82") << label;
+      EXPECT_EQ(r.findings.warnings(), c.warnings) << label;
+    }
+  }
+  for (bool big : {false, true}) {
+    for (bool bom : {false, true}) {
+      const std::string text = "0 HEAD\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\r\n1 NAME " + j_utf8 +
+                               " /" + m_utf8 + "/\r\n1 BIRT\r\n2 DATE 1845\r\n0 TRLR\r\n";
+      const std::string mark = bom ? (big ? "\xFE\xFF" : "\xFF\xFE") : "";
+      const Read r = read_gedcom(mark + utf16(text, big));
+      ASSERT_EQ(r.im.source.rows.size(), 1u) << big << bom;
+      EXPECT_EQ(r.im.source.rows[0].surname, "M\x81ller");
+      EXPECT_EQ(r.im.source.rows[0].given.text, "Jos\x82");
+      EXPECT_EQ(r.findings.warnings(), 0);
+      EXPECT_TRUE(tool::looks_like_gedcom(mark + utf16(text, big)));
+    }
+  }
+}
+
+// CONC and CONT are joined as bytes, so a character split over two lines is whole again.
+TEST(ImportGedcom, ACharacterSplitOverConcLinesSurvives) {
+  const Read r = read_gedcom(
+      "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jos\xC3\n2 CONC \xA9 /M@@ller/\n1 BIRT\n"
+      "2 DATE 1845\n0 TRLR\n");
+  ASSERT_EQ(r.im.source.rows.size(), 1u);
+  EXPECT_EQ(r.im.source.rows[0].given.text, "Jos\x82");
+  EXPECT_EQ(r.im.source.rows[0].surname, "M@ller");
+  EXPECT_EQ(r.findings.warnings(), 0);
+}
+
+TEST(ImportGedcom, DateFormsGiveDayMonthAndYearOrAReasonToSkip) {
+  struct Case {
+    const char* value;
+    int day, month, year;
+    const char* skipped;  // "" when usable
+    const char* dropped;  // the first qualifier dropped, or ""
+  };
+  const Case cases[] = {
+      {"12 MAR 1845", 12, 3, 1845, "", ""},
+      {"MAR 1845", 0, 3, 1845, "", ""},
+      {"1845", 0, 0, 1845, "", ""},
+      {"12 mar 1845", 12, 3, 1845, "", ""},
+      {"12 March 1845", 12, 3, 1845, "", ""},
+      {"Tuesday, 9th November 1841", 9, 11, 1841, "", ""},
+      {"Friday, 20th November 1992", 20, 11, 1992, "", ""},
+      {"Saturday, 1st March 1845", 1, 3, 1845, "", ""},
+      {"Wednesday, 22nd September 1830", 22, 9, 1830, "", ""},
+      {"ABT    1957", 0, 0, 1957, "", "ABT"},
+      {"CAL 1845", 0, 0, 1845, "", "CAL"},
+      {"EST 1845", 0, 0, 1845, "", "EST"},
+      {"BEF 23 JUL 1930", 23, 7, 1930, "", "BEF"},
+      {"AFT 1 OCT 1737", 1, 10, 1737, "", "AFT"},
+      {"INT 1845 (as told)", 0, 0, 1845, "", "date phrase"},
+      {"TO 1850", 0, 0, 1850, "", "TO"},
+      {"FROM 1850", 0, 0, 1850, "", "FROM"},
+      {"BET 1746 AND 1755", 0, 0, 1746, "", "BET...AND"},
+      {"FROM 1800 TO 1805", 0, 0, 1800, "", "FROM...TO"},
+      {"1745/46", 0, 0, 1745, "", "dual year"},
+      {"@#DJULIAN@ 29 FEB 1700", 29, 2, 1700, "", ""},
+      {"JULIAN 1 JAN 1700", 1, 1, 1700, "", ""},
+      {"@#DGREGORIAN@ 1 JAN 1900", 1, 1, 1900, "", ""},
+      {"31 APR 1845", 31, 4, 1845, "", ""},  // kept: build warns about the day
+      {"", 0, 0, 0, "no date", ""},
+      {"(about then)", 0, 0, 0, "date phrase only", ""},
+      {"20", 0, 0, 0, "year outside 1100..2099", ""},
+      {"1 JAN 2100", 0, 0, 0, "year outside 1100..2099", ""},
+      {"44 BC", 0, 0, 0, "BCE", ""},
+      {"@#DHEBREW@ 5600", 0, 0, 0, "another calendar", ""},
+      {"@#DFRENCH R@ 1 VEND 10", 0, 0, 0, "another calendar", ""},
+      {"HEBREW 5600", 0, 0, 0, "another calendar", ""},
+      {"@#DROMAN@ 1000", 0, 0, 0, "another calendar", ""},
+      {"0 MAR 1845", 0, 0, 0, "day 0 or past 31", ""},
+      {"32 MAR 1845", 0, 0, 0, "day 0 or past 31", ""},
+      {"12 FOO 1845", 0, 0, 0, "unreadable date", ""},
+      {"MAR", 0, 0, 0, "unreadable date", ""},
+  };
+  for (const Case& c : cases) {
+    const tool::DateRead d = tool::read_gedcom_date(c.value, false);
+    EXPECT_EQ(d.skipped, c.skipped) << c.value;
+    if (d.usable) {
+      EXPECT_EQ(d.day, c.day) << c.value;
+      EXPECT_EQ(d.month, c.month) << c.value;
+      EXPECT_EQ(d.year, c.year) << c.value;
+    }
+    EXPECT_EQ(d.dropped.empty() ? "" : d.dropped[0], std::string(c.dropped)) << c.value;
+  }
+  // Our export writes a date no calendar has as a phrase of the record line's date text.
+  EXPECT_TRUE(tool::read_gedcom_date("(15  1845)", false).skipped == "date phrase only");
+  const tool::DateRead day_only = tool::read_gedcom_date("(15  1845)", true);
+  EXPECT_TRUE(day_only.usable);
+  EXPECT_EQ(day_only.day, 15);
+  EXPECT_EQ(day_only.month, 0);
+  const tool::DateRead april = tool::read_gedcom_date("(31 APR 1845)", true);
+  EXPECT_EQ(april.day * 100 + april.month, 3104);
+  EXPECT_TRUE(tool::read_gedcom_date("(15 ERROR 1845)", true).usable);
+}
+
+// Individuals' events, then families' marriages and parentage, with their names, sources and
+// citations as the mapping gives them.
+TEST(ImportGedcom, IndividualsAndFamiliesBecomeOneRecordPerEvent) {
+  const Read r = read_gedcom(
+      "0 HEAD\n1 CHAR UTF-8\n"
+      "0 @S1@ SOUR\n1 TITL Parish register\n1 AUTH Vicar\n1 PUBL 1850\n1 TEXT First line\n"
+      "2 CONT second line\n"
+      "0 @S2@ SOUR\n1 ABBR Census 1851\n"
+      "0 @I1@ INDI\n1 NAME John /Smith/ Jr\n2 NSFX Jr\n1 SEX M\n1 BIRT\n2 DATE 1 JAN 1820\n"
+      "2 SOUR @S2@\n1 DEAT\n2 DATE 1880\n1 OCCU Miller\n1 SOUR @S1@\n"
+      "0 @I2@ INDI\n1 NAME Mary Ann /Jones/\n2 GIVN Mary Ann\n2 SURN Jones, Brown\n1 CHR\n"
+      "2 DATE 5 MAY 1822\n"
+      "0 @I3@ INDI\n1 NAME Tom /Smith/\n1 BIRT\n2 PLAC nowhere\n1 BAPM\n2 DATE 3 JUN 1845\n"
+      "2 SOUR told by the vicar\n1 EVEN\n2 TYPE parented\n2 DATE 1870\n"
+      "0 @I4@ INDI\n1 NAME Alone //\n1 BURI\n2 DATE ABT 1900\n1 _UID 123\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 CHIL @I9@\n1 MARR\n"
+      "2 DATE 10 JUN 1844\n2 SOUR @S1@\n1 DIV N\n"
+      "0 @N1@ NOTE a note\n0 TRLR\n");
+  struct Row {
+    std::string surname, given, second;
+    int day, month, year, code, source;
+  };
+  // Sources by citations: S1 three (John's death by his own SOUR, the two marriage records),
+  // the inline one three (Tom's baptism, the two parentage records; later in the file), S2 one.
+  const Row expected[] = {
+      {"Smith", "John", "", 1, 1, 1820, 2, 3},
+      {"Smith", "John", "", 0, 0, 1880, 4, 1},
+      {"Jones", "Mary Ann", "", 5, 5, 1822, 2, 0},
+      {"Smith", "Tom", "", 3, 6, 1845, 2, 2},
+      {"Smith", "Tom", "", 0, 0, 1870, 6, 0},
+      {"(unknown)", "Alone", "", 0, 0, 1900, 4, 0},
+      {"Smith", "John", "Mary Ann", 10, 6, 1844, 1, 1},
+      {"Jones", "Mary Ann", "John", 10, 6, 1844, 1, 1},
+      {"Smith", "John", "Tom", 3, 6, 1845, 6, 2},
+      {"Jones", "Mary Ann", "Tom", 3, 6, 1845, 6, 2},
+  };
+  const auto& rows = r.im.source.rows;
+  ASSERT_EQ(rows.size(), std::size(expected));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Row& e = expected[i];
+    const tool::EventRow& g = rows[i];
+    EXPECT_EQ(g.surname, e.surname) << i;
+    EXPECT_EQ(g.given.text, e.given) << i;
+    EXPECT_EQ(g.second.text, e.second) << i;
+    EXPECT_EQ(g.day * 10000 + g.month * 100 + g.year % 100,
+              e.day * 10000 + e.month * 100 + e.year % 100)
+        << i;
+    EXPECT_EQ(g.year, e.year) << i;
+    EXPECT_EQ(g.event, e.code) << i;
+    EXPECT_EQ(g.source, e.source) << i;
+  }
+  const auto& sources = r.im.source.sources;
+  ASSERT_EQ(sources.size(), 3u);
+  EXPECT_EQ(sources[0].lines,
+            (std::array<std::string, 4>{"Parish register", "Vicar", "1850", "First line"}));
+  EXPECT_EQ(sources[1].lines[0], "told by the vicar");
+  EXPECT_EQ(sources[2].lines[0], "Census 1851");
+  EXPECT_EQ(r.im.individuals, 4);
+  EXPECT_EQ(r.im.families, 1);
+  EXPECT_EQ(r.im.skipped.count("event skipped: no date"), 1);
+  EXPECT_EQ(r.im.skipped.count("further surnames left out"), 1);
+  EXPECT_EQ(r.im.skipped.count("date qualifier dropped: ABT"), 1);
+  EXPECT_EQ(r.im.not_imported.count("INDI SEX"), 1);
+  EXPECT_EQ(r.im.not_imported.count("INDI _UID"), 1);
+  EXPECT_EQ(r.im.not_imported.count("FAM DIV"), 1);
+  EXPECT_EQ(r.im.not_imported.count("NOTE record"), 1);
+  ASSERT_EQ(r.findings.warnings(), 1);  // the child that is no individual
+  EXPECT_EQ(r.findings.sorted()[0].line(),
+            "t.ged:47: warning: CHIL \"@I9@\" names no INDI record; left out");
+}
+
+// GEDCOM 7: no CHAR (UTF-8 without a warning), "@@" read as "@" only at the start of a value, the
+// calendar written as a word.
+TEST(ImportGedcom, Version7ReadsItsOwnForms) {
+  const Read r = read_gedcom(
+      "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 NAME @@Ann M@@ry /B\xC3\xA9ll/\n1 BIRT\n"
+      "2 DATE JULIAN 29 FEB 1700\n0 TRLR\n");
+  ASSERT_EQ(r.im.source.rows.size(), 1u);
+  EXPECT_EQ(r.im.source.rows[0].given.text, "@Ann M@@ry");
+  EXPECT_EQ(r.im.source.rows[0].surname, "B\x82ll");
+  EXPECT_EQ(r.im.source.rows[0].day * 100 + r.im.source.rows[0].month, 2902);
+  EXPECT_EQ(r.findings.warnings(), 0);
+  EXPECT_EQ(r.im.format, "GEDCOM 7.0, UTF-8");
+}
+
+// Our export's NOTE parts, whatever their order and with parts this import does not read; a date
+// no calendar has as exports write it now (the part that is a date, and the date as recorded) and
+// as they wrote it before (a date phrase).
+TEST(ImportGedcom, OurExportsNoteGivesBackWhatTheEventHadNoPlaceFor) {
+  const Read r = read_gedcom(
+      "0 HEAD\n1 SOUR VRDTOOL\n1 CHAR UTF-8\n0 @S1@ SOUR\n1 TITL Register\n1 TEXT\n"
+      "2 CONT b\n2 CONT\n0 @S2@ SOUR\n1 TITL Uncited\n"
+      "0 @I1@ INDI\n1 NAME  Ann /Bell/\n2 GIVN  Ann\n2 SURN Bell\n1 REFN 1\n2 TYPE record\n"
+      "1 EVEN\n2 TYPE k\n2 DATE 1845\n"
+      "2 NOTE Date as recorded: 15 ERROR 1845; Month: 13; Second name: Jo; Hm; Extra number: 7\n"
+      "2 SOUR @S1@\n"
+      "0 @I2@ INDI\n1 NAME Ann /Bell/\n2 GIVN Ann\n2 SURN Bell\n1 DEAT\n2 DATE APR 1845\n"
+      "2 NOTE Extra number: 3; Date as recorded: 31 APR 1845\n"
+      "0 @I3@ INDI\n1 NAME Ann /Bell/\n2 GIVN Ann\n2 SURN Bell\n1 DEAT\n2 DATE (31 APR 1845)\n"
+      "0 @I4@ INDI\n1 NAME Ann /Bell/\n2 GIVN Ann\n2 SURN Bell\n1 DEAT\n"
+      "2 DATE @#DJULIAN@ 29 FEB 1800\n2 NOTE Date as recorded: 29 FEB 1800 (Julian)\n0 TRLR\n");
+  ASSERT_EQ(r.im.source.rows.size(), 4u);
+  const tool::EventRow& row = r.im.source.rows[0];
+  EXPECT_EQ(row.given.text, " Ann");  // as it stands
+  EXPECT_EQ(row.second.text, "Jo; Hm");
+  EXPECT_EQ(row.day * 100 + row.month, 1513);
+  EXPECT_EQ(row.extra, 7);
+  EXPECT_EQ(row.event, 9);
+  EXPECT_EQ(row.source, 1);
+  for (std::size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(r.im.source.rows[i].day * 100 + r.im.source.rows[i].month, 3104) << i;
+  }
+  EXPECT_EQ(r.im.source.rows[1].extra, 3);
+  EXPECT_EQ(r.im.source.rows[3].day * 100 + r.im.source.rows[3].month, 2902);
+  EXPECT_EQ(r.im.not_imported.count("INDI REFN"), 0);
+  ASSERT_EQ(r.im.source.sources.size(), 2u);  // the uncited source kept, in its place
+  EXPECT_EQ(r.im.source.sources[0].lines, (std::array<std::string, 4>{"Register", "", "b", ""}));
+  EXPECT_EQ(r.im.source.sources[1].lines[0], "Uncited");
+}
+
+std::optional<tool::Imported> read_csv(const std::string& bytes, tool::Findings& findings,
+                                       const std::optional<std::string>& sources = std::nullopt) {
+  return tool::import_csv(bytes, "t.csv", sources, "sources.txt", findings);
+}
+
+// Sheets as spreadsheets save them: columns by name in any order and case, "," or ";", quotes,
+// a byte order mark or CP1252, and rows that cannot be read left out with a warning.
+TEST(ImportCsv, ColumnsByNameAndRowsAsSpreadsheetsWriteThem) {
+  tool::Findings f;
+  std::optional<tool::Imported> im = read_csv(
+      "\xEF\xBB\xBFYear;GIVEN;Surname;Notes;Event;Source;source_title;Day;Month\r\n"
+      "1845;\"Ann \"\"Nan\"\"\";\"Smith; Jr\";x;B;2;Census;12;3\r\n"
+      "1846;'=Bob;Jones;;m;2;Register;;\r\n"
+      "18x6;Cy;Jones;;;;;;\r\n"
+      "1847;Di;Jones;;q;;;;\r\n"
+      "1848;Ed;;;;;;;\r\n",
+      f);
+  ASSERT_TRUE(im.has_value());
+  ASSERT_EQ(im->source.rows.size(), 2u);
+  const tool::EventRow& a = im->source.rows[0];
+  EXPECT_EQ(a.surname, "Smith; Jr");
+  EXPECT_EQ(a.given.text, "Ann \"Nan\"");
+  EXPECT_EQ(a.day * 10000 + a.month * 100 + a.year % 100, 120345);
+  EXPECT_EQ(a.event, 2);
+  EXPECT_EQ(im->source.rows[1].given.text, "'=Bob");  // not our export's header: kept
+  ASSERT_EQ(im->source.sources.size(), 2u);
+  EXPECT_EQ(im->source.sources[0].lines[0], "");  // a number without a title: an empty source
+  EXPECT_EQ(im->source.sources[1].lines[0], "Census");
+  std::vector<std::string> kinds;
+  for (const tool::Finding& x : f.sorted()) kinds.push_back(x.kind);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"conflicting source title", "bad number",
+                                             "unknown event letter", "empty surname"}));
+
+  tool::Findings g;
+  im =
+      read_csv(std::string(tool::kCsvHeader) + "\r\n1,M\xFCller,'=Bob,b,,,1845,1845,'+x,,,\r\n", g);
+  ASSERT_TRUE(im.has_value());
+  EXPECT_EQ(im->format, "CSV, CP1252");
+  EXPECT_EQ(g.warnings(), 1);
+  EXPECT_EQ(im->source.rows[0].surname, "M\x81ller");
+  EXPECT_EQ(im->source.rows[0].given.text, "=Bob");  // our export's guard undone
+  EXPECT_EQ(im->source.rows[0].second.text, "+x");
+
+  tool::Findings h;
+  EXPECT_FALSE(read_csv("name,born\nAnn,1845\n", h).has_value());
+}
+
+struct Files {
+  TempDir dir;
+  std::string write(const std::string& name, std::string_view bytes) {
+    write_file(dir.path(name), bytes);
+    return dir.path(name);
+  }
+};
+
+// Damaged input: a warning with its line and the rest imported, or one clear line, exit 1 and
+// nothing written.
+TEST(ImportCommand, DamagedInputIsReportedByLineOrRefusedWhole) {
+  const std::string tree = "1 BIRT\n2 DATE 1845\n0 TRLR\n";
+  const std::string head = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Bell/\n";
+  std::string binary;
+  for (int i = 0; i < 512; ++i) binary += static_cast<char>((i * 37 + 11) % 256);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int status;
+    std::string says;  // on standard error or output
+  };
+  const Case cases[] = {
+      {"empty", "", 1, "nothing to import: the file is empty"},
+      {"blank lines only", "\n \r\n\t\n", 1, "nothing to import: the file is empty"},
+      {"binary", binary, 1, "neither GEDCOM nor CSV"},
+      {"header only", "0 HEAD\n1 CHAR UTF-8\n0 TRLR\n", 1,
+       "nothing to import: no event with a date a record can hold"},
+      {"truncated", head + "1 BIRT\n2 DATE 18", 1, "event skipped: year outside 1100..2099"},
+      {"truncated in a line", head + tree + "0 @I2@ IN", 0, "records 1 by letter"},
+      {"level jump", head + "1 BIRT\n3 DATE 1846\n4 TIME 12:00\n2 DATE 1845\n0 TRLR\n", 0,
+       "/t.ged:6: warning: line skipped with what stands under it: level 3 after level 1"},
+      {"unreadable line", head + "x BIRT\n" + tree, 0,
+       "/t.ged:5: warning: line skipped: no level number"},
+      {"10 MB line", head + "1 NOTE " + std::string(10'000'000, 'x') + "\n" + tree, 0,
+       "/t.ged:5: warning: line skipped: line of 10000007 bytes; at most 65536 are read"},
+      {"UTF-16 with half a pair",
+       "\xFF\xFE" + utf16("0 HEAD\n0 @I1@ INDI\n1 NAME Ann /B", false) +
+           std::string("\x3D\xD8", 2) + utf16("ell/\n1 BIRT\n2 DATE 1845\n0 TRLR\n", false),
+       0, "warning: 1 UTF-16 code units without their other half, read as U+FFFD"},
+  };
+  for (const Case& c : cases) {
+    Files f;
+    const std::string in = f.write("t.ged", c.bytes);
+    const std::string out = f.dir.path("out");
+    const ToolRun r = run_tool({"import", in, out});
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << c.what << "\n" << r.out << r.err;
+    EXPECT_EQ(fs::exists(out), c.status == 0) << c.what;
+    if (c.status == 0) {
+      const ToolRun check = run_tool({"check", out});
+      EXPECT_EQ(check.status, 0) << c.what << check.out;
+    }
+  }
+}
+
+// What the summary and the findings quote from the file never reaches a terminal raw.
+TEST(ImportCommand, NoControlCharacterOfTheFileIsPrinted) {
+  Files f;
+  const std::string ged = f.write(
+      "t.ged",
+      "0 HEAD\n1 GEDC\n2 VERS 5\x1B[2J\n1 CHAR X\x1B\n0 @I1@ INDI\n1 NAME A\x07 /\x1B]0;B/\n"
+      "1 OCCU \x1B[31m\n1 BIRT\n2 DATE 1845\x1B\n1 DEAT\n2 DATE 1846\n2 SOUR @X\x1B@\n"
+      "0 @F1@ FAM\n1 HUSB @\x1B@\n0 TRLR\n");
+  const ToolRun r = run_tool({"import", ged, f.dir.path("out")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (char c : r.out + r.err) {
+    EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << r.out << r.err;
+  }
+}
+
+TEST(ImportCommand, OptionsFollowBuildsRules) {
+  Files f;
+  const std::string ged = f.write("t.ged",
+                                  "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Bell/\n1 BIRT\n2 DATE 31 APR "
+                                  "1845\n0 TRLR\n");
+  const std::string csv = f.write("t.csv", "Surname;Year;Given\nBell;1845;Ann\n");
+  const std::string out = f.dir.path("out");
+  EXPECT_EQ(run_tool({"import", ged, out, "--sources", csv}).status, 2);
+  EXPECT_EQ(run_tool({"import", "--format", "xml", ged, out}).status, 2);
+  ToolRun r = run_tool({"import", ged, out, "--strict"});
+  EXPECT_EQ(r.status, 1);  // the day April lacks is build's warning
+  EXPECT_NE(r.err.find("t.ged:4: warning: day 31 does not exist in month 4 of 1845"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(run_tool({"import", ged, out}).status, 0);
+  r = run_tool({"import", csv, out});
+  EXPECT_EQ(r.status, 2);  // an output that may not be replaced is a usage error
+  EXPECT_NE(r.err.find("already exists; use --force to replace it"), std::string::npos);
+  r = run_tool({"import", csv, out, "--force"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("read " + csv + " (CSV, UTF-8): 1 row"), std::string::npos) << r.out;
+  EXPECT_EQ(tool::dump_database(db::read_files(out)).events,
+            std::string(tool::kEventsHeader) + "\nBell\tAnn\t\t\t1845\t\t\t\t\n");
+}
+
+// What export cannot carry: surnames that own no record, name list entries no record uses, and
+// the empty entry as a given name (which reads back as no given name).
+std::string carried(std::string events) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < events.size()) {
+    const std::size_t end = events.find('\n', start);
+    std::string line = events.substr(start, end - start);
+    start = end + 1;
+    const std::size_t tabs = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t'));
+    if (tabs <= 1 && !line.starts_with("surname\t")) continue;  // a surname without records
+    const std::size_t tab = line.find('\t');
+    if (line.compare(tab, 3, "\t\\\t") == 0) line.replace(tab, 3, "\t\t");
+    out += line + "\n";
+  }
+  return out;
+}
+
+void expect_round_trip(const std::string& db_dir, const std::string& what) {
+  Files f;
+  const tool::SourceTexts original = tool::dump_database(db::read_files(db_dir));
+  const std::string sources = f.write("sources.txt", original.sources);
+  for (const char* format : {"gedcom", "csv"}) {
+    const std::string file = f.dir.path(std::string("export.") + format);
+    const std::string back = f.dir.path(std::string("back-") + format);
+    ASSERT_EQ(run_tool({"export", db_dir, file, "--format", format}).status, 0);
+    std::vector<std::string> args = {"import", file, back};
+    if (std::string_view(format) == "csv") args.insert(args.end(), {"--sources", sources});
+    const ToolRun r = run_tool(args);
+    ASSERT_EQ(r.status, 0) << what << " " << format << r.err;
+    const tool::SourceTexts again = tool::dump_database(db::read_files(back));
+    EXPECT_EQ(carried(again.events), carried(original.events)) << what << " " << format;
+    EXPECT_EQ(again.sources, original.sources) << what << " " << format;
+  }
+}
+
+TEST(ImportRoundTrip, TheDemoComesBackFromItsExport) {
+  Files f;
+  ASSERT_EQ(run_tool({"demo", f.dir.path("demo"), "--data", VRD_DATA_DIR}).status, 0);
+  expect_round_trip(f.dir.path("demo"), "demo");
+}
+
+TEST(ImportRoundTrip, HostileTextComesBackFromItsExport) {
+  Files f;
+  ASSERT_EQ(run_tool({"build", VRD_EXPORT_FIXTURE, f.dir.path("db")}).status, 0);
+  expect_round_trip(f.dir.path("db"), "export fixture");
+}
+
+}  // namespace
+}  // namespace vrd::test
