@@ -23,6 +23,10 @@ echo "Running the Google Benchmark suite..." >&2
 echo "Running the import benchmark against Gramps (about half a minute)..." >&2
 "$root/bench/import-bench.sh" "$build" >"$work/import.md"
 
+echo "Running vrdtool find against grep..." >&2
+python3 "$root/bench/find/find_vs_grep.py" "$build/vrdtool" "$build/demo" "$work" \
+  >"$work/find_vs_grep.md"
+
 first_line() { "$@" 2>&1 | head -n 1 || true; }
 cpu=$(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
 {
@@ -83,6 +87,13 @@ strace and perf; kept here because the tables do not show it.
   ncurses`), so they stay shared libraries.
 
 LIMITS
+  echo "## vrdtool find against grep"
+  echo
+  echo "\`bench/find/find_vs_grep.py\`: each query of vrdtool find over the demo database and a grep over"
+  echo "its CSV export run alternately, 60 times each, start-up included; the median wall time."
+  echo
+  cat "$work/find_vs_grep.md"
+  echo
   echo "## Google Benchmark suite"
   echo
   echo "\`build/bench/vrd_bench --benchmark_min_time=0.2\`. Debian's libbenchmark warns that it was built"

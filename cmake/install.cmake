@@ -42,8 +42,11 @@ add_custom_target(man ALL DEPENDS ${vrd_gz_outputs})
 install(TARGETS vrdview vrdtool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${VRD_MAN_DIR}/vrdview.1.gz ${VRD_MAN_DIR}/vrdtool.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/vrdtool.bash-completion
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME vrdtool)
+# One file completes both programs; bash-completion loads it by the name of the command.
+foreach(program IN ITEMS vrdtool vrdview)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/vrdtool.bash-completion
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
+endforeach()
 # vrdtool demo looks for the lists in share/vrdview above its own folder.
 install(FILES ${CMAKE_SOURCE_DIR}/data/surnames.txt ${CMAKE_SOURCE_DIR}/data/male-given.txt
               ${CMAKE_SOURCE_DIR}/data/female-given.txt

@@ -87,6 +87,13 @@ records::BrowserPosition place_letter(std::string key, const db::Tables& tables)
   return {top, top, static_cast<std::int16_t>(r > 1 ? 2 : 1)};
 }
 
+records::BrowserPosition place_record(int n, const db::Dimensions& dims) {
+  const int last_top = std::max(1, dims.records - (records::kListLines - 1));
+  const int top = std::clamp(n - 7, 1, last_top);
+  return {static_cast<std::int16_t>(top), static_cast<std::int16_t>(top),
+          static_cast<std::int16_t>(n - top + 1)};
+}
+
 void letter_prompt(records::Session& s) {
   s.con.clear_window();
   records::open_for_browser(s.files);
@@ -110,13 +117,18 @@ void show_fatal_report(console::Console& con, const db::FatalFileError& e) {
   con.wait_key();
 }
 
-int run(console::Console& con, db::Files& files) {
+int run(console::Console& con, db::Files& files, int record) {
   screens::MenuTables menu;
   try {
     screens::show_title_screen(con);
     show_loading_screen(con);
     const db::Tables tables = db::load_database(files);
     records::Session session(con, files, tables, menu);
+    if (record > 0) {
+      records::open_for_browser(files);
+      session.pos = place_record(std::min<int>(record, tables.dims.records), tables.dims);
+      records::run_browser(session);
+    }
     return main_menu_loop(session);
   } catch (const db::FatalFileError& e) {
     files.close_all();

@@ -13,8 +13,13 @@ namespace vrd::app {
 
 // Runs the whole program: title screen, loading, main menu until "End Program". Returns the
 // process exit status: 0 after "End Program", 1 after a fatal file error (reported on screen).
-// The database dimensions are measured from the files.
-int run(console::Console& con, db::Files& files);
+// The database dimensions are measured from the files. A `record` above 0 opens the record
+// browser on that record after loading; Escape there leads to the main menu.
+int run(console::Console& con, db::Files& files, int record = 0);
+
+// Where the browser opens to highlight record n: top record n - 7 (at least 1, at most the last
+// top record), the cursor on n.
+records::BrowserPosition place_record(int n, const db::Dimensions& dims);
 
 // The loading screen shown while the database is read.
 void show_loading_screen(console::Console& con);

@@ -1,4 +1,5 @@
-// vrdview [DIR]: shows the database in DIR, or in the current directory, on the terminal.
+// vrdview [--record N] [DIR]: shows the database in DIR, or in the current directory, on the
+// terminal; with --record the record browser opens on record N.
 #include <cctype>
 #include <cstdio>
 #include <exception>
@@ -10,6 +11,7 @@
 #include "console/terminal.h"
 #include "console/write_gather.h"
 #include "db/files.h"
+#include "db/format.h"
 #include "text/cp437.h"
 #include "text/error.h"
 #include "text/quote.h"
@@ -23,11 +25,12 @@ extern "C" ssize_t write(int fd, const void* data, std::size_t size) {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vrdview [DIR]\n"
+    "usage: vrdview [--record N] [DIR]\n"
     "       vrdview --help | --version\n"
     "Shows the genealogical database (TAL1A.VRD .. TAL1E.VRD) in the folder DIR, or in the\n"
     "current directory.\n"
     "\n"
+    "  --record N  open the record browser with record N highlighted (Escape: main menu)\n"
     "  -h, --help  show this help and exit\n"
     "  --version   show the version and exit\n";
 
@@ -74,11 +77,33 @@ int usage_error(const std::string& what) {
   return report(vrd::text::Error(vrd::text::ErrorKind::kUsage, what));
 }
 
+// The record --record names: a decimal number, checked against the records of the record file
+// when that file is there and whole records (otherwise start-up reports the file as it would).
+int record_argument(const std::string& text, const std::string& dir) {
+  const bool digits = !text.empty() && text.size() <= 5 &&
+                      text.find_first_not_of("0123456789") == std::string::npos;
+  const int n = digits ? std::stoi(text) : 0;
+  if (!digits)
+    throw vrd::text::Error(vrd::text::ErrorKind::kUsage,
+                           "--record needs a record number, not " + glyphs_of(text));
+  std::error_code ec;
+  const std::filesystem::path file = std::filesystem::path(dir) / vrd::db::kRecordFile;
+  if (!std::filesystem::is_regular_file(file, ec)) return n;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec || size == 0 || size % vrd::db::kRecordSize != 0) return n;
+  const auto records = static_cast<long>(size / vrd::db::kRecordSize);
+  if (n < 1 || n > records) {
+    throw vrd::text::Error(
+        vrd::text::ErrorKind::kUsage,
+        "--record " + text + " is outside the records 1.." + std::to_string(records));
+  }
+  return n;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string dir = ".", named;  // named: how the fatal report names the folder
-  if (argc > 2) return usage_error("too many arguments");
   if (argc == 2) {
     const std::string arg = argv[1];
     if (arg == "--help" || arg == "-h") {
@@ -89,13 +114,39 @@ int main(int argc, char** argv) {
       std::puts("vrdview " VRD_VERSION);
       return 0;
     }
-    if (arg.size() > 1 && arg[0] == '-') return usage_error("unknown option " + glyphs_of(arg));
-    dir = arg;
+  }
+  std::string record_text;
+  bool record_given = false, dir_given = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--record" || arg.starts_with("--record=")) {
+      if (record_given) return usage_error("--record given twice");
+      if (arg == "--record" && i + 1 == argc) return usage_error("--record needs a record number");
+      record_text = arg == "--record" ? argv[++i] : arg.substr(9);
+      record_given = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usage_error("unknown option " + glyphs_of(arg));
+    } else if (dir_given) {
+      return usage_error("too many arguments");
+    } else {
+      dir = arg;
+      dir_given = true;
+    }
+  }
+  if (dir_given) {
     if (const std::string problem = folder_problem(dir); !problem.empty()) {
       return report(vrd::text::Error(vrd::text::ErrorKind::kFile, glyphs_of(dir), problem));
     }
   } else {
     named = current_dir();
+  }
+  int record = 0;
+  if (record_given) {
+    try {
+      record = record_argument(record_text, dir);
+    } catch (const vrd::text::Error& e) {
+      return report(e);
+    }
   }
 
   std::string error;
@@ -106,7 +157,7 @@ int main(int argc, char** argv) {
   try {
     vrd::console::Console con(*terminal);
     vrd::db::Files files(dir, named);
-    return vrd::app::run(con, files);
+    return vrd::app::run(con, files, record);
   } catch (const vrd::console::TerminalInterrupted& e) {
     terminal.reset();
     return e.exit_status();

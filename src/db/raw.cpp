@@ -236,6 +236,20 @@ DecodedRecord decode_record(const RawDatabase& db, long n, SurnameScan& scan) {
   return d;
 }
 
+RecordTexts record_texts(const RawDatabase& db, const DecodedRecord& d) {
+  RecordTexts t;
+  t.surname = d.surname;
+  t.given = d.given;
+  t.second = d.second;
+  if (d.extra != 0) t.extra = decimal_text(d.extra);
+  t.date = date_text(d.day, d.month, d.year);
+  t.letter = event_letter(d.code);
+  const int shown = std::min(static_cast<int>(db.sources.size()), kMaxSources);
+  if (d.source >= 1 && d.source <= shown)
+    t.title = db.sources[static_cast<std::size_t>(d.source) - 1][0];
+  return t;
+}
+
 LetterTables letter_tables(const std::vector<std::string>& surnames,
                            const std::vector<std::int16_t>& first_record, long records) {
   LetterTables t;

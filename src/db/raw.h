@@ -78,6 +78,10 @@ struct DecodedRecord {
 // decoding the records in order with one scan keeps that fast.
 DecodedRecord decode_record(const RawDatabase& db, long n, SurnameScan& scan);
 
+// The texts of a decoded record's line as the viewer shows them (record_line joins them): the
+// extra number as decimal text, the title of a source among the first 25 only.
+RecordTexts record_texts(const RawDatabase& db, const DecodedRecord& d);
+
 // The letter tables that the surnames and first-record table imply: per initial "A".."Z" its
 // first surname, and that surname's first record when the letter's surnames own any of the
 // `records` records, else 0; 0 for both when no surname starts with the letter; entry 0 is 0.

@@ -143,6 +143,11 @@ std::optional<std::uint8_t> typed_cp437(char32_t c) {
   return static_cast<std::uint8_t>(t[0]);
 }
 
+std::string to_ascii(char32_t c) {
+  if (c >= 0x20 && c < 0x7F) return std::string(1, static_cast<char>(c));
+  return transliterator().ascii(c);
+}
+
 std::string_view change_name(Change change) {
   switch (change) {
     case Change::kNearest:

@@ -53,6 +53,11 @@ std::string to_cp437(std::string_view utf8, Tally* tally = nullptr);
 // otherwise. The pictures of the control bytes and control characters give nothing.
 std::optional<std::uint8_t> typed_cp437(char32_t c);
 
+// The C library's ASCII transliteration of one character under C.UTF-8, whatever the
+// environment's locale ("ř" -> "r", "ß" -> "ss", "ø" -> "o"); "?" when it has none. Printable
+// ASCII stays itself. vrdtool find folds texts with it.
+std::string to_ascii(char32_t c);
+
 // A short name of the change for a summary ("transliterated", "several characters", ...).
 std::string_view change_name(Change change);
 

@@ -50,5 +50,30 @@ TEST(PlaceLetter, DamagedTableNeverGivesRecordZero) {
   EXPECT_EQ(place_letter("M", t), (records::BrowserPosition{1, 1, 1}));
 }
 
+// --record N: N is always the highlighted line, whatever the database's size.
+TEST(PlaceRecord, NIsHighlighted) {
+  struct Case {
+    int count, n;
+    records::BrowserPosition want;
+  };
+  const Case cases[] = {
+      {21284, 1, {1, 1, 1}},
+      {21284, 7, {1, 1, 7}},
+      {21284, 8, {1, 1, 8}},
+      {21284, 9, {2, 2, 8}},
+      {21284, 21270, {21263, 21263, 8}},
+      {21284, 21279, {21271, 21271, 9}},
+      {21284, 21284, {21271, 21271, 14}},
+      {14, 14, {1, 1, 14}},
+      {5, 5, {1, 1, 5}},
+      {1, 1, {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    db::Dimensions dims;
+    dims.records = static_cast<std::int16_t>(c.count);
+    EXPECT_EQ(place_record(c.n, dims), c.want) << c.count << " records, N " << c.n;
+  }
+}
+
 }  // namespace
 }  // namespace vrd::app

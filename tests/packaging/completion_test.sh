@@ -53,6 +53,12 @@ cases=(
   "$F export alpha al|alfile alpha alps"
   "$F export --force alpha al|alfile alpha alps"
   "$F export --|--bom --force --format --help"
+  "$T find demo --s|--second --sounds-like --source --source-title --surname"
+  "$T find demo --format |csv json lines tsv"
+  "$T find demo --surname al|"
+  "$T find demo --year |"
+  "$T find demo --surname smith al|alpha alps"
+  "$T stats alpha --format |csv json text"
 )
 for c in "${cases[@]}"; do
   IFS=' ' read -ra words <<<"${c%%|*}"
@@ -60,3 +66,15 @@ for c in "${cases[@]}"; do
   expect_eq "$(completions "${words[@]}")" "${c#*|}" "completing '${c%%|*}'"
 done
 pass "commands, options, option values, folders and files"
+
+# vrdview: its options, no value for --record, folders.
+vcompletions() {
+  COMP_WORDS=("$@")
+  COMP_CWORD=$(($# - 1))
+  _vrdview
+  printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd ' '
+}
+expect_eq "$(vcompletions vrdview --)" "--help --record --version" "vrdview options"
+expect_eq "$(vcompletions vrdview --record "")" "" "vrdview --record N"
+expect_eq "$(vcompletions vrdview --record 5 al)" "alpha alps" "vrdview DIR"
+pass "vrdview: options and folders"

@@ -9,6 +9,7 @@ cmake --install "$BUILD_DIR" --prefix "$prefix" >"$SCRATCH/log" 2>&1 || fail "in
 expected="bin/vrdtool
 bin/vrdview
 share/bash-completion/completions/vrdtool
+share/bash-completion/completions/vrdview
 share/doc/vrdview/changelog.gz
 share/doc/vrdview/copyright
 share/doc/vrdview/export.md

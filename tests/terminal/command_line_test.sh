@@ -21,7 +21,7 @@ expect_eq "$STATUS:$OUT:$ERR" "0:vrdview $VRD_VERSION:" "--version"
 for help in --help -h; do
   run "$help"
   expect_eq "$STATUS" 0 "$help status"
-  [[ "$OUT" == "usage: vrdview [DIR]"* && -z "$ERR" ]] || fail "$help printed: $OUT$ERR"
+  [[ "$OUT" == "usage: vrdview [--record N] [DIR]"* && -z "$ERR" ]] || fail "$help printed: $OUT$ERR"
 done
 pass "--help and --version"
 
@@ -29,7 +29,7 @@ for args in "-x" "--frob" "a b" "$DEMO_DIR --version"; do
   # shellcheck disable=SC2086  # split on purpose
   run $args
   expect_eq "$STATUS" 2 "status of 'vrdview $args'"
-  [[ -z "$OUT" && "$ERR" == *"usage: vrdview [DIR]"* ]] || fail "'vrdview $args' printed: $OUT$ERR"
+  [[ -z "$OUT" && "$ERR" == *"usage: vrdview [--record N] [DIR]"* ]] || fail "'vrdview $args' printed: $OUT$ERR"
 done
 pass "usage errors"
 

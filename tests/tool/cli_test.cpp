@@ -22,6 +22,9 @@ const std::string kUsage =
     "                                        export a database as GEDCOM 5.5.1 or CSV\n"
     "  import [--format gedcom|csv] FILE OUT [--force] [--strict] [--sources FILE]\n"
     "                                        build a database from a GEDCOM tree or a CSV sheet\n"
+    "  stats DIR [--format text|csv|json]    count records by event, initial, decade and source\n"
+    "  find DIR [FILTER...] [--format lines|csv|tsv|json] [--count] [--case-sensitive]\n"
+    "                                        list the records that match filters\n"
     "\n"
     "Run \"vrdtool COMMAND --help\" for more about one command.\n";
 
@@ -80,7 +83,7 @@ TEST(Cli, BadUsageNamesTheFaultAndShowsTheSynopsis) {
 }
 
 // The exit status table of vrdtool(1), command by command: 0 success, 1 bad data or files, 2 bad
-// usage (an output that may not be replaced included).
+// usage (an output that may not be replaced included); find's as grep's.
 TEST(Cli, EveryCommandFollowsTheExitStatusTable) {
   TempDir tmp;
   const std::string src = tmp.path("src"), db = tmp.path("db"), taken = tmp.path("taken");
@@ -113,6 +116,14 @@ TEST(Cli, EveryCommandFollowsTheExitStatusTable) {
       {{"export", damaged, tmp.path("e1.ged")}, 1},
       {{"export", db, taken}, 2},
       {{"export", "--format", "xml", db}, 2},
+      {{"stats", db}, 0},
+      {{"stats", damaged}, 1},
+      {{"stats", db, "--format", "xml"}, 2},
+      {{"find", db, "--surname", "delong"}, 0},
+      {{"find", db, "--surname", "zz"}, 1},
+      {{"find", damaged}, 2},
+      {{"find", tmp.path("none")}, 2},
+      {{"find", db, "--year", "1"}, 2},
   };
   for (const Case& c : cases) {
     ToolRun r = run_tool(c.args);

@@ -259,33 +259,42 @@ class Checker {
     }
   }
 
-  void negative(long r, std::int16_t v, const char* what) {
+  void negative(const Place& at, std::int16_t v, const char* what, Findings& findings) {
     if (v < 0) {
-      out().error(record_at(r), "negative field",
-                  std::string(what) + " " + std::to_string(v) + " is negative");
+      findings.error(at, "negative field",
+                     std::string(what) + " " + std::to_string(v) + " is negative");
     }
   }
 
   void check_records() {
+    for (long r = 1; r <= records(); ++r) {
+      // A record's place names its surname and given name, which takes a while to make: the
+      // rules judge with a bare place first, and again with the whole one only for a record they
+      // find something in.
+      Findings probe;
+      judge_record(r, {kRecords, kEntries, r, ""}, probe);
+      if (!probe.empty()) judge_record(r, record_at(r), out());
+    }
+  }
+
+  void judge_record(long r, const Place& at, Findings& findings) {
     const long names = static_cast<long>(db_.names.size());
     const long sources = static_cast<long>(db_.sources.size());
-    for (long r = 1; r <= records(); ++r) {
-      const db::EventRecord& rec = db_.records[static_cast<std::size_t>(r - 1)];
-      negative(r, rec.given, "given name");
-      negative(r, rec.date, "date");
-      negative(r, rec.second, "second name");
-      negative(r, rec.event, "event word");
-      negative(r, rec.extra, "extra number");
-      if (read_.names.present) {
-        judge_name_number(rec.given, names, "given name", record_at(r), out());
-        judge_name_number(rec.second, names, "second name", record_at(r), out());
-      }
-      if (rec.date < 0 || rec.event < 0) continue;
-      const db::DateFields d = db::split_date(rec.date);
-      const db::EventFields e = db::split_event(rec.event);
-      judge_date(d.day, e.month, d.year, record_at(r), out());
-      if (read_.sources.present) judge_source(e.source, sources, record_at(r), out());
+    const db::EventRecord& rec = db_.records[static_cast<std::size_t>(r - 1)];
+    negative(at, rec.given, "given name", findings);
+    negative(at, rec.date, "date", findings);
+    negative(at, rec.second, "second name", findings);
+    negative(at, rec.event, "event word", findings);
+    negative(at, rec.extra, "extra number", findings);
+    if (read_.names.present) {
+      judge_name_number(rec.given, names, "given name", at, findings);
+      judge_name_number(rec.second, names, "second name", at, findings);
     }
+    if (rec.date < 0 || rec.event < 0) return;
+    const db::DateFields d = db::split_date(rec.date);
+    const db::EventFields e = db::split_event(rec.event);
+    judge_date(d.day, e.month, d.year, at, findings);
+    if (read_.sources.present) judge_source(e.source, sources, at, findings);
   }
 
   // The order of the table needs the index alone; its range needs the record count too.
@@ -293,17 +302,18 @@ class Checker {
     for (std::size_t k = 1; k <= surnames(); ++k) {
       if (!in_index(db::first_record_offset(static_cast<long>(k)))) break;
       const std::int16_t f = first(k);
-      const std::string what = "first record " + std::to_string(f) + of_surname(k);
+      // Made only for a finding: the loop runs over every surname.
+      const auto what = [&] { return "first record " + std::to_string(f) + of_surname(k); };
       if (k == 1 && f != 1) {
-        out().error(index_at(1), "first-record table", what + ", should be 1");
+        out().error(index_at(1), "first-record table", what() + ", should be 1");
       } else if (k > 1 && f < first(k - 1)) {
         out().error(index_at(static_cast<long>(k)), "first-record table",
-                    what + " is below entry " + std::to_string(k - 1) + "'s " +
+                    what() + " is below entry " + std::to_string(k - 1) + "'s " +
                         std::to_string(first(k - 1)));
       }
       if (usable(read_.records) && (f < 1 || f > records())) {
         out().error(index_at(static_cast<long>(k)), "first-record table",
-                    what + " is outside 1.." + std::to_string(records()));
+                    what() + " is outside 1.." + std::to_string(records()));
       }
     }
   }
@@ -385,6 +395,17 @@ class Checker {
 
 CheckReport check_read(const db::DatabaseRead& read) {
   return Checker(read).run();
+}
+
+CheckedDatabase read_checked(const std::string& dir, ErrorKind kind) {
+  need_folder(dir);
+  CheckedDatabase c{db::read_files(dir), {}};
+  c.report = check_read(c.read);
+  if (c.report.findings.errors() > 0) {
+    const Finding f = c.report.findings.first_error();
+    throw Error(kind, dir + "/" + f.place.text, f.message + " (vrdtool check lists every fault)");
+  }
+  return c;
 }
 
 CheckReport check_database(const std::string& dir) {

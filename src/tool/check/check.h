@@ -22,6 +22,15 @@ struct CheckReport {
 CheckReport check_database(const std::string& dir);
 CheckReport check_read(const db::DatabaseRead& read);
 
+// A database that check finds no error in, for the commands that read one: the files of `dir`
+// and the findings (warnings only). Throws a file error when `dir` is no folder, an error of
+// `kind` (data, unless the command says otherwise) with the first error by place otherwise.
+struct CheckedDatabase {
+  db::DatabaseRead read;
+  CheckReport report;
+};
+CheckedDatabase read_checked(const std::string& dir, ErrorKind kind = ErrorKind::kData);
+
 // vrdtool check.
 extern const Command kCheckCommand;
 

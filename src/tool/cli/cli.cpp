@@ -12,15 +12,18 @@
 #include "tool/common/formats.h"
 #include "tool/demo/demo.h"
 #include "tool/export/export.h"
+#include "tool/find/find.h"
 #include "tool/import/import.h"
 #include "tool/source/build.h"
+#include "tool/stats/stats.h"
 
 namespace vrd::tool {
 namespace {
 
 // The command table: each row and its handler live in the folder of the command's job.
 const Command* const kCommands[] = {&kBuildCommand, &kDumpCommand,   &kCheckCommand,
-                                    &kDemoCommand,  &kExportCommand, &kImportCommand};
+                                    &kDemoCommand,  &kExportCommand, &kImportCommand,
+                                    &kStatsCommand, &kFindCommand};
 
 void usage(std::ostream& o) {
   o << "usage: vrdtool COMMAND ARGS...\n       vrdtool --help | --version\n\ncommands:\n";
@@ -41,6 +44,16 @@ std::string synopsis(const Command& c) {
 void report(std::ostream& err, const Error& e, const Command* command) {
   err << "vrdtool: error: " << text::sanitized(e.what()) << '\n';
   if (e.kind() == ErrorKind::kUsage && command != nullptr) err << synopsis(*command);
+}
+
+// The command's own option that `arg` ("--name" or "--name=value") names, if any.
+const Option* own_option(const Command& c, std::string_view arg) {
+  if (!arg.starts_with("--")) return nullptr;
+  const std::string_view name = arg.substr(0, arg.find('='));
+  for (const Option& o : c.takes.options) {
+    if (o.name == name) return &o;
+  }
+  return nullptr;
 }
 
 // Splits the command's arguments; nullopt when --help was asked for.
@@ -67,15 +80,25 @@ std::optional<Args> parse(const Command& c, const std::vector<std::string>& args
       if (++i == args.size()) fail("--data needs a folder");
       a.data = args[i];
     } else if ((s == "--format" || s.starts_with("--format=")) && c.takes.format) {
-      if (s == "--format" && ++i == args.size()) {
-        fail("--format needs " + format_names(kExportFormats, " or "));
-      }
+      if (s == "--format" && ++i == args.size())
+        fail("--format needs " + std::string(c.takes.formats));
       a.format = s == "--format" ? args[i] : s.substr(9);
     } else if (s == "--sources" && c.takes.sources) {
       if (++i == args.size()) fail("--sources needs a file");
       a.sources = args[i];
     } else if (s == "--bom" && c.takes.bom) {
       a.bom = true;
+    } else if (const Option* o = own_option(c, s)) {
+      const std::size_t eq = s.find('=');
+      std::string value;
+      if (eq != std::string::npos) {
+        if (!o->value) fail(std::string(o->name) + " takes no value");
+        value = s.substr(eq + 1);
+      } else if (o->value) {
+        if (++i == args.size()) fail(std::string(o->name) + " needs a value");
+        value = args[i];
+      }
+      a.options.emplace_back(std::string(o->name), value);
     } else if (s.size() > 1 && s[0] == '-') {
       fail("unknown option " + s);
     } else {
@@ -125,6 +148,9 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
   } catch (const std::exception& e) {
     const Error error = text::as_error(e);
     report(err, error, command);
+    if (command->failure_status != 0 && error.kind() != ErrorKind::kInternal) {
+      return command->failure_status;
+    }
     return text::exit_status(error.kind());
   }
 }

@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/error.h"
@@ -32,11 +34,22 @@ struct Args {
   std::string format;   // --format NAME, "" when not given
   bool bom = false;     // --bom
   std::string sources;  // --sources FILE, "" when not given
+  // The command's own options (Takes::options) in the order given: name and value ("" for a
+  // flag).
+  std::vector<std::pair<std::string, std::string>> options;
+};
+
+// An option of one command alone: "--surname" with a value, "--count" without.
+struct Option {
+  std::string_view name;
+  bool value = false;
 };
 
 // The options a command takes besides --help.
 struct Takes {
   bool force = false, strict = false, data = false, format = false, bom = false, sources = false;
+  std::string_view formats{};         // "gedcom or csv", for the message of a bare --format
+  std::span<const Option> options{};  // the command's own
 };
 
 // One row of the command table. The handler returns the exit status or throws Error.
@@ -48,6 +61,7 @@ struct Command {
   int (*handler)(const Args& a, std::ostream& out, std::ostream& err);
   std::size_t min_args = 1, max_args = 1;
   Takes takes{};
+  int failure_status = 0;  // the exit status of every usage, data and file error; 0: by kind
 };
 
 // Throws a usage error naming the command: "NAME: MESSAGE".

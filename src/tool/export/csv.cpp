@@ -37,8 +37,9 @@ void cell(std::string& out, std::string text) {
   out += '"';
 }
 
-// The row's cells joined with commas, then the line end.
-void row(std::string& out, const std::vector<std::string>& cells) {
+}  // namespace
+
+void csv_row(std::string& out, const std::vector<std::string>& cells) {
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (i > 0) out += ',';
     cell(out, cells[i]);
@@ -46,23 +47,33 @@ void row(std::string& out, const std::vector<std::string>& cells) {
   out += kCrLf;
 }
 
-}  // namespace
+std::vector<std::string> csv_cells(const db::RawDatabase& db, long r, db::SurnameScan& scan) {
+  const db::DecodedRecord d = db::decode_record(db, r, scan);
+  const bool cited = d.source >= 1 && static_cast<std::size_t>(d.source) <= db.sources.size();
+  return {std::to_string(r),
+          text::cp437_to_utf8(d.surname),
+          text::cp437_to_utf8(d.given),
+          std::string(db::kEventLetters[static_cast<std::size_t>(d.code)]),
+          number_or_empty(d.day),
+          number_or_empty(d.month),
+          std::to_string(d.year),
+          db::trim(db::date_text(d.day, d.month, d.year)),
+          text::cp437_to_utf8(d.second),
+          number_or_empty(d.extra),
+          number_or_empty(d.source),
+          cited ? text::cp437_to_utf8(db.sources[static_cast<std::size_t>(d.source) - 1][0])
+                : std::string()};
+}
+
+std::string csv_header(bool bom) {
+  return (bom ? std::string(kBom) : std::string()) + std::string(kCsvHeader) + std::string(kCrLf);
+}
 
 std::string csv_text(const db::RawDatabase& db, bool bom) {
-  std::string out = bom ? std::string(kBom) : std::string();
-  out += kCsvHeader;
-  out += kCrLf;
+  std::string out = csv_header(bom);
   db::SurnameScan scan;
   for (long r = 1; r <= static_cast<long>(db.records.size()); ++r) {
-    const db::DecodedRecord d = db::decode_record(db, r, scan);
-    const bool cited = d.source >= 1 && static_cast<std::size_t>(d.source) <= db.sources.size();
-    row(out, {std::to_string(r), text::cp437_to_utf8(d.surname), text::cp437_to_utf8(d.given),
-              std::string(db::kEventLetters[static_cast<std::size_t>(d.code)]),
-              number_or_empty(d.day), number_or_empty(d.month), std::to_string(d.year),
-              db::trim(db::date_text(d.day, d.month, d.year)), text::cp437_to_utf8(d.second),
-              number_or_empty(d.extra), number_or_empty(d.source),
-              cited ? text::cp437_to_utf8(db.sources[static_cast<std::size_t>(d.source) - 1][0])
-                    : std::string()});
+    csv_row(out, csv_cells(db, r, scan));
   }
   return out;
 }

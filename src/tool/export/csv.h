@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/raw.h"
 
@@ -21,5 +22,12 @@ inline constexpr std::string_view kCsvHeader =
 // `bom` starts the text with a UTF-8 byte order mark. Every field is taken as it is: the caller
 // refuses a database that check finds an error in.
 std::string csv_text(const db::RawDatabase& db, bool bom);
+
+// The pieces of csv_text: the header line (after the mark with `bom`), the cells of record r
+// (one per column of kCsvHeader, before quoting; `scan` serves the records in order), and one row
+// of cells quoted and guarded, appended to `out` with its line end.
+std::string csv_header(bool bom);
+std::vector<std::string> csv_cells(const db::RawDatabase& db, long r, db::SurnameScan& scan);
+void csv_row(std::string& out, const std::vector<std::string>& cells);
 
 }  // namespace vrd::tool

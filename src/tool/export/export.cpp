@@ -1,6 +1,5 @@
 #include "tool/export/export.h"
 
-#include <filesystem>
 #include <string>
 
 #include "text/quote.h"
@@ -11,8 +10,6 @@
 #include "tool/export/output_file.h"
 
 namespace vrd::tool {
-
-namespace fs = std::filesystem;
 
 const ExportFormat kExportFormats[2] = {
     {.name = kGedcomFormat,
@@ -59,15 +56,7 @@ int export_command(const Args& a, std::ostream& out, std::ostream&) {
   if (a.force && file == "-") usage_error("export", "--force needs an output file");
   const OutputFile target(file, a.force);
 
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) throw Error(ErrorKind::kFile, dir, "no such file or folder");
-  const db::DatabaseRead read = db::read_files(dir);
-  const CheckReport report = check_read(read);
-  if (report.findings.errors() > 0) {
-    const Finding f = report.findings.first_error();
-    throw Error(ErrorKind::kData, dir + "/" + f.place.text,
-                f.message + " (vrdtool check lists every fault)");
-  }
+  const db::DatabaseRead read = read_checked(dir).read;
   target.write(format->write(read.db, a.bom), out);
   if (!target.standard_output()) {
     const std::size_t records = read.db.records.size(), sources = read.db.sources.size();
@@ -95,6 +84,7 @@ std::string help() {
 }
 
 const std::string kHelp = help();
+const std::string kFormatList = format_names(kExportFormats, " or ");
 
 }  // namespace
 
@@ -106,7 +96,7 @@ const Command kExportCommand{
     .handler = export_command,
     .min_args = 1,
     .max_args = 2,
-    .takes = {.force = true, .format = true, .bom = true},
+    .takes = {.force = true, .format = true, .bom = true, .formats = kFormatList},
 };
 
 }  // namespace vrd::tool

@@ -198,6 +198,7 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
+const std::string kFormatList = format_names(kImportFormats, " or ");
 const std::string kUsage = "[--format " + format_names(kImportFormats, "|") +
                            "] FILE OUT [--force] [--strict] [--sources FILE]";
 
@@ -228,7 +229,8 @@ const Command kImportCommand{
     .handler = import_command,
     .min_args = 2,
     .max_args = 2,
-    .takes = {.force = true, .strict = true, .format = true, .sources = true},
+    .takes =
+        {.force = true, .strict = true, .format = true, .sources = true, .formats = kFormatList},
 };
 
 }  // namespace vrd::tool

@@ -20,49 +20,44 @@ std::string name_text(const std::string& cp437) {
   return cp437.empty() ? "\\" : escape_leading(text::cp437_to_utf8(cp437));
 }
 
-class RecordWriter {
- public:
-  explicit RecordWriter(const db::RawDatabase& db) : db_(db), used_(db.names.size() + 1) {}
+}  // namespace
 
-  std::string row(const std::string& surname, std::size_t r) {
-    const db::EventRecord& rec = db_.records[r - 1];
-    const db::DateFields d = db::split_date(rec.date);
-    const db::EventFields e = db::split_event(rec.event);
-    std::string line = escape_leading(text::cp437_to_utf8(surname));
-    for (const std::string& field :
-         {name(rec.given), number_or_empty(d.day), number_or_empty(e.month), std::to_string(d.year),
-          std::string(db::kEventLetters[static_cast<std::size_t>(e.code)]), name(rec.second),
-          number_or_empty(rec.extra), number_or_empty(e.source)}) {
-      line += '\t';
-      line += field;
-    }
-    return line + '\n';
+EventWriter::EventWriter(const db::RawDatabase& db) : db_(db), used_(db.names.size() + 1) {}
+
+std::string EventWriter::row(const std::string& surname, std::size_t r) {
+  const db::EventRecord& rec = db_.records[r - 1];
+  const db::DateFields d = db::split_date(rec.date);
+  const db::EventFields e = db::split_event(rec.event);
+  std::string line = escape_leading(text::cp437_to_utf8(surname));
+  for (const std::string& field :
+       {name(rec.given), number_or_empty(d.day), number_or_empty(e.month), std::to_string(d.year),
+        std::string(db::kEventLetters[static_cast<std::size_t>(e.code)]), name(rec.second),
+        number_or_empty(rec.extra), number_or_empty(e.source)}) {
+    line += '\t';
+    line += field;
   }
+  return line + '\n';
+}
 
-  // Entries no record names, for names.txt.
-  std::string unused_names() const {
-    std::string out;
-    for (std::size_t i = 1; i < used_.size(); ++i) {
-      if (!used_[i]) out += name_text(db_.names[i - 1]) + '\n';
-    }
-    return out;
+std::string EventWriter::unused_names() const {
+  std::string out;
+  for (std::size_t i = 1; i < used_.size(); ++i) {
+    if (!used_[i]) out += name_text(db_.names[i - 1]) + '\n';
   }
+  return out;
+}
 
- private:
-  // Empty for none, the name's text, or "#N" for a number past the name list.
-  std::string name(std::int16_t n) {
-    if (n == 0) return "";
-    const auto i = static_cast<std::size_t>(n);
-    if (i > db_.names.size()) return "#" + std::to_string(n);
-    used_[i] = true;
-    return name_text(db_.names[i - 1]);
-  }
+std::string EventWriter::name(std::int16_t n) {
+  if (n == 0) return "";
+  const auto i = static_cast<std::size_t>(n);
+  if (i > db_.names.size()) return "#" + std::to_string(n);
+  used_[i] = true;
+  return name_text(db_.names[i - 1]);
+}
 
-  const db::RawDatabase& db_;
-  std::vector<bool> used_;
-};
+namespace {
 
-std::string events_text(const db::RawDatabase& db, RecordWriter& writer) {
+std::string events_text(const db::RawDatabase& db, EventWriter& writer) {
   const std::size_t surnames = db.surnames.size();
   const std::size_t records = db.records.size();
   std::string out = std::string(kEventsHeader) + '\n';
@@ -95,7 +90,7 @@ SourceTexts dump_database(const db::DatabaseRead& read) {
     const Finding f = report.findings.first_error();
     throw text::Error(text::ErrorKind::kData, f.place.text, f.message + std::string(kSeeCheck));
   }
-  RecordWriter writer(read.db);
+  EventWriter writer(read.db);
   SourceTexts t;
   t.events = events_text(read.db, writer);
   t.sources = sources_text(read.db);

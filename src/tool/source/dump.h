@@ -1,10 +1,31 @@
 // A database back as its readable source.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "db/raw.h"
 #include "tool/source/source.h"
 
 namespace vrd::tool {
+
+// The lines of events.tsv, one record each: its surname and eight fields, tab-separated, LF
+// ended; a name number past the name list as "#N". Remembers which name list entries the rows
+// name, for names.txt.
+class EventWriter {
+ public:
+  explicit EventWriter(const db::RawDatabase& db);
+  std::string row(const std::string& surname, std::size_t r);
+  // Entries no row so far names, one a line.
+  std::string unused_names() const;
+
+ private:
+  std::string name(std::int16_t n);
+
+  const db::RawDatabase& db_;
+  std::vector<bool> used_;
+};
 
 // The source of a database, UTF-8: events.tsv with its header line and one line per record in
 // record order (a surname that owns no records gets a line of its own where its records would

@@ -1,0 +1,342 @@
+#include "tool/find/find.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <utility>
+
+#include "db/record_text.h"
+#include "search/soundalike/soundalike.h"
+#include "text/cp437.h"
+#include "text/quote.h"
+#include "text/translit.h"
+#include "tool/check/check.h"
+#include "tool/common/formats.h"
+#include "tool/common/json.h"
+#include "tool/export/csv.h"
+#include "tool/find/fold.h"
+#include "tool/source/dump.h"
+#include "tool/source/source.h"
+
+namespace vrd::tool {
+namespace {
+
+constexpr std::string_view kCommand = "find";
+// The highest month an event word holds: 32767 div 1000.
+constexpr int kMaxStoredMonth = db::kMaxCount / db::kMonthWeight;
+
+[[noreturn]] void bad(const std::string& message) {
+  usage_error(kCommand, message);
+}
+
+// A decimal number of at most five digits in lo..hi, or a usage error naming `option`.
+int number(const std::string& option, const std::string& text, int lo, int hi) {
+  int v = 0;
+  const char* end = text.data() + text.size();
+  if (text.empty() || text.size() > 5 ||
+      text.find_first_not_of("0123456789") != std::string::npos ||
+      std::from_chars(text.data(), end, v).ptr != end) {
+    bad(option + " needs a number, not " + text::quoted(text));
+  }
+  if (v < lo || v > hi) {
+    bad(option + " " + text + " cannot match: it is outside " + std::to_string(lo) + ".." +
+        std::to_string(hi));
+  }
+  return v;
+}
+
+void once(std::optional<std::string>& slot, const std::string& option, const std::string& value) {
+  if (slot) bad(option + " given twice");
+  slot = text::to_cp437(value);
+}
+
+// Whether a database text passes a name filter: starts with it, or is it with --exact.
+class NameTest {
+ public:
+  NameTest(const FindQuery& q, const std::string& want)
+      : exact_(q.exact), folded_(!q.case_sensitive), want_(folded_ ? fold(want) : want) {}
+  bool operator()(const std::string& text) const {
+    const std::string t = folded_ ? fold(text) : text;
+    return exact_ ? t == want_ : t.starts_with(want_);
+  }
+
+ private:
+  bool exact_, folded_;
+  std::string want_;
+};
+
+// Per entry 0..n of a table: whether its text passes; entry 0 (none) is the empty text.
+std::vector<char> passing(const std::vector<std::string>& texts,
+                          const std::function<bool(const std::string&)>& test) {
+  std::vector<char> ok(texts.size() + 1);
+  ok[0] = test("");
+  for (std::size_t i = 0; i < texts.size(); ++i) ok[i + 1] = test(texts[i]);
+  return ok;
+}
+
+bool passes(const std::vector<char>& ok, long i) {
+  return i >= 0 && static_cast<std::size_t>(i) < ok.size() ? ok[static_cast<std::size_t>(i)]
+                                                           : ok[0];
+}
+
+std::string lines_output(const db::RawDatabase& db, const std::vector<long>& records) {
+  std::string out;
+  db::SurnameScan scan;
+  for (long r : records) {
+    const db::DecodedRecord d = db::decode_record(db, r, scan);
+    out += std::to_string(r);
+    out += '\t';
+    out += text::cp437_to_utf8(db::record_line(db::record_texts(db, d)));
+    out += '\n';
+  }
+  return out;
+}
+
+std::string csv_output(const db::RawDatabase& db, const std::vector<long>& records) {
+  std::string out = csv_header(false);
+  db::SurnameScan scan;
+  for (long r : records) csv_row(out, csv_cells(db, r, scan));
+  return out;
+}
+
+std::string tsv_output(const db::RawDatabase& db, const std::vector<long>& records) {
+  std::string out = std::string(kEventsHeader) + '\n';
+  EventWriter writer(db);
+  db::SurnameScan scan;
+  for (long r : records) {
+    out += writer.row(db::decode_record(db, r, scan).surname, static_cast<std::size_t>(r));
+  }
+  return out;
+}
+
+std::string json_output(const db::RawDatabase& db, const std::vector<long>& records) {
+  std::vector<std::string> keys;
+  for (std::size_t at = 0; at != std::string_view::npos;) {
+    const std::size_t comma = kCsvHeader.find(',', at);
+    keys.emplace_back(kCsvHeader.substr(at, comma == std::string_view::npos ? comma : comma - at));
+    at = comma == std::string_view::npos ? comma : comma + 1;
+  }
+  constexpr std::string_view kNumbers[] = {"record", "day", "month", "year", "extra", "source"};
+  std::string out;
+  db::SurnameScan scan;
+  for (long r : records) {
+    const std::vector<std::string> cells = csv_cells(db, r, scan);
+    out += '{';
+    bool first = true;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (cells[i].empty()) continue;
+      if (!first) out += ',';
+      first = false;
+      out += json_string(keys[i]) + ':';
+      const bool numeric =
+          std::find(std::begin(kNumbers), std::end(kNumbers), keys[i]) != std::end(kNumbers);
+      out += numeric ? cells[i] : json_string(cells[i]);
+    }
+    out += "}\n";
+  }
+  return out;
+}
+
+struct FindFormat {
+  std::string_view name;
+  std::string (*write)(const db::RawDatabase& db, const std::vector<long>& records);
+};
+
+constexpr FindFormat kFindFormats[] = {
+    {"lines", lines_output}, {kCsvFormat, csv_output}, {"tsv", tsv_output}, {"json", json_output}};
+
+int find_command(const Args& a, std::ostream& out, std::ostream&) {
+  const FindQuery q = parse_query(a);
+  bool count = false;
+  for (const auto& [name, value] : a.options) count = count || name == "--count";
+  const std::string format = a.format.empty() ? "lines" : a.format;
+  if (count && !a.format.empty()) bad("--count prints a number; it takes no --format");
+  const FindFormat* f = nullptr;
+  for (const FindFormat& row : kFindFormats) {
+    if (row.name == format) f = &row;
+  }
+  if (f == nullptr) {
+    bad("unknown format " + text::quoted(format) + "; use " + format_names(kFindFormats, ", "));
+  }
+  const CheckedDatabase c = read_checked(a.positional[0]);
+  const std::vector<long> found = find_records(c.read.db, q);
+  if (count) {
+    out << found.size() << '\n';
+  } else if (!found.empty()) {
+    out << f->write(c.read.db, found);
+  }
+  return found.empty() ? 1 : kExitOk;
+}
+
+}  // namespace
+
+FindQuery parse_query(const Args& a) {
+  FindQuery q;
+  bool year = false, month = false, source = false;
+  for (const auto& [name, value] : a.options) {
+    if (name == "--surname") {
+      once(q.surname, name, value);
+    } else if (name == "--given") {
+      once(q.given, name, value);
+    } else if (name == "--second") {
+      once(q.second, name, value);
+    } else if (name == "--sounds-like") {
+      once(q.sounds_like, name, value);
+    } else if (name == "--source-title") {
+      once(q.source_title, name, value);
+    } else if (name == "--exact") {
+      q.exact = true;
+    } else if (name == "--case-sensitive") {
+      q.case_sensitive = true;
+    } else if (name == "--year") {
+      if (std::exchange(year, true)) bad("--year given twice");
+      const std::size_t dash = value.find('-');
+      q.year_from = number(name, value.substr(0, dash), db::kMinYear, db::kMaxYear);
+      q.year_to = dash == std::string::npos
+                      ? q.year_from
+                      : number(name, value.substr(dash + 1), db::kMinYear, db::kMaxYear);
+      if (q.year_from > q.year_to) {
+        bad("--year " + value + " cannot match: " + std::to_string(q.year_from) + " is after " +
+            std::to_string(q.year_to));
+      }
+    } else if (name == "--month") {
+      if (std::exchange(month, true)) bad("--month given twice");
+      q.month = number(name, value, 1, kMaxStoredMonth);
+    } else if (name == "--source") {
+      if (std::exchange(source, true)) bad("--source given twice");
+      q.source = number(name, value, 1, db::kMaxCitedSource);
+    } else if (name == "--event") {
+      if (q.events) bad("--event given twice");
+      if (value.empty()) bad("--event needs letters");
+      q.events.emplace();
+      for (char c : value) {
+        int code = c == '-' ? 0 : -1;
+        for (int k = 1; k < db::kEventCodes; ++k) {
+          if (db::kEventLetters[k] == std::string_view(&c, 1)) code = k;
+        }
+        if (code < 0) {
+          bad("--event " + text::quoted(value) + ": " + text::quoted(std::string(1, c)) +
+              " is no event letter (b m d l p c r a k, - for none)");
+        }
+        (*q.events)[static_cast<std::size_t>(code)] = true;
+      }
+    }
+  }
+  return q;
+}
+
+std::vector<long> find_records(const db::RawDatabase& db, const FindQuery& q) {
+  if (q.source > static_cast<int>(db.sources.size())) {
+    bad("--source " + std::to_string(q.source) + " cannot match: the database has " +
+        std::to_string(db.sources.size()) + (db.sources.size() == 1 ? " source" : " sources"));
+  }
+  const auto all = [](const std::string&) { return true; };
+  std::function<bool(const std::string&)> surname_test = all;
+  if (q.surname) surname_test = NameTest(q, *q.surname);
+  std::vector<char> surname_ok = passing(db.surnames, surname_test);
+  if (q.sounds_like) {
+    const std::int16_t code = search::soundalike_code(*q.sounds_like);
+    surname_ok[0] = false;
+    for (std::size_t k = 0; k < db.soundalike.size() && k < db.surnames.size(); ++k) {
+      surname_ok[k + 1] = surname_ok[k + 1] && db.soundalike[k] == code;
+    }
+  }
+  const std::vector<char> given_ok =
+      q.given ? passing(db.names, NameTest(q, *q.given)) : std::vector<char>{1};
+  const std::vector<char> second_ok =
+      q.second ? passing(db.names, NameTest(q, *q.second)) : std::vector<char>{1};
+  std::vector<char> title_ok{1};
+  if (q.source_title) {
+    const std::string want = q.case_sensitive ? *q.source_title : fold(*q.source_title);
+    title_ok.assign(db.sources.size() + 1, 0);
+    title_ok[0] = want.empty();
+    for (std::size_t s = 0; s < db.sources.size(); ++s) {
+      const std::string& title = db.sources[s][0];
+      title_ok[s + 1] = (q.case_sensitive ? title : fold(title)).find(want) != std::string::npos;
+    }
+  }
+
+  std::vector<long> found;
+  db::SurnameScan scan;
+  const int surnames = static_cast<int>(db.first_record.size());
+  const auto first = [&](int k) { return db.first_record[static_cast<std::size_t>(k) - 1]; };
+  for (long r = 1; r <= static_cast<long>(db.records.size()); ++r) {
+    const db::EventRecord& rec = db.records[static_cast<std::size_t>(r - 1)];
+    const db::EventFields e = db::split_event(rec.event);
+    if (q.month != 0 && e.month != q.month) continue;
+    if (q.source != 0 && e.source != q.source) continue;
+    if (q.events && !(*q.events)[static_cast<std::size_t>(e.code)]) continue;
+    if (q.year_from != 0) {
+      const int year = db::split_date(rec.date).year;
+      if (year < q.year_from || year > q.year_to) continue;
+    }
+    if (!passes(given_ok, rec.given) || !passes(second_ok, rec.second)) continue;
+    if (!passes(title_ok, e.source)) continue;
+    if (!passes(surname_ok, scan.owner(r, surnames, first))) continue;
+    found.push_back(r);
+  }
+  return found;
+}
+
+std::string find_output(const db::RawDatabase& db, const std::vector<long>& records,
+                        std::string_view format) {
+  for (const FindFormat& f : kFindFormats) {
+    if (f.name == format) return f.write(db, records);
+  }
+  return {};
+}
+
+namespace {
+
+constexpr Option kFindOptions[] = {
+    {"--surname", true},      {"--given", true},       {"--second", true},
+    {"--exact", false},       {"--sounds-like", true}, {"--year", true},
+    {"--month", true},        {"--event", true},       {"--source", true},
+    {"--source-title", true}, {"--count", false},      {"--case-sensitive", false},
+};
+
+}  // namespace
+
+const Command kFindCommand{
+    .name = "find",
+    .summary = "list the records that match filters",
+    .usage = "DIR [FILTER...] [--format lines|csv|tsv|json] [--count] [--case-sensitive]",
+    .help =
+        "Prints the records of the database in DIR that pass every filter given, in\n"
+        "database order. Filters:\n"
+        "  --surname TEXT, --given TEXT, --second TEXT\n"
+        "                      the name starts with TEXT (with --exact: is TEXT)\n"
+        "  --sounds-like NAME  surnames with NAME's sound-alike code, as the viewer's\n"
+        "                      sound-alike search lists them\n"
+        "  --year Y, --year A-B\n"
+        "                      the year Y, or A to B inclusive (1100..2099)\n"
+        "  --month M           the month as stored, 1..32\n"
+        "  --event LETTERS     one of the event letters (b m d l p c r a k; - for none):\n"
+        "                      --event bm, --event=b-\n"
+        "  --source N          the source numbered N\n"
+        "  --source-title TEXT a source whose title contains TEXT\n"
+        "Arguments are UTF-8, turned into code page 437 first (a character it lacks by\n"
+        "its ASCII transliteration). Names and titles compare folded: both sides with\n"
+        "their glyphs transliterated to ASCII and in lower case, so nunez finds Ñúñez;\n"
+        "--case-sensitive compares the bytes.\n"
+        "\n"
+        "--format lines (the default): the record number, a tab and the record's line as\n"
+        "  the viewer shows it, 80 characters with trailing blanks.\n"
+        "--format csv: the rows of export --format csv, with its header.\n"
+        "--format tsv: the nine fields of events.tsv, with its header.\n"
+        "--format json: one object a line, keyed by the CSV column names; numbers as\n"
+        "  numbers, absent values left out.\n"
+        "--count prints only the number of records.\n"
+        "\n"
+        "Exit status as grep's: 0 when a record matches, 1 when none does (nothing is\n"
+        "written; --count prints 0), 2 on any error: bad usage, a filter that cannot\n"
+        "match (a bad year, a source past the sources), a database that check finds an\n"
+        "error in, a file that cannot be read.\n",
+    .handler = find_command,
+    .min_args = 1,
+    .max_args = 1,
+    .takes = {.format = true, .formats = "lines, csv, tsv or json", .options = kFindOptions},
+    .failure_status = 2,
+};
+
+}  // namespace vrd::tool

@@ -1,0 +1,43 @@
+// vrdtool find: the records of a database that match filters, as record lines, CSV, the source
+// format's rows or JSON Lines, or their number.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/format.h"
+#include "db/raw.h"
+#include "tool/common/command.h"
+
+namespace vrd::tool {
+
+// The filters, all ANDed; texts already in code page 437.
+struct FindQuery {
+  std::optional<std::string> surname, given, second;  // the name starts with it (whole: exact)
+  bool exact = false;
+  bool case_sensitive = false;             // names and titles compared as bytes, not folded
+  std::optional<std::string> sounds_like;  // surnames with its sound-alike code
+  int year_from = 0, year_to = 0;          // 0: any year
+  int month = 0;                           // 1..32; 0: any month
+  std::optional<std::array<bool, db::kEventCodes>> events;  // codes allowed
+  int source = 0;                                           // 0: any source
+  std::optional<std::string> source_title;                  // a title containing it
+};
+
+// The query of the command's filter options; throws a usage error naming the bad filter.
+FindQuery parse_query(const Args& a);
+
+// The numbers of the matching records in database order. A filter that no database of this
+// size can match (a source past its sources) throws a usage error.
+std::vector<long> find_records(const db::RawDatabase& db, const FindQuery& q);
+
+// The output formats: "lines" (the default), "csv", "tsv", "json".
+std::string find_output(const db::RawDatabase& db, const std::vector<long>& records,
+                        std::string_view format);
+
+// vrdtool find.
+extern const Command kFindCommand;
+
+}  // namespace vrd::tool

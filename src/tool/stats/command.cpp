@@ -1,0 +1,55 @@
+// vrdtool stats: counts over a database.
+#include "tool/common/command.h"
+#include "text/quote.h"
+#include "tool/common/formats.h"
+#include "tool/stats/stats.h"
+
+namespace vrd::tool {
+namespace {
+
+struct StatsFormat {
+  std::string_view name;
+  std::string (*write)(const Stats& s);
+};
+
+constexpr StatsFormat kStatsFormats[] = {
+    {"text", stats_text}, {kCsvFormat, stats_csv}, {"json", stats_json}};
+
+int stats_command(const Args& a, std::ostream& out, std::ostream&) {
+  const StatsFormat* format = a.format.empty() ? &kStatsFormats[0] : nullptr;
+  for (const StatsFormat& f : kStatsFormats) {
+    if (f.name == a.format) format = &f;
+  }
+  if (format == nullptr) {
+    usage_error("stats", "unknown format " + text::quoted(a.format) + "; use " +
+                             format_names(kStatsFormats, ", "));
+  }
+  const CheckedDatabase c = read_checked(a.positional[0]);
+  out << format->write(compute_stats(c.read.db, c.report.findings));
+  return kExitOk;
+}
+
+}  // namespace
+
+const Command kStatsCommand{
+    .name = "stats",
+    .summary = "count records by event, initial, decade and source",
+    .usage = "DIR [--format text|csv|json]",
+    .help =
+        "Prints for the database in DIR: the numbers of records, surnames, names and\n"
+        "sources; the records by event letter (- for none), by initial letter of their\n"
+        "surname, by decade and by source (with its title; - for none); the 20 surnames\n"
+        "with most records (ties in surname order); the number of each kind of warning\n"
+        "check reports. A database that check finds an error in is refused (exit 1).\n"
+        "\n"
+        "--format text (the default): a table of at most 80 columns.\n"
+        "--format csv: RFC 4180, CRLF line ends, the columns section,item,title,count;\n"
+        "  section is total, event, initial, decade, source, surname or warning.\n"
+        "--format json: one object: records, surnames, names, sources, then by_event,\n"
+        "  by_initial, by_decade, by_source, top_surnames and warnings, each a list of\n"
+        "  {\"item\", \"count\"} (by_source also \"title\").\n",
+    .handler = stats_command,
+    .takes = {.format = true, .formats = "text, csv or json"},
+};
+
+}  // namespace vrd::tool

@@ -1,0 +1,197 @@
+#include "tool/stats/stats.h"
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+
+#include "db/format.h"
+#include "text/cp437.h"
+#include "tool/common/json.h"
+#include "tool/export/csv.h"
+
+namespace vrd::tool {
+namespace {
+
+constexpr int kTextWidth = 80;
+
+// What the viewer's legend says of the five common letters.
+std::string_view event_meaning(std::string_view letter) {
+  static const std::pair<std::string_view, std::string_view> kMeanings[] = {
+      {"b", "born or baptized"}, {"m", "married"},        {"d", "died"}, {"l", "lived"},
+      {"p", "parented"},         {"-", "no event letter"}};
+  for (const auto& [l, m] : kMeanings) {
+    if (l == letter) return m;
+  }
+  return "";
+}
+
+std::string initial_of(const std::string& surname) {
+  if (surname.empty()) return "other";
+  char c = surname[0];
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return c >= 'A' && c <= 'Z' ? std::string(1, c) : "other";
+}
+
+// The first `width` characters of a UTF-8 text.
+std::string cut(const std::string& utf8, int width) {
+  int chars = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && chars++ == width) {
+      return utf8.substr(0, i);
+    }
+  }
+  return utf8;
+}
+
+struct Section {
+  const char* csv_name;
+  const char* json_name;
+  const char* heading;
+  const std::vector<Count> Stats::*rows;
+};
+
+constexpr Section kSections[] = {
+    {"event", "by_event", "records by event letter", &Stats::by_event},
+    {"initial", "by_initial", "records by initial letter of the surname", &Stats::by_initial},
+    {"decade", "by_decade", "records by decade", &Stats::by_decade},
+    {"source", "by_source", "records by source", &Stats::by_source},
+    {"surname", "top_surnames", "surnames with most records", &Stats::top_surnames},
+    {"warning", "warnings", "check warnings", &Stats::warnings},
+};
+
+std::vector<std::pair<const char*, long>> totals(const Stats& s) {
+  return {
+      {"records", s.records}, {"surnames", s.surnames}, {"names", s.names}, {"sources", s.sources}};
+}
+
+}  // namespace
+
+Stats compute_stats(const db::RawDatabase& db, const Findings& findings) {
+  Stats s;
+  s.records = static_cast<long>(db.records.size());
+  s.surnames = static_cast<long>(db.surnames.size());
+  s.names = static_cast<long>(db.names.size());
+  s.sources = static_cast<long>(db.sources.size());
+
+  std::vector<long> events(db::kEventCodes), sources(db.sources.size() + 1),
+      per_surname(db.surnames.size() + 1);
+  std::map<std::string, long> initials;
+  std::map<int, long> decades;
+  db::SurnameScan scan;
+  const int surnames = static_cast<int>(db.first_record.size());
+  for (long r = 1; r <= s.records; ++r) {
+    const db::EventRecord& rec = db.records[static_cast<std::size_t>(r - 1)];
+    const db::EventFields e = db::split_event(rec.event);
+    ++events[static_cast<std::size_t>(e.code)];
+    if (static_cast<std::size_t>(e.source) < sources.size()) ++sources[e.source];
+    const int year = db::split_date(rec.date).year;
+    ++decades[year - year % 10];
+    const auto k = static_cast<std::size_t>(scan.owner(
+        r, surnames, [&](int j) { return db.first_record[static_cast<std::size_t>(j) - 1]; }));
+    ++per_surname[k];
+    ++initials[k >= 1 ? initial_of(db.surnames[k - 1]) : "other"];
+  }
+  for (int code = 0; code < db::kEventCodes; ++code) {
+    if (events[code] == 0) continue;
+    const std::string_view letter = db::kEventLetters[code];
+    s.by_event.push_back({letter.empty() ? "-" : std::string(letter), "", events[code]});
+  }
+  for (const auto& [initial, n] : initials) {
+    if (initial != "other") s.by_initial.push_back({initial, "", n});
+  }
+  if (initials.contains("other")) s.by_initial.push_back({"other", "", initials["other"]});
+  for (const auto& [decade, n] : decades) s.by_decade.push_back({std::to_string(decade), "", n});
+  for (std::size_t src = 1; src < sources.size(); ++src) {
+    s.by_source.push_back(
+        {std::to_string(src), text::cp437_to_utf8(db.sources[src - 1][0]), sources[src]});
+  }
+  if (sources[0] > 0) s.by_source.push_back({"-", "", sources[0]});
+
+  std::vector<std::size_t> order(db.surnames.size());
+  std::iota(order.begin(), order.end(), 1);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (per_surname[a] != per_surname[b]) return per_surname[a] > per_surname[b];
+    return db.surnames[a - 1] < db.surnames[b - 1];
+  });
+  for (std::size_t i = 0; i < order.size() && i < kTopSurnames; ++i) {
+    if (per_surname[order[i]] == 0) break;
+    s.top_surnames.push_back(
+        {text::cp437_to_utf8(db.surnames[order[i] - 1]), "", per_surname[order[i]]});
+  }
+
+  std::map<std::string, long> kinds;
+  for (const Finding& f : findings.sorted()) {
+    if (f.severity == Severity::kWarning) ++kinds[f.kind];
+  }
+  for (const auto& [kind, n] : kinds) s.warnings.push_back({kind, "", n});
+  return s;
+}
+
+std::string stats_text(const Stats& s) {
+  std::string out;
+  const auto line = [&](long count, const std::string& label) {
+    std::string n = std::to_string(count);
+    std::string text = std::string(n.size() < 9 ? 9 - n.size() : 0, ' ') + n + "  " + label;
+    out += cut(text, kTextWidth) + '\n';
+  };
+  out += "database\n";
+  for (const auto& [name, n] : totals(s)) line(n, name);
+  for (const Section& sec : kSections) {
+    out += '\n';
+    out += sec.heading;
+    out += '\n';
+    const std::vector<Count>& rows = s.*sec.rows;
+    if (rows.empty()) out += "           none\n";
+    std::size_t width = 0;
+    for (const Count& c : rows) width = std::max(width, c.item.size());
+    for (const Count& c : rows) {
+      std::string label = c.item;
+      std::string extra(sec.rows == &Stats::by_event ? event_meaning(c.item) : "");
+      if (sec.rows == &Stats::by_source) {
+        label = std::string(width - c.item.size(), ' ') + c.item;
+        extra = c.item == "-" ? "no source" : c.title;
+      }
+      if (sec.rows == &Stats::by_decade) label += "s";
+      if (!extra.empty()) label += "  " + std::string(extra);
+      line(c.count, label);
+    }
+  }
+  return out;
+}
+
+std::string stats_csv(const Stats& s) {
+  std::string out = "section,item,title,count\r\n";
+  for (const auto& [name, n] : totals(s)) csv_row(out, {"total", name, "", std::to_string(n)});
+  for (const Section& sec : kSections) {
+    for (const Count& c : s.*sec.rows) {
+      csv_row(out, {sec.csv_name, c.item, c.title, std::to_string(c.count)});
+    }
+  }
+  return out;
+}
+
+std::string stats_json(const Stats& s) {
+  std::string out = "{";
+  for (const auto& [name, n] : totals(s)) {
+    out += json_string(name) + ":" + std::to_string(n) + ",";
+  }
+  bool first_section = true;
+  for (const Section& sec : kSections) {
+    if (!first_section) out += ",";
+    first_section = false;
+    out += json_string(sec.json_name) + ":[";
+    bool first = true;
+    for (const Count& c : s.*sec.rows) {
+      if (!first) out += ",";
+      first = false;
+      out += "{\"item\":" + json_string(c.item);
+      if (sec.rows == &Stats::by_source && c.item != "-")
+        out += ",\"title\":" + json_string(c.title);
+      out += ",\"count\":" + std::to_string(c.count) + "}";
+    }
+    out += "]";
+  }
+  return out + "}\n";
+}
+
+}  // namespace vrd::tool

@@ -1,0 +1,45 @@
+// vrdtool stats: counts over a database that check finds no error in, as an aligned table, CSV
+// or JSON.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tool/check/check.h"
+#include "tool/common/command.h"
+
+namespace vrd::tool {
+
+// One counted row: what it counts ("b", "A", "1840", a source number, a surname, a warning
+// kind), an optional title (a source's), and how many.
+struct Count {
+  std::string item;
+  std::string title;
+  long count = 0;
+};
+
+// Texts are UTF-8 (code page 437 glyphs).
+struct Stats {
+  long records = 0, surnames = 0, names = 0, sources = 0;
+  std::vector<Count> by_event;      // "b", "m", ... in event code order; "-" for no letter
+  std::vector<Count> by_initial;    // "A".."Z", then "other" for any other first character
+  std::vector<Count> by_decade;     // "1840" for 1840..1849, ascending
+  std::vector<Count> by_source;     // "1".."25" with titles, "-" for no source
+  std::vector<Count> top_surnames;  // at most 20, most records first, ties in surname order
+  std::vector<Count> warnings;      // check's warning kinds, in kind order
+};
+
+inline constexpr std::size_t kTopSurnames = 20;
+
+// Only the rows with a count above 0, except that every source is listed.
+Stats compute_stats(const db::RawDatabase& db, const Findings& findings);
+
+std::string stats_text(const Stats& s);  // aligned, at most 80 columns a line
+std::string stats_csv(const Stats& s);   // section,item,title,count
+std::string stats_json(const Stats& s);  // one object
+
+// vrdtool stats.
+extern const Command kStatsCommand;
+
+}  // namespace vrd::tool
