@@ -41,7 +41,7 @@ cpu=$(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
   echo "- CPU: ${cpu:-unknown}, $(nproc) cores online ($(grep -c '^processor' /proc/cpuinfo) listed)"
   echo "- Kernel: $(uname -srm)"
   echo "- Compiler: $(first_line g++ --version)"
-  echo "- ncurses: $(dpkg-query -W -f='${Version}' libncursesw6 2>/dev/null || echo unknown);" \
+  echo "- terminfo: libtinfo6 $(dpkg-query -W -f='${Version}' libtinfo6 2>/dev/null || echo unknown);" \
     "less: $(first_line less --version);" \
     "strace: $(command -v strace >/dev/null && first_line strace -V || echo 'not installed')"
   echo
@@ -55,36 +55,46 @@ cpu=$(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
     "$work/termbytes-terminal-colours.md" | head -n 10
   echo
   cat <<'LIMITS'
-## Where ncursesw sets the limit
+## Where a target is not met
 
-What the figures above owe to ncursesw 6.4 rather than to vrdview, as measured on 2026-12-21 with
-strace and perf; kept here because the tables do not show it.
+vrdview's terminal layer is its own over terminfo (src/console/terminal.cpp); the targets are
+1.10x the floor in bytes, 1.0x less's CPU per one-line scroll and 0.5x per page, 3 system calls a
+key, less's latency and start-up, and 3.9 MiB of memory. Measured on 2026-12-21 (callgrind over
+300 one-line scrolls, the harness's trace). Met on both terminals: 3.0 system calls a key (less
+3.0 a scroll, 4.3 a page), peak memory 3.4 MiB (3480 KiB), and bytes within 1.10x of the floor for the
+first screen, a highlight move, a one-line scroll each way, PgDn and the source view. Not met:
 
-- **Returning to normal text.** Drawing normal text after any coloured text, ncurses sends
-  `ESC(B ESC[m ESC[39;49m ESC[37m ESC[40m` (24 bytes: exit attribute mode, then the original
-  pair, then both colours of pair 0 again) where `ESC[37m` (5 bytes) would do, and it sets the
-  highlight's colours with both colours (`ESC[97m ESC[40m`, 10 bytes, where 5 would do). It does
-  so whenever the new rendition is plain normal text; a refresh always ends in normal text. Of the
-  148 bytes of a highlight move on xterm-256color (floor 115, 1.29x), 24 are these two; without
-  them it would be about 124 bytes (1.08x). With `VRDVIEW_COLORS=terminal`, pair 0 is the
-  terminal's own colours and the return costs 14 bytes (`ESC[39;49m ESC(B ESC[m`).
-- **Reading a key.** `wgetch` reads one byte per read(2) and polls before each further byte of a
-  sequence (the wait for a lone Escape), and polls once more when asked whether a key waits: an
-  arrow key costs 8 of the 9 system calls of a one-line scroll. less reads a key in one read(2),
-  3 system calls a key in all. Bytes pushed back with `ungetch` are not decoded into keys again,
-  so reading the burst ahead for curses is no way round it.
-- **Writing a refresh.** ncurses flushes its output at every cursor move (mvcur), one write(2)
-  each: a page took 28 to 33 system calls and the first screen about 40 writes.
-  `src/console/write_gather.cpp` now gathers a refresh into one write (a page: 11 system calls).
-- **CPU per key.** perf over a session of 800 one-line scrolls puts about a third of vrdview's
-  CPU in ncurses itself (doupdate about 21%, wgetch 7.5%, wadd_wchnstr 5.6%), 17% in the one
-  write(2) to the pseudo-terminal, 15% in sleeping and waking up for the key and about 15% in
-  vrdview's own formatting and drawing. less needs none of the ncurses part and reads its key in
-  one system call.
-- **Start-up.** Linking ncursesw and its terminfo library in (their static archives are installed)
-  cut about 0.4 ms of CPU from exec to the first screen, most of the gap to less (perf stat, 25
-  start-ups each), but lintian refuses the package then (`E: vrdview: embedded-library
-  ncurses`), so they stay shared libraries.
+- **Title to menu (1.23x on xterm-256color, 1.24x on tmux-256color).** One key shows two
+  screens: the "INITIALIZING DATABASE" notice is presented before the tables load, then the menu.
+  The floor counts only title to menu. On xterm-256color the notice costs 150 bytes (clear and
+  three lines) and the menu after it 1155 (1.09x the title-to-menu floor); on tmux-256color, which
+  has no bce, blanking the title for the notice costs about 640 bytes of spaces. The notice is
+  part of the screens and stays.
+- **Escape to the menu on xterm-256color (1.34x; 1.06x on tmux-256color).** The floor finds that
+  scrolling the whole screen up by 19 lines lines up the browser's bottom rows with the menu's top;
+  the backend scrolls only when the list says it scrolled by one line, and otherwise clears or
+  rewrites rows. Searching every shift on every present would cost CPU on every key for this one
+  step.
+- **CPU per one-line scroll (108 µs on xterm-256color, 112 µs on tmux-256color; less 71 and
+  65 µs: 1.5x and 1.7x).** The browser redraws its whole 14-line list into the screen model on
+  every scroll (record formatting about 20% and Screen::write about 21% of vrdview's user-space
+  instructions over a session of scrolls), and the backend then compares the rows with what the
+  terminal shows (about 36%, present with its row diff, the rows the scroll moved taken over
+  without being formatted again) before sending two rows and a scroll; less formats and sends one
+  line. Reading the key is 4%. Both programs make 3 system calls a scroll, so the kernel's part
+  (the pty write, poll and read) is alike and the gap is user space: drawing only the new line
+  would need the browser to stop redrawing its list, which is the screens' behaviour, not the
+  terminal's. The CPU figures vary by about 1.5x between runs on this shared machine.
+- **CPU per page (147 and 140 µs; less 204 and 201 µs: 0.72x and 0.70x, the target 0.5x).** The
+  same cost: 14 lines formatted and compared whole, 13 of them sent.
+- **Key to screen for a one-line scroll on xterm-256color (0.20 ms; less 0.18 ms).** The time is
+  mostly the CPU above; on tmux-256color it is below less's (0.14 against 0.17 ms), and a page is
+  quicker than less's on both (0.25 and 0.19 ms against 0.27 and 0.36 ms).
+- **Start-up on tmux-256color (10.2 ms median; less 6.6 ms; on xterm-256color 7.6 against
+  10.2 ms).** Wall times on this machine spread from 2 to 24 ms, so the medians do not separate
+  the two programs; the CPU of a start-up and exit is 2.8 and 3.2 ms against less's 2.7 and
+  2.5 ms, the difference mostly loading the database's tables (0.28 ms in the benchmark suite
+  below) and reading the terminfo entry.
 
 LIMITS
   echo "## vrdtool find against grep"

@@ -1,18 +1,21 @@
 # Finds the Debian packages the build needs and names the missing ones instead of failing later
 # with a missing header. `make` runs scripts/ensure-deps first, which installs them where it can.
-# The programs need only ncursesw; without GoogleTest (and Google Benchmark) the tests (and the
-# benchmarks) are left out of the build, as `make run` builds, and one failing test names the
-# package, so that a test run never passes without them.
-set(CURSES_NEED_WIDE TRUE)
-set(CURSES_NEED_NCURSES TRUE)
-find_package(Curses QUIET)
+# The programs need only the terminfo library (libtinfo, its header and pkg-config file from
+# libncurses-dev; curses.h is read for its key codes alone); without GoogleTest (and Google
+# Benchmark) the tests (and the benchmarks) are left out of the build, as `make run` builds, and
+# one failing test names the package, so that a test run never passes without them.
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(TINFO QUIET IMPORTED_TARGET tinfo)
+endif()
+find_path(VRD_CURSES_HEADER curses.h)
 find_package(GTest QUIET)
 if(VRD_BENCH)
   find_package(benchmark QUIET)
 endif()
 
 set(vrd_missing "")
-if(NOT CURSES_FOUND)
+if(NOT TINFO_FOUND OR NOT VRD_CURSES_HEADER)
   list(APPEND vrd_missing libncurses-dev)
 endif()
 set(vrd_test_missing "")
@@ -33,10 +36,7 @@ if(vrd_missing)
                       "Install them with: sudo apt-get install ${vrd_missing_text}")
 endif()
 
-if(NOT TARGET Curses::ncursesw)
-  add_library(Curses::ncursesw INTERFACE IMPORTED)
-  set_target_properties(Curses::ncursesw PROPERTIES
-    INTERFACE_INCLUDE_DIRECTORIES "${CURSES_INCLUDE_DIRS}"
-    INTERFACE_LINK_LIBRARIES "${CURSES_LIBRARIES}"
-    INTERFACE_COMPILE_DEFINITIONS "NCURSES_WIDECHAR=1;_XOPEN_SOURCE_EXTENDED=1")
+if(NOT TARGET Tinfo::tinfo)
+  add_library(Tinfo::tinfo INTERFACE IMPORTED)
+  set_target_properties(Tinfo::tinfo PROPERTIES INTERFACE_LINK_LIBRARIES PkgConfig::TINFO)
 endif()

@@ -69,7 +69,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VRD_MAINTAINER}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps finds the libraries the programs link: the ncursesw runtime, libc, libstdc++.
+# dpkg-shlibdeps finds the libraries the programs link: the terminfo runtime (libtinfo6), libc, libstdc++.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text-mode viewer for a genealogical database of event records")
 # The summary is the first line of the Description field; this text follows it.

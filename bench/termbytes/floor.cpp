@@ -482,7 +482,8 @@ void Planner::rows(const Terminal& from, std::string& out) const {
           const int ch_len = utf8_length(w.ch);
           for (int s2 : *writers) {
             relax(content, c + 1, s2, cost + sgr(s, s2) + ch_len, with(Op::kWrite));
-            if (!caps_.rep || run < 2) continue;
+            // terminfo's rep sends its character with %c: one byte, so only ASCII repeats.
+            if (!caps_.rep || run < 2 || ch_len != 1) continue;
             for (int n : {run - 1, same_last[content][c] - c}) {
               if (n < 1) continue;
               relax(content, c + n + 1, s2, cost + sgr(s, s2) + ch_len + count_len(n),

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "term_model.h"
+#include "support/term_model.h"
 
 namespace termbytes {
 

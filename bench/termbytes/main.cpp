@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "floor.h"
-#include "pty_session.h"
-#include "term_model.h"
+#include "support/pty_session.h"
+#include "support/term_model.h"
 #include "terminfo.h"
 
 namespace tb = termbytes;
@@ -221,6 +221,9 @@ const char* kUpAtTop = "Up on the first record (no change)";
 const char* kHighlight = "Down within the page (highlight move)";
 const char* kScroll = "Down on the last line (one-line scroll)";
 const char* kPage = "PgDn";
+const char* kScrollUp = "Up on the first line (one-line scroll up)";
+const char* kSource = "Enter: the record's source below the list";
+const char* kEscape = "Escape: from the browser to the main menu";
 const char* kLessStart = "less: start-up to the first screen";
 const char* kLessScroll = "less: j (one-line scroll)";
 const char* kLessPage = "less: f (next page)";
@@ -243,8 +246,12 @@ void open_browser(Driven& d, Steps* steps) {
   d.expect("Enter ESC to quit", kLetter);
 }
 
-void quit_vrdview(Driven& d) {
-  d.send("\x1b");
+void quit_vrdview(Driven& d, Steps* steps = nullptr) {
+  if (steps) {
+    steps->add(kEscape, d.press("\x1b"));
+  } else {
+    d.send("\x1b");
+  }
   d.expect("MAIN MENU", "Escape from the browser");
   d.send("4");
   d.send("\r");
@@ -271,7 +278,13 @@ void measure_vrdview(const Options& o, const tb::TermInfo& ti, Steps& steps,
     top += 13;
     capture_list(d.screen(), top, lines);
   }
-  quit_vrdview(d);
+  d.send(ti.home);
+  for (int i = 0; i < o.scroll_keys; ++i) steps.add(kScrollUp, d.press(ti.up));
+  for (int i = 0; i < 10; ++i) {
+    d.send(ti.down);
+    steps.add(kSource, d.press("\r"));
+  }
+  quit_vrdview(d, &steps);
   tb::Usage u = d.wait();
   if (!WIFEXITED(u.status) || WEXITSTATUS(u.status) != 0) {
     g_checks.notes.push_back("vrdview on " + ti.name + " ended with wait status " +
@@ -499,7 +512,9 @@ void report(std::ostream& out, const Options& o, const std::vector<TerminalResul
          "current background only where terminfo declares back-colour erase (`bce`: "
          "xterm-256color yes, tmux-256color no), otherwise with the default background. ECH and "
          "REP are used only where terminfo has them (xterm-256color has both, tmux-256color "
-         "neither). Every floor is replayed on the model and checked against the screen "
+         "neither), and REP only for a character of one byte: terminfo's `rep` sends its "
+         "character with `%c`, so through `tparm` it cannot repeat a box-drawing glyph of two or "
+         "three UTF-8 bytes. Every floor is replayed on the model and checked against the screen "
          "after. It is an achievable sequence, not a proven optimum: moving the cursor up to "
          "reuse a row, or two scrolls in one step, are not tried. The final cursor position "
          "counts only when the cursor is visible; a scroll region may be left set.\n\n"

@@ -9,18 +9,12 @@
 
 #include "app/app.h"
 #include "console/terminal.h"
-#include "console/write_gather.h"
 #include "db/files.h"
 #include "db/format.h"
 #include "text/cp437.h"
 #include "text/error.h"
 #include "text/quote.h"
 #include "text/utf8.h"
-
-// vrdview's write(2), which curses' calls reach too: a refresh goes to the terminal in one write.
-extern "C" ssize_t write(int fd, const void* data, std::size_t size) {
-  return vrd::console::gather_or_write(fd, data, size);
-}
 
 namespace {
 

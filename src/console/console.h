@@ -24,6 +24,10 @@ class Console {
   void set_colours(Colours c) { screen_.set_colours(c); }
   void write(std::string_view text, bool line_end = false) { screen_.write(text, line_end); }
 
+  // Rows top..bottom show their text moved by `lines` (1 up, -1 down) once drawn: the list tells
+  // the terminal so that it can scroll them.
+  void scrolled(int top, int bottom, int lines) { backend_.scrolled(top, bottom, lines); }
+
   // Shows the screen and blocks until a key arrives; returns its key text (never empty).
   std::string wait_key();
   void beep() { backend_.beep(); }

@@ -1,4 +1,4 @@
-// The console on a real terminal, through ncursesw: the 25x80 model drawn at the top left in code
+// The console on a real terminal, over terminfo: the 25x80 model drawn at the top left in code
 // page 437 glyphs, keys decoded into DOS key texts.
 #pragma once
 
@@ -36,8 +36,10 @@ class TerminalBackend : public Backend {
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
-  // Draws the rows that changed since the last present and places the cursor; one refresh.
+  // Sends what changed since the last present, and the cursor's place, in one write. Throws
+  // TerminalInterrupted (SIGHUP) when the terminal is gone.
   void present(const Screen& screen) override;
+  void scrolled(int top, int bottom, int lines) override;
   // Blocks without using the processor while waiting. Throws TerminalInterrupted.
   std::string read_key(bool wait) override;
   void beep() override;

@@ -114,7 +114,10 @@ class Browser {
           --pos_.cursor;
           return false;
         }
-        if (pos_.top > 1) --pos_.top;
+        if (pos_.top > 1) {
+          --pos_.top;
+          con_.scrolled(kListTop, kListTop + kListLines - 1, -1);
+        }
         break;
       case key::kDown:
         if (pos_.cursor < lines_drawn_) {
@@ -122,7 +125,10 @@ class Browser {
           ++pos_.cursor;
           return false;
         }
-        if (pos_.top + (kListLines - 1) < records) ++pos_.top;
+        if (pos_.top + (kListLines - 1) < records) {
+          ++pos_.top;
+          con_.scrolled(kListTop, kListTop + kListLines - 1, 1);
+        }
         break;
       case key::kPgUp:
         pos_.top = static_cast<std::int16_t>(std::max(1, pos_.top - (kListLines - 1)));

@@ -1,4 +1,4 @@
-// The terminal backend on a pseudo-terminal: real byte sequences decoded through curses into key
+// The terminal backend on a pseudo-terminal: real byte sequences decoded from terminfo into key
 // texts, and the terminal modes it sets while open and gives back when closed.
 #include "console/terminal.h"
 
@@ -288,7 +288,7 @@ TEST(TerminalBackend, SignalOutsideTheKeyWaitRestoresTheTerminalAndEnds) {
   ASSERT_TRUE(child.started());
   ASSERT_EQ(child.message(), "M101");
   const termios open_modes = child.modes();
-  ASSERT_EQ(open_modes.c_lflag & (ICANON | ECHO), 0u);  // curses' cbreak and noecho
+  ASSERT_EQ(open_modes.c_lflag & (ICANON | ECHO), 0u);  // keys one at a time, no echo
   ASSERT_EQ(child.message(), "W");
 
   kill(child.pid(), SIGTERM);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -155,6 +157,23 @@ std::vector<std::string> parse_keys(std::string_view line) {
     }
   }
   return keys;
+}
+
+std::vector<TranscriptStep> transcript_steps(std::string_view name) {
+  const Transcript t =
+      read_transcript(std::string(VRD_TRANSCRIPT_DIR) + "/" + std::string(name) + ".txt");
+  std::vector<TranscriptStep> steps;
+  for (const Step& step : t.steps) steps.push_back({step.keys, step.rows});
+  return steps;
+}
+
+std::vector<std::string> transcript_names() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(VRD_TRANSCRIPT_DIR)) {
+    if (entry.path().extension() == ".txt") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string transcript_row(const console::Screen& s, int row) {

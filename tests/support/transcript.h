@@ -34,4 +34,14 @@ std::string transcript_row(const console::Screen& s, int row);
 // The key texts of a "keys:" line.
 std::vector<std::string> parse_keys(std::string_view line);
 
+// A transcript's steps: the key texts of each "keys:" line and the rows of the screen after them
+// (none where the program ends), for replaying it some other way.
+struct TranscriptStep {
+  std::vector<std::string> keys;
+  std::vector<std::string> rows;
+};
+std::vector<TranscriptStep> transcript_steps(std::string_view name);
+// Every transcript's name.
+std::vector<std::string> transcript_names();
+
 }  // namespace vrd::test

@@ -31,7 +31,7 @@ expect_eq "$EXIT_STATUS" 1 "exit status with TERM unset"
 grep -q "TERM" "$TERM_SCRATCH/err" || fail "TERM unset: error text does not name TERM"
 pass "unusable terminal types"
 
-# Curses has the terminal once the pane switches to the alternate screen.
+# The program has the terminal once the pane switches to the alternate screen.
 _full_screen() { [[ "$(_tmux display-message -p -t "$TERM_SESSION" '#{alternate_on}')" == 1 ]]; }
 wait_full_screen() { poll _full_screen || fail "vrdview did not take over the terminal"; }
 

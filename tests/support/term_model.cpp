@@ -1,4 +1,4 @@
-#include "term_model.h"
+#include "support/term_model.h"
 
 #include <algorithm>
 #include <vector>

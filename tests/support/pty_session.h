@@ -2,6 +2,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <string>
@@ -43,6 +44,14 @@ class PtySession {
   Usage wait(int timeout_ms);
   // Sends SIGTERM, then as wait.
   Usage terminate(int timeout_ms);
+
+  pid_t pid() const { return pid_; }
+  // The terminal's modes as the program set them.
+  termios modes() const;
+  // Gives the terminal a new size (the program gets SIGWINCH).
+  void resize(int rows, int cols);
+  // Closes the terminal's other side, as when a terminal window is closed.
+  void close_terminal();
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -1,8 +1,9 @@
-#include "pty_session.h"
+#include "support/pty_session.h"
 
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,11 +54,33 @@ PtySession::~PtySession() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  close(master_);
+  if (master_ >= 0) close(master_);
+}
+
+termios PtySession::modes() const {
+  termios t{};
+  tcgetattr(master_, &t);
+  return t;
+}
+
+void PtySession::resize(int rows, int cols) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtySession::close_terminal() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
 }
 
 Burst PtySession::read_from(Clock::time_point since, int first_byte_ms, int quiet_ms) {
   Burst burst;
+  if (master_ < 0) {
+    burst.closed = true;
+    return burst;
+  }
   Clock::time_point last = since;
   bool got = false;
   char buffer[65536];
