@@ -54,13 +54,15 @@ package: build/build.ninja
 	cd build && cpack
 
 # The libFuzzer targets of fuzz/ under ASan+UBSan: replays the corpus, then fuzzes each target for
-# FUZZ_SECONDS seconds (0: replay only).
+# FUZZ_SECONDS seconds (0: replay only) in FUZZ_JOBS processes each, and prints the executions of
+# each target.
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
 fuzz:
 	@scripts/ensure-deps test clang libclang-rt-dev
 	cmake --preset fuzz
 	cmake --build --preset fuzz
-	fuzz/run build-fuzz $(FUZZ_SECONDS)
+	FUZZ_JOBS=$(FUZZ_JOBS) fuzz/run build-fuzz $(FUZZ_SECONDS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

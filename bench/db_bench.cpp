@@ -1,4 +1,5 @@
-// Database loading at the fixed dimensions, and the text unpacker on typical surnames and lines.
+// Database loading at the fixed dimensions, and the text unpacker and packer on typical surnames
+// and lines.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "db/files.h"
 #include "db/packed.h"
 #include "db/tables.h"
+#include "support/packed_oracle.h"
 #include "support/test_db.h"
 
 namespace {
@@ -134,5 +136,44 @@ void BM_UnpackSourceLines(benchmark::State& state) {
   unpack_all(state, lines, db::PackTarget::kLine);
 }
 BENCHMARK(BM_UnpackSourceLines);
+
+// The packer, as build uses it: every surname, and every source line of 25 full sources; beside
+// it the packer that tries every dictionary entry at every position, which it replaced.
+using Packer = db::PackResult (*)(std::string_view, db::PackTarget);
+
+void pack_all(benchmark::State& state, const std::vector<std::string>& texts, db::PackTarget target,
+              Packer packer = db::pack) {
+  std::size_t chars = 0;
+  for (const auto& t : texts) chars += t.size();
+  for (auto _ : state) {
+    for (const auto& t : texts) benchmark::DoNotOptimize(packer(t, target));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(chars));
+}
+
+void BM_PackSurnames(benchmark::State& state) {
+  static const auto surnames = make_surnames(db::Dimensions{}.surnames);
+  pack_all(state, surnames, db::PackTarget::kSurname);
+}
+BENCHMARK(BM_PackSurnames);
+
+void BM_PackSourceLines(benchmark::State& state) {
+  static const auto lines = make_source_lines(db::kMaxSources * db::kLinesPerSource);
+  pack_all(state, lines, db::PackTarget::kLine);
+}
+BENCHMARK(BM_PackSourceLines);
+
+void BM_PackSurnamesByScan(benchmark::State& state) {
+  static const auto surnames = make_surnames(db::Dimensions{}.surnames);
+  pack_all(state, surnames, db::PackTarget::kSurname, test::pack_by_scan);
+}
+BENCHMARK(BM_PackSurnamesByScan);
+
+void BM_PackSourceLinesByScan(benchmark::State& state) {
+  static const auto lines = make_source_lines(db::kMaxSources * db::kLinesPerSource);
+  pack_all(state, lines, db::PackTarget::kLine, test::pack_by_scan);
+}
+BENCHMARK(BM_PackSourceLinesByScan);
 
 }  // namespace

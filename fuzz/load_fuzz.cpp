@@ -32,7 +32,9 @@ void expect_agrees_with_reader(const db::Tables& t, const db::DatabaseRead& read
     FUZZ_CHECK(t.names[i + 1] == raw.names[i], "name " + std::to_string(i + 1));
   }
   FUZZ_CHECK(read.source_lines % db::kLinesPerSource == 0, "loaded a part source");
-  FUZZ_CHECK(t.source_count == static_cast<int>(raw.sources.size()), "source count");
+  // The reader keeps only the sources check can judge, but counts every line.
+  FUZZ_CHECK(t.source_count == static_cast<int>(read.source_lines / db::kLinesPerSource),
+             "source count");
   for (std::size_t s = 0; s < db::kMaxSources; ++s) {
     const std::string expected = s < raw.sources.size() ? raw.sources[s][0] : "";
     FUZZ_CHECK(db::unpack(t.source_titles[s + 1]) == expected, "title " + std::to_string(s + 1));

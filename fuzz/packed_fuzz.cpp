@@ -50,7 +50,8 @@ void expect_line_reads_back(const std::string& packed) {
   files.open_text(1, "line");
   for (int i = 0; i < 2; ++i) {
     FUZZ_CHECK(!files.at_end(1), "line " + std::to_string(i + 1) + " missing");
-    const std::string line = files.read_line(1);
+    // Whatever its length: the caps of the name list and the source file are the loader's.
+    const std::string line = files.read_capped_line(1, packed.size()).bytes;
     FUZZ_CHECK(line == packed, "read back \"" + printable(line) + "\"");
   }
   FUZZ_CHECK(files.at_end(1), "more than two lines");
@@ -99,6 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::string text = vrd::db::unpack(input);
   FUZZ_CHECK(text.size() <= 3 * input.size(), "unpacked to " + std::to_string(text.size()));
+  FUZZ_CHECK(vrd::db::unpacked_size(input) == text.size(),
+             "unpacked_size " + std::to_string(vrd::db::unpacked_size(input)));
   for (PackTarget target : {PackTarget::kSurname, PackTarget::kLine}) {
     round_trip(input, target);
     round_trip(text, target);

@@ -16,6 +16,8 @@ std::string_view message_of(FileErrorKind kind) {
       return "Input past end of file";
     case FileErrorKind::kBadLength:
       return "Bad file length";
+    case FileErrorKind::kLineTooLong:
+      return "Line too long";
   }
   return "File error";
 }

@@ -12,11 +12,18 @@ namespace vrd::db {
 
 // kCannotRead: the file exists but cannot be opened for reading, or is not a regular file.
 // kBadLength: a record or surname file that is empty, not whole records or too large, or a name
-// list of too many lines.
-enum class FileErrorKind { kNotFound, kCannotRead, kBadRecordNumber, kPastEnd, kBadLength };
+// list of too many lines. kLineTooLong: a line of a text file longer than its texts may be.
+enum class FileErrorKind {
+  kNotFound,
+  kCannotRead,
+  kBadRecordNumber,
+  kPastEnd,
+  kBadLength,
+  kLineTooLong
+};
 
 // "File not found", "File cannot be read", "Bad record number", "Input past end of file",
-// "Bad file length".
+// "Bad file length", "Line too long".
 std::string_view message_of(FileErrorKind kind);
 
 class FatalFileError;

@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
 #include "db/error.h"
+#include "db/packed.h"
 
 namespace vrd::db {
 namespace {
@@ -169,22 +171,60 @@ RecordBytes Files::read_record(int slot, std::int32_t n) {
   return rec;
 }
 
-std::string Files::read_line(int slot) {
+Files::CappedLine Files::read_capped_line(int slot, std::size_t max_bytes) {
   Open& f = slot_ref(slot);
   if (f.mode != Mode::kText) throw std::logic_error(f.name + " is not open as text");
   if (at_end(slot)) f.fail(FileErrorKind::kPastEnd);
-  std::string line;
-  bool after_lf = false;  // the previous byte was a 10 taken into the line
-  for (int c = f.peek(); c >= 0 && c != kFileEnd; c = f.peek()) {
-    f.get();
-    if (c == kLineEnd && !after_lf) {
-      if (f.peek() == '\n') f.get();
-      break;
+  CappedLine line;
+  // Keeps the bytes of [from, to), but no more than max_bytes in all; bytes 0 are dropped.
+  auto keep = [&](const std::uint8_t* from, const std::uint8_t* to) {
+    const auto n = static_cast<std::uintmax_t>(to - from);
+    const std::uintmax_t room = line.stored < max_bytes ? max_bytes - line.stored : 0;
+    line.stored += n;
+    const auto k = static_cast<std::size_t>(std::min(n, room));
+    if (k == 0) return;
+    if (std::memchr(from, 0, k) == nullptr) {
+      line.bytes.append(reinterpret_cast<const char*>(from), k);
+    } else {
+      std::remove_copy(from, from + k, std::back_inserter(line.bytes), 0);
     }
-    after_lf = c == '\n';
-    if (c != 0) line.push_back(static_cast<char>(c));
+  };
+  // The first byte 13 or 26 of [from, end), or end.
+  auto line_stop = [](const std::uint8_t* from, const std::uint8_t* end) {
+    const auto n = static_cast<std::size_t>(end - from);
+    const void* cr = std::memchr(from, kLineEnd, n);
+    const auto* stop = cr ? static_cast<const std::uint8_t*>(cr) : end;
+    const void* eof = std::memchr(from, kFileEnd, static_cast<std::size_t>(stop - from));
+    return eof ? static_cast<const std::uint8_t*>(eof) : stop;
+  };
+  bool after_lf = false;  // the previous byte taken into the line was a 10
+  while (f.fill()) {
+    const std::uint8_t* from = f.buf.data() + f.pos;
+    const std::uint8_t* const end = f.buf.data() + f.len;
+    const std::uint8_t* const stop = line_stop(from, end);
+    if (stop != from) after_lf = stop[-1] == '\n';
+    keep(from, stop);
+    f.pos += static_cast<std::size_t>(stop - from);
+    if (stop == end) continue;
+    if (*stop == kFileEnd) break;  // left unread: it ends the file
+    ++f.pos;
+    if (after_lf) {  // a 13 right after a 10 of the line belongs to the line
+      keep(stop, stop + 1);
+      after_lf = false;
+      continue;
+    }
+    if (f.peek() == '\n') f.get();
+    break;
   }
   return line;
+}
+
+std::string Files::read_line(int slot, std::size_t max_chars) {
+  CappedLine line = read_capped_line(slot, max_stored_bytes(max_chars));
+  if (line.stored > max_stored_bytes(max_chars) || unpacked_size(line.bytes) > max_chars) {
+    fail(slot, FileErrorKind::kLineTooLong);
+  }
+  return std::move(line.bytes);
 }
 
 bool Files::at_end(int slot) {

@@ -38,8 +38,18 @@ class Files {
   RecordBytes read_record(int slot, std::int32_t n);
 
   // The next line of the text file in `slot`: up to byte 13 (a following byte 10 is skipped),
-  // bytes 0 dropped. Throws kPastEnd when the end (physical, or a byte 26) has been reached.
-  std::string read_line(int slot);
+  // bytes 0 dropped. Throws kPastEnd when the end (physical, or a byte 26) has been reached, and
+  // kLineTooLong when the line's text is longer than `max_chars` characters (or takes more than
+  // max_stored_bytes(max_chars) bytes, whatever it decodes to). The line is returned packed.
+  std::string read_line(int slot, std::size_t max_chars = kMaxSourceLineChars);
+  // The next line as read_line reads it, whatever its length: at most `max_bytes` of it kept in
+  // `bytes`, its whole length (bytes 0 included, the line end not) in `stored`. Memory stays
+  // within `max_bytes` however long the line is.
+  struct CappedLine {
+    std::string bytes;
+    std::uintmax_t stored = 0;
+  };
+  CappedLine read_capped_line(int slot, std::size_t max_bytes);
   // True when nothing is left to read or the next byte is 26 (text) / nothing is left (binary).
   bool at_end(int slot);
   // The next 16-bit little-endian integer of the binary file in `slot`; bytes past the end read

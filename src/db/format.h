@@ -22,6 +22,14 @@ inline constexpr int kMaxCount = 32767;  // records, surnames, name list lines: 
 inline constexpr int kMaxSources = 25;   // source titles the record line can show
 inline constexpr int kLetters = 26;      // letter tables hold entries 0..26, 1 = 'A'
 inline constexpr int kLinesPerSource = 4;
+// The longest texts of the two text files, in decoded characters: a name of the name list (what
+// the viewer's prompts take) and a source line. Stored, a character takes at most two bytes (the
+// escape), so a line of more bytes than that is too long whatever it decodes to.
+inline constexpr std::size_t kMaxNameChars = 255;
+inline constexpr std::size_t kMaxSourceLineChars = 1000;
+constexpr std::size_t max_stored_bytes(std::size_t chars) {
+  return 2 * chars;
+}
 inline constexpr std::uint8_t kLineEnd = 13;     // CR; a following LF belongs to the line end
 inline constexpr std::uint8_t kFileEnd = 26;     // Ctrl-Z ends a text file
 inline constexpr std::uint8_t kSurnamePad = 32;  // surname records are padded with blanks

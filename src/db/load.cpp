@@ -22,7 +22,7 @@ std::int16_t name_lines(Files& files) {
   files.open_text(kMeasureSlot, kNameFile);
   int lines = 0;
   while (!files.at_end(kMeasureSlot)) {
-    files.read_line(kMeasureSlot);
+    files.read_line(kMeasureSlot, kMaxNameChars);
     if (++lines > kMaxCount) files.fail(kMeasureSlot, FileErrorKind::kBadLength);
   }
   files.close(kMeasureSlot);
@@ -75,7 +75,7 @@ void load_names(Files& files, Tables& t) {
   files.open_text(kNameSlot, kNameFile);
   for (int i = 1; i <= t.dims.names; ++i) {
     if (files.at_end(kNameSlot)) continue;
-    std::string line = files.read_line(kNameSlot);
+    std::string line = files.read_line(kNameSlot, kMaxNameChars);
     if (!line.empty()) t.names[i] = unpack(line);
   }
   files.close(kNameSlot);

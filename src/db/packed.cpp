@@ -70,6 +70,55 @@ Single single_code(std::uint8_t ch, PackTarget target, bool last) {
   return {{kEscape, ch}, 2};
 }
 
+// What the packer looks up instead of trying every entry at every position: for each byte the
+// first dictionary's entries starting with it (in entry order, code 0 after the last), for each
+// pair of bytes the code of the first second-dictionary entry spelling it (0 for none; a later
+// entry with the same text could never be chosen), and for each byte and target its code on its
+// own, in the middle of a text and at its end.
+struct Triple {
+  std::uint8_t next[2];  // the entry's second and third characters
+  std::uint8_t code;     // 0 past the last entry of the row
+};
+struct Index {
+  std::array<std::array<Triple, kFirstEntries + 1>, 256> triples;
+  // pairs[pair_row[first]][second]; row 0, of the bytes no entry starts with, is all 0. Small
+  // enough to stay in the first-level cache, as a table of every pair of bytes would not.
+  std::array<std::uint8_t, 256> pair_row;
+  std::array<std::array<std::uint8_t, 256>, 40> pairs;
+  std::array<std::array<Single, 256>, 4> singles;  // [target * 2 + last][byte]
+};
+
+const Index& entry_index() {
+  static const Index index = [] {
+    Index x{};
+    for (int e = 0; e < kFirstEntries; ++e) {
+      const std::string_view entry = first_entry(e);
+      auto& row = x.triples[static_cast<std::uint8_t>(entry[0])];
+      auto free = std::find_if(row.begin(), row.end(), [](const Triple& t) { return t.code == 0; });
+      *free = {{static_cast<std::uint8_t>(entry[1]), static_cast<std::uint8_t>(entry[2])},
+               static_cast<std::uint8_t>(kFirstCode + e)};
+    }
+    std::uint8_t rows = 1;
+    for (int e = kSecondEntries; e-- > 0;) {
+      const std::string_view pair = second_entry(e);
+      std::uint8_t& row = x.pair_row[static_cast<std::uint8_t>(pair[0])];
+      if (row == 0) row = rows++;
+      x.pairs.at(row)[static_cast<std::uint8_t>(pair[1])] =
+          static_cast<std::uint8_t>(kSecondCode + e);
+    }
+    for (PackTarget target : {PackTarget::kSurname, PackTarget::kLine}) {
+      for (int last = 0; last < 2; ++last) {
+        for (int ch = 0; ch < 256; ++ch) {
+          x.singles[static_cast<int>(target) * 2 + last][ch] =
+              single_code(static_cast<std::uint8_t>(ch), target, last == 1);
+        }
+      }
+    }
+    return x;
+  }();
+  return index;
+}
+
 std::string describe(std::uint8_t ch) {
   return "character " + std::to_string(ch);
 }
@@ -128,6 +177,24 @@ std::string unpack(std::string_view packed) {
   return out;
 }
 
+std::size_t unpacked_size(std::string_view packed) {
+  std::size_t size = 0;
+  const std::size_t n = packed.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<std::uint8_t>(packed[i]);
+    if (c == kEscape) {
+      size += ++i < n ? 1 : 0;
+    } else if (c <= kPlus || c == kEight) {
+      size += 1;
+    } else if (c < kSecondCode) {
+      size += 3;
+    } else if (c != 255) {
+      size += 2;  // 255 lies past the second dictionary and adds nothing
+    }
+  }
+  return size;
+}
+
 std::string unpack_surname(const RecordBytes& record) {
   std::size_t n = record.size();
   while (n > 0 && record[n - 1] == kSurnamePad) --n;
@@ -136,25 +203,6 @@ std::string unpack_surname(const RecordBytes& record) {
 
 namespace {
 
-// The dictionary entries by their first byte, in entry order, so that packing looks only at the
-// entries that can start at a position.
-struct EntriesByByte {
-  std::array<std::vector<int>, 256> first, second;
-};
-const EntriesByByte& entries_by_byte() {
-  static const EntriesByByte table = [] {
-    EntriesByByte t;
-    for (int e = 0; e < kFirstEntries; ++e) {
-      t.first[static_cast<std::uint8_t>(first_entry(e)[0])].push_back(e);
-    }
-    for (int e = 0; e < kSecondEntries; ++e) {
-      t.second[static_cast<std::uint8_t>(second_entry(e)[0])].push_back(e);
-    }
-    return t;
-  }();
-  return table;
-}
-
 // The fewest bytes of a text, a surname longer than its record included.
 PackResult pack_any_length(std::string_view text, PackTarget target) {
   PackResult result;
@@ -162,38 +210,45 @@ PackResult pack_any_length(std::string_view text, PackTarget target) {
     result.error = why;
     return result;
   }
-  // Fewest bytes by dynamic programming from the end; at equal cost the longer entry wins. Each
+  // Fewest bytes by dynamic programming from the end; at equal cost the entry offered first wins:
+  // the first dictionary's in entry order, then the second's, then the character on its own. Each
   // position keeps the bytes it is stored with, so the walk below only replays what was chosen.
   const std::size_t n = text.size();
   constexpr int kNone = std::numeric_limits<int>::max() / 2;
   struct Step {
-    int cost = kNone;  // bytes for text[i..]; kNone while no way to store it is known
-    int span = 0;      // characters stored by `bytes`; 0 exactly while cost is kNone
-    std::uint8_t bytes[2] = {0, 0};
-    int size = 0;
+    int cost;  // bytes for text[i..]; kNone while no way to store it is known
+    int span;  // characters stored by `bytes`; 0 exactly while cost is kNone
+    std::uint8_t bytes[2];
+    int size;
   };
-  std::vector<Step> steps(n + 1);
-  steps[n].cost = 0;
+  // Names and source lines fit the steps on the stack; only a longer text allocates.
+  constexpr std::size_t kOnStack = 128;
+  std::array<Step, kOnStack> near;
+  std::vector<Step> far;
+  if (n + 1 > kOnStack) far.resize(n + 1);
+  Step* const steps = n + 1 > kOnStack ? far.data() : near.data();
+  steps[n] = {0, 0, {0, 0}, 0};
   auto offer = [&](std::size_t i, int span, Single code) {
     const int cost = code.size + steps[i + span].cost;
     if (cost < steps[i].cost) steps[i] = {cost, span, {code.bytes[0], code.bytes[1]}, code.size};
   };
-  const EntriesByByte& by_byte = entries_by_byte();
+  const Index& index = entry_index();
+  const auto& middle = index.singles[static_cast<int>(target) * 2];
+  const auto& end = index.singles[static_cast<int>(target) * 2 + 1];
+  const auto* t = reinterpret_cast<const std::uint8_t*>(text.data());
   for (std::size_t i = n; i-- > 0;) {
-    std::string_view rest = text.substr(i);
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    for (int e : by_byte.first[lead]) {
-      const std::string_view entry = first_entry(e);  // its first byte is text[i]
-      if (rest.size() >= 3 && rest[1] == entry[1] && rest[2] == entry[2]) {
-        offer(i, 3, {{static_cast<std::uint8_t>(kFirstCode + e), 0}, 1});
+    steps[i] = {kNone, 0, {0, 0}, 0};
+    if (i + 2 < n) {
+      for (const Triple* e = index.triples[t[i]].data(); e->code != 0; ++e) {
+        if (e->next[0] == t[i + 1] && e->next[1] == t[i + 2]) offer(i, 3, {{e->code, 0}, 1});
       }
     }
-    for (int e : by_byte.second[lead]) {
-      if (rest.size() >= 2 && rest[1] == second_entry(e)[1]) {
-        offer(i, 2, {{static_cast<std::uint8_t>(kSecondCode + e), 0}, 1});
+    if (i + 1 < n) {
+      if (const std::uint8_t code = index.pairs[index.pair_row[t[i]]][t[i + 1]]; code != 0) {
+        offer(i, 2, {{code, 0}, 1});
       }
     }
-    Single single = single_code(static_cast<std::uint8_t>(text[i]), target, i + 1 == n);
+    const Single& single = (i + 1 == n ? end : middle)[t[i]];
     if (single.size > 0) offer(i, 1, single);
   }
   if (steps[0].span == 0 && n > 0) {
@@ -206,6 +261,7 @@ PackResult pack_any_length(std::string_view text, PackTarget target) {
   }
   // A position with a finite cost leads to one with a finite cost, so every span here is >= 1.
   std::string& out = result.bytes;
+  out.reserve(static_cast<std::size_t>(steps[0].cost));
   for (std::size_t i = 0; i < n; i += steps[i].span) {
     out.append(reinterpret_cast<const char*>(steps[i].bytes), steps[i].size);
   }

@@ -16,6 +16,9 @@ std::string_view second_dictionary();
 // Decodes packed text. Pure, total: every byte string gives some text.
 std::string unpack(std::string_view packed);
 
+// unpack(packed).size(), without making the text.
+std::size_t unpacked_size(std::string_view packed);
+
 // A surname record decoded: its trailing blanks removed, then unpacked.
 std::string unpack_surname(const RecordBytes& record);
 

@@ -1,8 +1,12 @@
 #include "db/raw.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "db/error.h"
@@ -30,12 +34,22 @@ void put_le16(std::string& out, std::int16_t v) {
   out.append(reinterpret_cast<const char*>(b), 2);
 }
 
+// Writes the file whole; a failure names the file and the system's reason.
 void write_file(const std::string& dir, std::string_view name, const std::string& bytes) {
-  auto path = std::filesystem::path(dir) / std::string(name);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw text::Error(text::ErrorKind::kFile, "cannot write " + path.string());
+  const std::string path = (std::filesystem::path(dir) / std::string(name)).string();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int error = fd < 0 ? errno : 0;
+  for (std::string_view rest = bytes; error == 0 && !rest.empty();) {
+    const ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error = n < 0 ? errno : EIO;
+    if (n > 0) rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    throw text::Error(text::ErrorKind::kFile, path,
+                      std::string("cannot write: ") + std::strerror(error));
+  }
 }
 
 std::string label(std::string_view kind, std::size_t i) {
@@ -71,11 +85,30 @@ std::vector<RecordBytes> read_records(Files& files, std::string_view name, FileF
   return out;
 }
 
-// Every line of a text file, decoded.
-std::vector<std::string> read_lines(Files& files, std::string_view name, FileFound& found) {
+// The lines of a text file, decoded, at most `keep` of them, each cut to `max_chars` characters;
+// `count` is set to the number of lines and every longer line is listed in `long_lines`.
+std::vector<std::string> read_lines(Files& files, std::string_view name, FileFound& found,
+                                    std::size_t max_chars, std::size_t keep, std::size_t& count,
+                                    std::vector<LongLine>& long_lines) {
   std::vector<std::string> lines;
+  count = 0;
   if (!open_found(files, name, &Files::open_text, found)) return lines;
-  while (!files.at_end(kSlot)) lines.push_back(unpack(files.read_line(kSlot)));
+  const std::size_t max_bytes = max_stored_bytes(max_chars);
+  while (!files.at_end(kSlot)) {
+    Files::CappedLine line = files.read_capped_line(kSlot, max_bytes);
+    ++count;
+    const bool kept = lines.size() < keep;
+    if (!kept && line.bytes.empty() && line.stored == 0) continue;  // a run of empty lines
+    std::string text = kept ? unpack(line.bytes) : std::string();
+    const std::size_t chars = kept ? text.size() : unpacked_size(line.bytes);
+    if (line.stored > max_bytes || chars > max_chars) {
+      if (long_lines.size() <= static_cast<std::size_t>(kMaxCount)) {
+        long_lines.push_back({count, line.stored, line.stored > max_bytes ? 0 : chars});
+      }
+      text.resize(std::min(text.size(), max_chars));
+    }
+    if (kept) lines.push_back(std::move(text));
+  }
   files.close_all();
   return lines;
 }
@@ -131,9 +164,11 @@ DatabaseRead read_files(const std::string& dir) {
   for (const RecordBytes& b : read_records(files, kSurnameFile, r.surnames)) {
     db.surnames.push_back(unpack_surname(b));
   }
-  db.names = read_lines(files, kNameFile, r.names);
-  const std::vector<std::string> lines = read_lines(files, kSourceFile, r.sources);
-  r.source_lines = lines.size();
+  db.names = read_lines(files, kNameFile, r.names, kMaxNameChars, kMaxCount + 1, r.name_lines,
+                        r.long_names);
+  const std::vector<std::string> lines =
+      read_lines(files, kSourceFile, r.sources, kMaxSourceLineChars,
+                 (kMaxCitedSource + 1) * kLinesPerSource, r.source_lines, r.long_source_lines);
   for (std::size_t i = 0; i + kLinesPerSource <= lines.size(); i += kLinesPerSource) {
     std::array<std::string, kLinesPerSource> group;
     std::copy_n(lines.begin() + static_cast<long>(i), kLinesPerSource, group.begin());
@@ -163,6 +198,7 @@ DatabaseRead as_read(RawDatabase db) {
   r.surnames = whole(db.surnames.size() * kRecordSize);
   r.names = whole(0);
   r.sources = whole(0);
+  r.name_lines = db.names.size();
   r.source_lines = db.sources.size() * kLinesPerSource;
   r.index = whole(static_cast<std::size_t>(index_file_size(static_cast<long>(db.surnames.size()))));
   r.index_values = r.index.size / 2;

@@ -39,11 +39,21 @@ struct FileFound {
 // than 32767 records; the source file gives its whole groups of four lines; the index file is read
 // for as many surnames as the surname file holds (without one, as many as the index's size gives),
 // bytes past its end reading as 0.
+// A text line longer than its texts may be (kMaxNameChars, kMaxSourceLineChars) is kept cut to
+// that length and listed; lines past the first 32768 names, or past the first 100 sources, are
+// counted but not kept.
+struct LongLine {
+  std::size_t line = 0;      // 1-based
+  std::uintmax_t bytes = 0;  // bytes it holds, without the line end
+  std::size_t chars = 0;     // characters it decodes to; 0 when too many bytes to decode
+};
 struct DatabaseRead {
   RawDatabase db;
   FileFound records, surnames, names, sources, index;
+  std::size_t name_lines = 0;    // lines the name list file holds
   std::size_t source_lines = 0;  // lines the source file holds
   std::size_t index_values = 0;  // 16-bit values the index file holds whole
+  std::vector<LongLine> long_names, long_source_lines;
 };
 DatabaseRead read_files(const std::string& dir);
 

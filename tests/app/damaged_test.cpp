@@ -502,14 +502,35 @@ TEST(Damaged, ManySourcesLongLinesAndControlBytes) {
          }
        },
        kOk},
-      {"source lines of 81, 200 and 2000 characters",
+      {"source lines of 81, 200 and 1000 characters, a name of 255",
        [](TestDb& t) {
          t.raw().sources[0][1] = std::string(81, 'a');
          t.raw().sources[1][0] = std::string(200, 'b');
-         t.raw().sources[2][3] = std::string(2000, 'c');
+         t.raw().sources[2][3] = std::string(1000, 'c');
+         t.raw().names.back() = "z" + std::string(254, '~');
          t.write();
        },
        kOk},
+      {"a source line of 1001 characters",
+       [](TestDb& t) {
+         t.raw().sources[2][3] = std::string(1001, 'c');
+         t.write();
+       },
+       "Line too long | File: TAL1D.VRD"},
+      {"a name of 256 characters",
+       [](TestDb& t) {
+         t.raw().names.back() = "z" + std::string(255, '~');
+         t.write();
+       },
+       "Line too long | File: TAL1C.VRD"},
+      {"a name line of 600 bytes that decode to nothing",
+       [](TestDb& t) {
+         t.write();
+         std::ifstream in(t.path(db::kNameFile), std::ios::binary);
+         const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+         t.write_bytes(db::kNameFile, bytes + std::string(600, '\xff') + "\r\n");
+       },
+       "Line too long | File: TAL1C.VRD"},
       {"control bytes in names, surnames and sources",
        [](TestDb& t) {
          t.raw().names[0] = "\x1b]0;title\x07";

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/packed_oracle.h"
+
 namespace vrd::db {
 namespace {
 
@@ -54,6 +56,7 @@ TEST(Unpack, DecodesEachKindOfCode) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(unpack(c.packed), c.text) << ::testing::PrintToString(c.packed);
+    EXPECT_EQ(unpacked_size(c.packed), c.text.size()) << ::testing::PrintToString(c.packed);
   }
 }
 
@@ -225,6 +228,38 @@ TEST(Pack, EveryShortTextIsStoredOrRefused) {
     for (PackTarget target : {PackTarget::kLine, PackTarget::kSurname}) {
       expect_stored_or_refused(text, target);
       if (HasFailure()) return;  // one text's report is enough
+    }
+  }
+}
+
+// The indexed packer gives the bytes, or the refusal, of the one that tries every entry at every
+// position (its message, to which a surname too long adds how much of it fits): on every text of up
+// to two bytes, the three-byte texts of the special characters, and random text weighted toward the
+// dictionary entries.
+TEST(Pack, AgreesWithThePackerThatScansEveryEntry) {
+  std::vector<std::string> texts;
+  for (int a = 0; a < 256; ++a) {
+    texts.push_back(std::string(1, static_cast<char>(a)));
+    for (int b = 0; b < 256; ++b) texts.push_back({static_cast<char>(a), static_cast<char>(b)});
+  }
+  const std::string special("\r\n\x1a\0\x1e(>+8.t h~\x01\xff", 16);
+  for (char a : special) {
+    for (char b : special) {
+      for (char c : special) texts.push_back({a, b, c});
+    }
+  }
+  std::mt19937 rng(7);
+  for (int n = 0; n < 20000; ++n) texts.push_back(random_text(rng, n % 2 == 0 ? 60 : 12));
+  texts.push_back("the ingles and forties. Not  for the notings.\r\nab, ph; sh: th) th! y ");
+  for (const std::string& text : texts) {
+    for (PackTarget target : {PackTarget::kLine, PackTarget::kSurname}) {
+      const PackResult fast = pack(text, target);
+      const PackResult slow = test::pack_by_scan(text, target);
+      ASSERT_EQ(fast.ok, slow.ok) << ::testing::PrintToString(text);
+      ASSERT_EQ(fast.bytes, slow.bytes) << ::testing::PrintToString(text);
+      // A surname too long for its record is now also told how much of it fits.
+      ASSERT_TRUE(fast.error.starts_with(slow.error) && fast.error.empty() == slow.error.empty())
+          << ::testing::PrintToString(text) << ": " << fast.error << " / " << slow.error;
     }
   }
 }

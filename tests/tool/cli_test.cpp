@@ -144,6 +144,13 @@ TEST(Cli, PathsInMessagesShowTheirControlCharacters) {
   EXPECT_EQ(r.err, "vrdtool: error: /noU+001B[2Jwhere: no such file or folder\n");
 }
 
+// A line feed in a path cannot forge a message line.
+TEST(Cli, ALineFeedInAPathIsShownAsItsCode) {
+  ToolRun r = run_tool({"check", "/no\nvrdtool: error: forged"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vrdtool: error: /noU+000Avrdtool: error: forged: no such file or folder\n");
+}
+
 TEST(Cli, AMissingDatabaseFileIsBadData) {
   TempDir tmp;
   ToolRun r = run_tool({"dump", tmp.path()});

@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "support/test_db.h"
 #include "text/cp437.h"
 #include "text/quote.h"
+#include "tool/common/output_folder.h"
 #include "tool/export/csv.h"
 #include "tool/export/dates.h"
 #include "tool/export/gedcom.h"
@@ -713,6 +716,65 @@ TEST_F(ExportCommand, WritesANewFileAndReplacesOneOnlyWithForce) {
   EXPECT_TRUE(fs::is_symlink(file("link.ged")));
   EXPECT_EQ(read_file(file()), gedcom);
   EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"link.ged", "out.ged"}));
+}
+
+// A link to nothing is a FILE that exists: refused without --force; with it the link itself
+// becomes the file, and what it pointed to is never made.
+TEST_F(ExportCommand, ALinkToNothingIsAnExistingFile) {
+  fs::create_symlink(file("nowhere.ged"), file("link.ged"));
+  ToolRun r = run({file("link.ged")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(file("link.ged") +
+                       " already exists (a symbolic link to nothing); use --force to replace it"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(fs::is_symlink(file("link.ged")));
+  r = run({file("link.ged"), "--force"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::is_symlink(file("link.ged")));
+  EXPECT_EQ(read_file(file("link.ged")), gedcom);
+  EXPECT_EQ(entries(tmp.path()), std::vector<std::string>{"link.ged"});
+}
+
+// A name of 250 bytes is written, its temporary name within the 255-byte limit; temporary files
+// of ended runs beside FILE, in either form, are removed, those of live ones are not.
+TEST_F(ExportCommand, LongNamesAndStaleTemporaryFiles) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child), live = std::to_string(::getpid());
+  const std::string name(250, 'g');
+  const std::string stale[] = {".out.ged.tmp-" + dead + "-0",
+                               tool::temporary_prefix(name, "tmp") + dead + "-3"};
+  const std::string kept[] = {".out.ged.tmp-" + live + "-0", ".other.ged.tmp-" + dead + "-0"};
+  for (const std::string& f : stale) write_file(file(f), "half");
+  for (const std::string& f : kept) write_file(file(f), "half");
+  ASSERT_EQ(run({file()}).status, 0);
+  ToolRun r = run({file(name)});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(file(name)), gedcom);
+  std::vector<std::string> expected = {kept[0], kept[1], name, "out.ged"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries(tmp.path()), expected);
+}
+
+// A working folder deeper than an absolute path may be: FILE is named relative to it.
+TEST_F(ExportCommand, AWorkingFolderTooDeepForAnAbsolutePath) {
+  const int back = ::open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(back, 0);
+  ASSERT_EQ(::chdir(tmp.path().c_str()), 0);
+  const std::string step(200, 'd');
+  for (int i = 0; i < 25; ++i) {
+    ASSERT_EQ(::mkdir(step.c_str(), 0700), 0);
+    ASSERT_EQ(::chdir(step.c_str()), 0);
+  }
+  const ToolRun r = run_binary({"export", t.dir(), "deep.ged"});
+  const std::string written = read_file("deep.ged");
+  ASSERT_EQ(::fchdir(back), 0);
+  ::close(back);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(written, gedcom);
 }
 
 TEST_F(ExportCommand, APipeIsWrittenDirectly) {

@@ -2,6 +2,7 @@
 // files of their own kind; always all at once through a temporary folder beside it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,18 +148,63 @@ TEST_F(Output, StaleTemporaryFoldersOfEndedRunsAreRemoved) {
   const std::string stale = tmp.path(".db.tmp-" + std::to_string(child) + "-0");
   const std::string foreign = tmp.path(".db.tmp-" + std::to_string(child) + "-1");
   const std::string live = tmp.path(".db.tmp-" + std::to_string(::getpid()) + "-7");
-  for (const std::string& d : {stale, foreign, live}) {
+  // What the two-rename replace keeps the old folder in, left by a run killed between the two.
+  const std::string old = tmp.path(".db.old-" + std::to_string(child) + "-0");
+  for (const std::string& d : {stale, foreign, live, old}) {
     fs::create_directory(d);
     write_file(d + "/TAL1A.VRD", "half");
   }
   write_file(foreign + "/notes.txt", "mine");
   ToolRun r = build(db(), true);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err,
-            "vrdtool: removed the temporary folder " + stale + " that an interrupted run left\n");
+  EXPECT_NE(r.err.find("vrdtool: removed the temporary folder " + stale +
+                       " that an interrupted run left\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("vrdtool: removed the temporary folder " + old), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(stale));
+  EXPECT_FALSE(fs::exists(old));
   EXPECT_TRUE(fs::exists(foreign + "/notes.txt"));
   EXPECT_TRUE(fs::exists(live));
+}
+
+// An OUT of 250 bytes is built, its temporary folder's name cut to the 255-byte limit with a hash
+// of OUT; a stale folder of that form is removed like the long one. "--" ends the options, so
+// an OUT starting with "-" needs no "./".
+TEST_F(Output, LongNamesAndNamesStartingWithADash) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string name(250, 'o');
+  const std::string stale =
+      tmp.path(tool::temporary_prefix(name, "tmp") + std::to_string(child) + "-0");
+  ASSERT_LE(fs::path(stale).filename().string().size(), 255u);
+  fs::create_directory(stale);
+  ToolRun r = build(tmp.path(name), false);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(tmp.path(name) + "/TAL1A.VRD").empty(), false);
+  EXPECT_FALSE(fs::exists(stale));
+
+  const int back = ::open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::chdir(tmp.path().c_str()), 0);
+  r = run_tool({"build", "--", src(), "-dash"});
+  const int checked = run_tool({"check", "--", "-dash"}).status;
+  ASSERT_EQ(::fchdir(back), 0);
+  ::close(back);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(tmp.path("-dash") + "/TAL1A.VRD"));
+  EXPECT_EQ(checked, 0);
+}
+
+// A symbolic link as OUT is said to be one, whatever it points to.
+TEST_F(Output, ALinkAsOutIsRefusedAsALink) {
+  fs::create_directory_symlink(db(), tmp.path("link"));
+  const ToolRun r = build(tmp.path("link"), true);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(tmp.path("link") + " is a symbolic link; not replacing it"),
+            std::string::npos)
+      << r.err;
 }
 
 }  // namespace

@@ -137,6 +137,13 @@ std::vector<Refusal> refusals() {
        "events.tsv:2: error: line of 5019 bytes; at most 4096"},
       {"names.txt", "Ann\n" + std::string(4097, 'x') + "\n",
        "names.txt:2: error: line of 4097 bytes; at most 4096"},
+      // Texts no longer than the viewer takes: names of 255 characters, source lines of 1000.
+      {"names.txt", "Ann\n" + std::string(256, 'x') + "\n",
+       "names.txt:2: error: name of 256 characters; at most 255"},
+      {e, event_line("Bell\t" + std::string(256, 'y') + "\t\t\t1800\t\t\t\t"),
+       "events.tsv:2: error: given name of 256 characters; at most 255"},
+      {"sources.txt", "a\nb\n" + std::string(1001, 'z') + "\nd\n\ne\nf\ng\nh\n",
+       "sources.txt:3: error: source line of 1001 characters; at most 1000"},
       {e, event_line("Bell\tAnn\t" + std::string(100, 'x') + "\t\t1800\t\t\t\t"),
        "events.tsv:2: error: day \"" + std::string(80, 'x') + "\"... is not a number"},
   };

@@ -58,6 +58,7 @@ class Checker {
   CheckReport run() {
     check_files();
     check_surnames();
+    check_long_lines();
     check_names();
     check_sources();
     check_records();
@@ -142,9 +143,9 @@ class Checker {
     check_random(kRecords, kRecordFile, read_.records, "records");
     check_random(kSurnames, kSurnameFile, read_.surnames, "surnames");
     if (!read_.names.present) missing(kNames, kNameFile, read_.names);
-    if (db_.names.size() > static_cast<std::size_t>(db::kMaxCount)) {
+    if (read_.name_lines > static_cast<std::size_t>(db::kMaxCount)) {
       out().error(whole(kNames, kNameFile), "file size",
-                  std::to_string(db_.names.size()) + " lines: more than " +
+                  std::to_string(read_.name_lines) + " lines: more than " +
                       std::to_string(db::kMaxCount) + " names");
     }
     if (!read_.sources.present) {
@@ -155,8 +156,8 @@ class Checker {
                     std::to_string(read_.source_lines) + " lines, not whole sources of " +
                         std::to_string(db::kLinesPerSource) + " lines");
       }
-      judge_source_count(static_cast<long>(db_.sources.size()), whole(kSources, kSourceFile),
-                         out());
+      judge_source_count(static_cast<long>(read_.source_lines / db::kLinesPerSource),
+                         whole(kSources, kSourceFile), out());
     }
     if (!read_.index.present) return missing(kIndex, kIndexFile, read_.index);
     const auto base = static_cast<std::uintmax_t>(db::index_file_size(0));
@@ -202,6 +203,32 @@ class Checker {
       }
       seen[letter] = true;
       previous_letter = letter;
+    }
+  }
+
+  // A name or source line longer than the viewer takes: its stored bytes when too many to
+  // decode, else its characters.
+  static std::string too_long(const std::string& which, const db::LongLine& l, const char* what,
+                              std::size_t max_chars) {
+    const std::string length = l.chars == 0
+                                   ? std::to_string(l.bytes) + " bytes (more than " +
+                                         std::to_string(db::max_stored_bytes(max_chars)) + ")"
+                                   : std::to_string(l.chars) + " characters";
+    return which + length + "; " + what + " is at most " + std::to_string(max_chars) +
+           " characters";
+  }
+
+  void check_long_lines() {
+    for (const db::LongLine& l : read_.long_names) {
+      out().error(name_at(static_cast<long>(l.line)), "line too long",
+                  too_long("the name is ", l, "a name", db::kMaxNameChars));
+    }
+    for (const db::LongLine& l : read_.long_source_lines) {
+      const auto source = static_cast<long>((l.line - 1) / db::kLinesPerSource + 1);
+      out().error(
+          source_at(source), "line too long",
+          too_long("line " + std::to_string((l.line - 1) % db::kLinesPerSource + 1) + " is ", l,
+                   "a source line", db::kMaxSourceLineChars));
     }
   }
 

@@ -7,6 +7,7 @@
 #include "text/error.h"
 #include "text/quote.h"
 #include "tool/check/check.h"
+#include "tool/cli/output.h"
 #include "tool/common/command.h"
 #include "tool/common/formats.h"
 #include "tool/demo/demo.h"
@@ -59,8 +60,17 @@ const Option* own_option(const Command& c, std::string_view arg) {
 std::optional<Args> parse(const Command& c, const std::vector<std::string>& args) {
   Args a;
   const auto fail = [&](const std::string& message) { usage_error(c.name, message); };
+  bool options = true;  // until "--", after which every argument is a path
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& s = args[i];
+    if (!options) {
+      a.positional.push_back(s);
+      continue;
+    }
+    if (s == "--") {
+      options = false;
+      continue;
+    }
     if (s == "--help" || s == "-h") return std::nullopt;
     if (s == "--force" && c.takes.force) {
       a.force = true;
@@ -152,8 +162,18 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
 // What goes to standard output quotes them where it is written (text::sanitized).
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::ostringstream messages;
-  const int status = run_command(args, out, messages);
+  int status = run_command(args, out, messages);
+  out.flush();
+  std::string why = out ? "" : "write error";
+  if (auto* fd = dynamic_cast<FdOutput*>(out.rdbuf())) {
+    if (std::string reason = fd->finish(); !reason.empty()) why = reason;
+  }
+  if (!why.empty()) {
+    report(messages, Error(ErrorKind::kFile, "standard output", "cannot write: " + why), nullptr);
+    if (status == kExitOk) status = text::exit_status(ErrorKind::kFile);
+  }
   err << text::sanitized(messages.str(), true);
+  err.flush();
   return status;
 }
 

@@ -1,8 +1,11 @@
 #include "tool/common/command.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "db/raw.h"
 #include "text/quote.h"
@@ -17,18 +20,19 @@ void usage_error(std::string_view command, const std::string& message) {
   throw Error(ErrorKind::kUsage, std::string(command), message);
 }
 
-std::string read_text(const std::string& path, bool required) {
-  std::error_code ec;
-  const bool exists = fs::exists(path, ec);
-  if (!required && !exists) return "";
-  if (!exists) throw Error(ErrorKind::kFile, path, "no such file or folder");
-  // Opening a FIFO would block, so only a regular file is opened.
-  if (!fs::is_regular_file(path, ec)) throw Error(ErrorKind::kFile, path, "not a regular file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error(ErrorKind::kFile, path, "cannot read");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+void write_file(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int error = fd < 0 ? errno : 0;
+  while (error == 0 && !bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error = n < 0 ? errno : EIO;
+    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    throw Error(ErrorKind::kFile, path, std::string("cannot write: ") + std::strerror(error));
+  }
 }
 
 void need_folder(const std::string& dir) {
@@ -48,7 +52,8 @@ std::string dimensions(const db::RawDatabase& d) {
 
 void remove_stale(const OutputFolder& folder, std::ostream& err) {
   for (const std::string& p : folder.remove_stale()) {
-    err << "vrdtool: removed the temporary folder " << p << " that an interrupted run left\n";
+    err << "vrdtool: removed the temporary folder " << text::sanitized(p)
+        << " that an interrupted run left\n";
   }
 }
 

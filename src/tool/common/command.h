@@ -67,8 +67,9 @@ struct Command {
 // Throws a usage error naming the command: "NAME: MESSAGE".
 [[noreturn]] void usage_error(std::string_view command, const std::string& message);
 
-// The bytes of a source file; "" for a missing file that is not `required`.
-std::string read_text(const std::string& path, bool required);
+// Writes `bytes` as the file `path`, replacing it; throws a file error naming the path with the
+// system's reason ("No space left on device") when any of it cannot be written or the close fails.
+void write_file(const std::string& path, std::string_view bytes);
 
 // Throws a file error unless `dir` is a folder.
 void need_folder(const std::string& dir);

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 #include "text/error.h"
+#include "text/quote.h"
 
 namespace vrd::tool {
 
@@ -21,17 +23,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kTmpTag = "tmp";
-
-// ".OUT.tmp-PID-": our temporary folders beside OUT start so.
-std::string prefix_of(const fs::path& out, std::string_view tag) {
-  return "." + out.filename().string() + "." + std::string(tag) + "-";
-}
+constexpr std::string_view kOldTag = "old";
 
 // A new, empty folder beside `out` named after it; never one that exists already.
 fs::path make_beside(const fs::path& out, std::string_view tag) {
-  const std::string stem = prefix_of(out, tag) + std::to_string(::getpid()) + "-";
+  const std::string stem =
+      temporary_prefix(out.filename().string(), tag) + std::to_string(::getpid()) + "-";
   for (int n = 0;; ++n) {
-    fs::path p = out.parent_path() / (stem + std::to_string(n));
+    fs::path p = beside(out, stem + std::to_string(n));
     std::error_code ec;
     if (fs::create_directory(p, ec)) return p;
     if (ec) throw Error(ErrorKind::kFile, "cannot create " + p.string() + ": " + ec.message());
@@ -91,6 +90,60 @@ bool exchange(const fs::path& a, const fs::path& b) {
 
 }  // namespace
 
+std::string temporary_prefix(const std::string& name, std::string_view tag) {
+  std::string prefix = "." + name + "." + std::string(tag) + "-";
+  if (prefix.size() + kPidRoom <= kNameMax) return prefix;
+  // Too long for a name of its own: a cut of the name, then a hash of the whole of it.
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  const std::string tail = std::string("~") + hex + "." + std::string(tag) + "-";
+  return "." + name.substr(0, kNameMax - kPidRoom - tail.size() - 1) + tail;
+}
+
+bool is_stale(const std::string& entry, const std::string& name,
+              std::initializer_list<std::string_view> tags) {
+  for (std::string_view tag : tags) {
+    for (const std::string& prefix :
+         {"." + name + "." + std::string(tag) + "-", temporary_prefix(name, tag)}) {
+      if (!entry.starts_with(prefix)) continue;
+      // "PID-N" of a process that has ended.
+      const std::string rest = entry.substr(prefix.size());
+      const std::size_t dash = rest.find('-');
+      if (dash == 0 || dash == std::string::npos || dash > 10 || dash + 1 == rest.size() ||
+          rest.find_first_not_of("0123456789", dash + 1) != std::string::npos ||
+          rest.find_first_not_of("0123456789") != dash) {
+        continue;
+      }
+      const long pid = std::stol(rest.substr(0, dash));
+      if (pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+fs::path beside(const fs::path& path, const std::string& name) {
+  const fs::path parent = path.parent_path();
+  if (name.empty()) return parent.empty() ? fs::path(".") : parent;
+  return parent.empty() ? fs::path(name) : parent / name;
+}
+
+void need_parent_folder(const fs::path& path) {
+  const fs::path parent = beside(path, "");
+  std::error_code ec;
+  const fs::file_status st = fs::status(parent, ec);
+  if (fs::is_directory(st)) return;
+  const std::string shown = text::sanitized(parent.string());
+  if (st.type() == fs::file_type::not_found) {
+    throw Error(ErrorKind::kFile, "folder " + shown + " does not exist");
+  }
+  if (ec) throw Error(ErrorKind::kFile, "cannot use folder " + shown + ": " + ec.message());
+  throw Error(ErrorKind::kFile, shown + " is not a folder");
+}
+
 void OutputFolder::discard(const std::filesystem::path& tmp, bool swapped) const {
   std::error_code ec;
   if (swapped) {
@@ -103,12 +156,10 @@ void OutputFolder::discard(const std::filesystem::path& tmp, bool swapped) const
 OutputFolder::OutputFolder(const std::string& out, bool force,
                            std::vector<std::string_view> replaceable)
     : display_(out), force_(force), replaceable_(std::move(replaceable)) {
-  out_ = fs::absolute(out).lexically_normal();
+  // Relative as given: a working folder too deep for an absolute path must not matter.
+  out_ = fs::path(out).lexically_normal();
   if (out_.filename().empty()) out_ = out_.parent_path();  // "dir/" names dir
-  std::error_code ec;
-  if (!fs::is_directory(out_.parent_path(), ec)) {
-    throw Error(ErrorKind::kFile, "folder " + out_.parent_path().string() + " does not exist");
-  }
+  need_parent_folder(out_);
   check_replaceable();
 }
 
@@ -117,6 +168,11 @@ void OutputFolder::check_replaceable() {
   fs::file_status st = fs::symlink_status(out_, ec);
   exists_ = fs::exists(st);
   if (!exists_) return;
+  if (fs::is_symlink(st)) {
+    throw Error(ErrorKind::kUsage, display_ +
+                                       " is a symbolic link; not replacing it (give the folder "
+                                       "it points to, or another name)");
+  }
   if (!fs::is_directory(st)) {
     throw Error(ErrorKind::kUsage, display_ + " exists and is not a folder; not replacing it");
   }
@@ -133,23 +189,16 @@ void OutputFolder::check_replaceable() {
 
 std::vector<std::string> OutputFolder::remove_stale() const {
   std::vector<std::string> removed;
-  const std::string prefix = prefix_of(out_, kTmpTag);
   std::error_code ec;
-  for (fs::directory_iterator it(out_.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (!name.starts_with(prefix) || !it->is_directory(ec) || it->is_symlink(ec)) continue;
-    // ".OUT.tmp-PID-N" of a process that has ended.
-    const std::string rest = name.substr(prefix.size());
-    const std::size_t dash = rest.find('-');
-    if (dash == 0 || dash == std::string::npos ||
-        rest.find_first_not_of("0123456789-") != std::string::npos) {
+  const fs::path parent = beside(out_, "");
+  for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    if (!is_stale(p.filename().string(), out_.filename().string(), {kTmpTag, kOldTag}) ||
+        !it->is_directory(ec) || it->is_symlink(ec) || !stranger_in(p, replaceable_).empty()) {
       continue;
     }
-    const long pid = std::stol(rest.substr(0, dash));
-    if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    if (!stranger_in(it->path(), replaceable_).empty()) continue;
-    remove_ours(it->path(), replaceable_);
-    removed.push_back(it->path().string());
+    remove_ours(p, replaceable_);
+    removed.push_back(p.string());
   }
   return removed;
 }
@@ -170,7 +219,7 @@ void OutputFolder::publish(const std::function<void(const std::string& dir)>& fi
     } else {
       // No exchange here: OUT is missing between the two renames, and put back if the second
       // fails.
-      const fs::path old = make_beside(out_, "old");
+      const fs::path old = make_beside(out_, kOldTag);
       fs::remove(old);
       fs::rename(out_, old);
       try {
@@ -181,10 +230,16 @@ void OutputFolder::publish(const std::function<void(const std::string& dir)>& fi
       }
       remove_ours(old, replaceable_);
     }
-    sync_path(out_.parent_path());
+    sync_path(beside(out_, ""));
   } catch (const fs::filesystem_error& e) {
     discard(tmp, swapped);
     throw Error(ErrorKind::kFile, "cannot write " + display_ + ": " + e.code().message());
+  } catch (const Error& e) {
+    discard(tmp, swapped);
+    // A file of the temporary folder is named as the file of OUT it was to become.
+    if (e.kind() != ErrorKind::kFile || fs::path(e.place()).parent_path() != tmp) throw;
+    throw Error(ErrorKind::kFile, display_ + "/" + fs::path(e.place()).filename().string(),
+                e.message());
   } catch (...) {
     discard(tmp, swapped);
     throw;

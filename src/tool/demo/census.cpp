@@ -1,10 +1,10 @@
 #include "tool/demo/census.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 #include "text/error.h"
+#include "tool/common/lines.h"
 
 namespace vrd::tool {
 namespace {
@@ -39,13 +39,25 @@ bool rank_of(std::string_view s, int& out) {
 }  // namespace
 
 std::vector<CensusName> read_census(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw text::Error(text::ErrorKind::kFile, path, "cannot read");
+  // Read line by line from a regular file: a FIFO, a device or a file without line ends cannot
+  // hold the reading up or fill the memory.
+  constexpr std::size_t kMaxLine = 256;       // "NAME freq cum rank" is some 40 bytes
+  constexpr std::size_t kMostNames = 200000;  // the whole 1990 surname list has 88799
+  FileLines in(path, kMaxLine);
   std::vector<CensusName> names;
-  std::string line;
   long total = 0;
-  for (int n = 1; std::getline(in, line); ++n) {
-    std::istringstream fields(line);
+  for (Line l; in.next(l);) {
+    const int n = static_cast<int>(l.number);
+    if (l.too_long) {
+      throw text::Error(text::ErrorKind::kData, path + ":" + std::to_string(n),
+                        "line of " + std::to_string(l.length) +
+                            " bytes; a census line is at most " + std::to_string(kMaxLine));
+    }
+    if (names.size() >= kMostNames) {
+      throw text::Error(text::ErrorKind::kData, path + ":" + std::to_string(n),
+                        "more than " + std::to_string(kMostNames) + " names");
+    }
+    std::istringstream fields{std::string(l.text)};
     CensusName c;
     std::string freq, cum, rank;
     if (!(fields >> c.name >> freq >> cum >> rank) || !thousandths(freq, c.frequency) ||

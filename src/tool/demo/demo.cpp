@@ -123,7 +123,12 @@ std::vector<Named> pick_surnames(const std::vector<CensusName>& census, const st
 
 // Male and female names alternately in rank order, each spelling once.
 std::vector<Named> pick_given(const std::vector<CensusName>& male,
-                              const std::vector<CensusName>& female, const std::string& path) {
+                              const std::vector<CensusName>& female, const std::string& male_path,
+                              const std::string& female_path) {
+  for (const auto& [list, path] :
+       {std::pair{&male, &male_path}, std::pair{&female, &female_path}}) {
+    if (list->empty()) throw text::Error(text::ErrorKind::kData, *path, "holds no names");
+  }
   std::vector<Named> picked;
   std::set<std::string> taken;
   for (std::size_t i = 0; i < std::max(male.size(), female.size()); ++i) {
@@ -136,9 +141,10 @@ std::vector<Named> pick_given(const std::vector<CensusName>& male,
     }
   }
   if (picked.size() != static_cast<std::size_t>(kDims.names)) {
-    throw text::Error(
-        text::ErrorKind::kData,
-        path + ": too few given names for the demo, which needs " + std::to_string(kDims.names));
+    throw text::Error(text::ErrorKind::kData, male_path + " and " + female_path + ": " +
+                                                  std::to_string(picked.size()) +
+                                                  " different given names in all; the demo needs " +
+                                                  std::to_string(kDims.names));
   }
   return picked;
 }
@@ -329,7 +335,8 @@ SourceTexts demo_source(const std::string& data_dir) {
   const std::vector<Named> surnames =
       pick_surnames(read_census(path(kSurnameList)), path(kSurnameList));
   const std::vector<Named> given =
-      pick_given(read_census(path(kMaleList)), read_census(path(kFemaleList)), path(kMaleList));
+      pick_given(read_census(path(kMaleList)), read_census(path(kFemaleList)), path(kMaleList),
+                 path(kFemaleList));
   Prng rng(kSeed);
   return {events_text(surnames, given, rng), sources_text(), ""};
 }

@@ -9,11 +9,14 @@
 
 #include "text/error.h"
 #include "text/quote.h"
+#include "tool/common/output_folder.h"
 
 namespace vrd::tool {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::string_view kTmpTag = "tmp";
 
 // Writes all of `bytes` to `fd`; false with errno set on failure.
 bool write_all(int fd, std::string_view bytes) {
@@ -40,20 +43,32 @@ std::string display_path(const std::string& path) {
 OutputFile::OutputFile(const std::string& file, bool force) : display_(display_path(file)) {
   if (file.empty() || file == "-") return;
   std::error_code ec;
+  const fs::file_status link = fs::symlink_status(file, ec);
   const fs::file_status st = fs::status(file, ec);
   if (fs::is_directory(st)) {
     throw text::Error(text::ErrorKind::kUsage, display_ + " is a folder; give the name of a file");
   }
-  if (fs::is_regular_file(st)) {
+  // A link to nothing is an existing FILE too: --force replaces the link itself, and its target
+  // is never created.
+  const bool dangling = fs::is_symlink(link) && !fs::exists(st);
+  if (fs::is_regular_file(st) || dangling) {
     if (!force) {
-      throw text::Error(text::ErrorKind::kUsage,
-                        display_ + " already exists; use --force to replace it");
+      throw text::Error(
+          text::ErrorKind::kUsage,
+          display_ + (dangling ? " already exists (a symbolic link to nothing)" : " already exists") +
+              "; use --force to replace it");
     }
-    path_ = fs::canonical(file, ec);  // a link is replaced at its target
-    if (ec)
-      throw text::Error(text::ErrorKind::kFile, "cannot read " + display_ + ": " + ec.message());
+    if (dangling) {
+      path_ = file;
+    } else {
+      path_ = fs::canonical(file, ec);  // a link is replaced at its target
+      if (ec) {
+        throw text::Error(text::ErrorKind::kFile, "cannot read " + display_ + ": " + ec.message());
+      }
+      exists_ = true;
+    }
     kind_ = Kind::kReplaced;
-    exists_ = true;
+    need_parent_folder(path_);
     return;
   }
   if (fs::exists(st)) {
@@ -61,20 +76,16 @@ OutputFile::OutputFile(const std::string& file, bool force) : display_(display_p
     kind_ = Kind::kDirect;
     return;
   }
-  path_ = fs::absolute(file).lexically_normal();
-  if (!fs::is_directory(path_.parent_path(), ec)) {
-    throw text::Error(text::ErrorKind::kFile,
-                      "folder " + display_path(path_.parent_path().string()) + " does not exist");
-  }
+  // Relative as given: a working folder too deep for an absolute path must not matter.
+  path_ = fs::path(file).lexically_normal();
+  need_parent_folder(path_);
   kind_ = Kind::kReplaced;
 }
 
 void OutputFile::write(std::string_view bytes, std::ostream& out) const {
   if (kind_ == Kind::kStandardOutput) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) throw text::Error(text::ErrorKind::kFile, "cannot write standard output");
-    return;
+    return;  // checked with the rest of standard output when the command ends
   }
   if (kind_ == Kind::kDirect) {
     const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
@@ -87,10 +98,18 @@ void OutputFile::write(std::string_view bytes, std::ostream& out) const {
       throw text::Error(text::ErrorKind::kFile, "cannot write " + display_ + ": " + why);
     return;
   }
-  // A new name beside the file, so that the rename stays on its file system.
-  const std::string stem = (path_.parent_path() / ("." + path_.filename().string() + ".tmp-" +
-                                                   std::to_string(::getpid()) + "-"))
-                               .string();
+  // A new name beside the file, so that the rename stays on its file system; temporary files of
+  // ended runs beside it go first.
+  const std::string name = path_.filename().string();
+  std::error_code ec;
+  for (fs::directory_iterator it(beside(path_, ""), ec), end; !ec && it != end; it.increment(ec)) {
+    if (is_stale(it->path().filename().string(), name, {kTmpTag}) && it->is_regular_file(ec) &&
+        !it->is_symlink(ec)) {
+      fs::remove(it->path(), ec);
+    }
+  }
+  const std::string stem =
+      beside(path_, temporary_prefix(name, kTmpTag) + std::to_string(::getpid()) + "-").string();
   std::string tmp;
   int fd = -1;
   for (int n = 0; fd < 0; ++n) {
@@ -108,8 +127,18 @@ void OutputFile::write(std::string_view bytes, std::ostream& out) const {
       ::fchmod(fd, old.st_mode & 07777) != 0) {
     why = reason();
   }
+  // On disk before it takes the name, and the name on disk after: a power loss leaves the old
+  // file or the new one.
+  if (why.empty() && ::fsync(fd) != 0) why = reason();
   if (::close(fd) != 0 && why.empty()) why = reason();
-  if (why.empty() && ::rename(tmp.c_str(), path_.c_str()) == 0) return;
+  if (why.empty() && ::rename(tmp.c_str(), path_.c_str()) == 0) {
+    const int dir = ::open(beside(path_, "").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = dir >= 0 && ::fsync(dir) == 0;
+    if (!synced) why = reason();
+    if (dir >= 0) ::close(dir);
+    if (synced) return;
+    throw text::Error(text::ErrorKind::kFile, "cannot sync the folder of " + display_ + ": " + why);
+  }
   if (why.empty()) why = reason();
   ::unlink(tmp.c_str());
   throw text::Error(text::ErrorKind::kFile, "cannot write " + display_ + ": " + why);

@@ -67,7 +67,13 @@ const ImportFormat* find_format(std::string_view name) {
 
 std::string read_input(const std::string& path) {
   if (path == "-") {
-    std::string bytes(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>{});
+    // Read in pieces and no further than one byte past the cap, so that an endless input (a
+    // device, a pipe that never ends) stops at the cap instead of filling the memory.
+    std::string bytes;
+    char piece[64 * 1024];
+    while (bytes.size() <= kMaxImportBytes && std::cin.read(piece, sizeof piece).gcount() > 0) {
+      bytes.append(piece, static_cast<std::size_t>(std::cin.gcount()));
+    }
     if (bytes.size() > kMaxImportBytes) {
       throw Error(ErrorKind::kData, "<stdin>",
                   "more than " + std::to_string(kMaxImportBytes) + " bytes; at most that are read");

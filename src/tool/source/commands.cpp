@@ -1,7 +1,6 @@
 // vrdtool build and dump: the readable source into a database and back.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "db/format.h"
@@ -9,6 +8,7 @@
 #include "text/quote.h"
 #include "tool/common/command.h"
 #include "tool/common/findings.h"
+#include "tool/common/lines.h"
 #include "tool/common/output_folder.h"
 #include "tool/source/build.h"
 #include "tool/source/dump.h"
@@ -22,26 +22,23 @@ std::vector<std::string_view> source_files() {
   return {kEventsFile, kSourcesFile, kNamesFile};
 }
 
-void write_text(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) throw Error(ErrorKind::kFile, "cannot write " + path.string());
-}
-
 int build_command(const Args& a, std::ostream& out, std::ostream& err) {
   const std::string& src = a.positional[0];
   need_folder(src);
   OutputFolder folder(a.positional[1], a.force, database_files());
   const SourceLabels labels = SourceLabels::in(src);
-  SourceTexts texts{read_text(labels.events, true), read_text(labels.sources, true),
-                    read_text(labels.names, false)};
+  // Read line by line: memory stays within the line cap and what is kept, whatever the files.
+  FileLines events(labels.events, kMaxLineBytes);
+  FileLines sources(labels.sources, kMaxLineBytes);
+  std::optional<FileLines> names;
+  if (exists(labels.names)) names.emplace(labels.names, kMaxLineBytes);
   Findings findings;
   const bool transliterate = std::any_of(a.options.begin(), a.options.end(), [](const auto& o) {
     return o.first == "--transliterate";
   });
-  if (transliterate) texts = transliterated(texts, labels, findings);
-  std::optional<db::RawDatabase> d = build_database(texts, labels, findings);
+  std::optional<db::RawDatabase> d = build_database(
+      parse_source(events, sources, names ? &*names : nullptr, labels, findings, transliterate),
+      labels, findings);
   findings.print(err);
   if (!findings.empty()) err << findings.summary() << '\n';
   if (!d || findings.fail(a.strict)) throw findings_failure(src, findings);
@@ -71,9 +68,9 @@ int dump_command(const Args& a, std::ostream& out, std::ostream& err) {
   }
   remove_stale(*folder, err);
   folder->publish([&](const std::string& out_dir) {
-    write_text(fs::path(out_dir) / kEventsFile, t.events);
-    write_text(fs::path(out_dir) / kSourcesFile, t.sources);
-    if (!t.names.empty()) write_text(fs::path(out_dir) / kNamesFile, t.names);
+    write_file((fs::path(out_dir) / kEventsFile).string(), t.events);
+    write_file((fs::path(out_dir) / kSourcesFile).string(), t.sources);
+    if (!t.names.empty()) write_file((fs::path(out_dir) / kNamesFile).string(), t.names);
   });
   out << "wrote " << text::sanitized(a.positional[1]) << '\n';
   return kExitOk;

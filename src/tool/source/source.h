@@ -10,6 +10,7 @@
 #include "db/format.h"
 #include "db/packed.h"
 #include "tool/common/findings.h"
+#include "tool/common/lines.h"
 
 namespace vrd::tool {
 
@@ -71,16 +72,21 @@ struct Source {
   std::vector<NameRow> names;  // name list entries declared beside those the events use
 };
 
+// The longest line of a source file, in bytes: far beyond any record, and what every text a
+// database may hold takes as a line (1000 characters of up to three bytes of UTF-8).
+inline constexpr std::size_t kMaxLineBytes = 4096;
+
 // Parses and checks every line on its own (syntax, code page 437, ranges, dates, event letters,
 // source numbers against the sources given), recording each error and warning in `findings`
 // under its file and line. A line with an error is left out.
+// The files are read line by line (`names` may be null: no names.txt), in memory bounded by the
+// line cap and what is kept.
+// With `transliterate` (build --transliterate), every character code page 437 lacks is replaced
+// by the nearest it has (œ by oe, 中 by ?) before parsing, the tabs between the fields of
+// events.tsv kept: one warning for each kind of change, at the line where it was first made.
+Source parse_source(LineSource& events, LineSource& sources, LineSource* names,
+                    const SourceLabels& labels, Findings& findings, bool transliterate);
 Source parse_source(const SourceTexts& texts, const SourceLabels& labels, Findings& findings);
-
-// The texts with every character code page 437 lacks replaced by the nearest it has (œ by oe, 中
-// by ?), for build --transliterate: one warning for each kind of change, at the line where it was
-// first made. Tabs between the fields of events.tsv stay.
-SourceTexts transliterated(const SourceTexts& texts, const SourceLabels& labels,
-                           Findings& findings);
 
 // Where a finding in a source file is: events.tsv, sources.txt, names.txt in that order.
 enum SourceFile { kEventsRank, kSourcesRank, kNamesRank };

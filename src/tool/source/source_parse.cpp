@@ -21,22 +21,6 @@ constexpr int kMaxNumber = db::kMaxCount;
 constexpr int kMaxPackedDay = kMaxNumber / db::kDayWeight;
 constexpr int kMaxPackedMonth = kMaxNumber / db::kMonthWeight;
 
-// The lines of a text: "\n" ends a line, a "\r" before it is dropped, a UTF-8 byte order mark is
-// skipped, and a last line without "\n" still counts.
-std::vector<std::string_view> split_lines(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
-
 std::vector<std::string_view> split_fields(std::string_view line) {
   std::vector<std::string_view> fields;
   for (;;) {
@@ -47,19 +31,30 @@ std::vector<std::string_view> split_fields(std::string_view line) {
   }
 }
 
-constexpr std::size_t kMaxLineBytes = 4096;  // far beyond any record; bounds time and messages
-
-// Reports every line longer than kMaxLineBytes and leaves it out (as an empty line), so that one
-// huge line costs one message.
-void refuse_long_lines(std::vector<std::string_view>& lines, SourceFile file,
-                       const std::string& label, Findings& findings) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].size() <= kMaxLineBytes) continue;
-    findings.error(source_place(file, label, static_cast<int>(i) + 1), "line too long",
-                   "line of " + std::to_string(lines[i].size()) + " bytes; at most " +
-                       std::to_string(kMaxLineBytes));
-    lines[i] = {};
+// The next line of `in`, by default not an empty one, the byte order mark of a first line dropped;
+// a line longer than kMaxLineBytes is reported and given as an empty line, so that one huge line
+// costs one message.
+bool next_line(LineSource& in, Line& l, SourceFile file, const std::string& label,
+               Findings& findings, bool skip_empty = true) {
+  if (!in.next(l, skip_empty)) return false;
+  if (l.too_long) {
+    findings.error(
+        source_place(file, label, static_cast<int>(l.number)), "line too long",
+        "line of " + std::to_string(l.length) + " bytes; at most " + std::to_string(kMaxLineBytes));
   }
+  if (l.number == 1 && l.text.starts_with("\xEF\xBB\xBF")) l.text.remove_prefix(3);
+  return true;
+}
+
+// More lines of records and surnames than a database can hold, or more names: the rest of the
+// file is not read, so that its size bounds neither memory nor time.
+constexpr long kMostEventLines = 2L * db::kMaxCount + 1;  // the header, surnames, records
+constexpr long kMostNameLines = db::kMaxCount;
+
+void too_many_lines(const Place& at, long most, const char* what, Findings& findings) {
+  findings.error(at, "too many lines",
+                 "more than " + std::to_string(most) + " lines of " + what +
+                     "; the rest of the file is not read");
 }
 
 // Why a line is left out; the parse loops record it as an error at the line.
@@ -128,6 +123,16 @@ class LineReader {
     return *text;
   }
 
+  // A name of the name list: at most as long as the viewer takes.
+  std::string name_text(std::string_view utf8, std::string_view what) const {
+    std::string text = cp437(utf8);
+    if (text.size() > db::kMaxNameChars) {
+      fail("text too long", std::string(what) + " of " + std::to_string(text.size()) +
+                                " characters; at most " + std::to_string(db::kMaxNameChars));
+    }
+    return text;
+  }
+
   // A decimal field; empty reads as 0 unless required. Leading zeros do not count; values too
   // long to matter read as a number past every limit, so the range check names them.
   int number(std::string_view text, std::string_view what, bool required = false) const {
@@ -165,7 +170,7 @@ class LineReader {
       return n;
     }
     n.present = true;
-    n.text = cp437(unescape_leading(text));
+    n.text = name_text(unescape_leading(text), what);
     return n;
   }
 };
@@ -292,16 +297,19 @@ void judge_header(const std::vector<std::string_view>& fields, const Place& at,
                                 ", in that order (tab-separated)"};
 }
 
-std::vector<EventRow> parse_events(std::string_view text, const std::string& label, int sources,
+std::vector<EventRow> parse_events(LineSource& in, const std::string& label, int sources,
                                    Findings& findings) {
   std::vector<EventRow> rows;
   bool first = true;
-  std::vector<std::string_view> lines = split_lines(text);
-  refuse_long_lines(lines, kEventsRank, label, findings);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Place at = source_place(kEventsRank, label, static_cast<int>(i) + 1);
-    std::string_view l = lines[i];
+  long content = 0;
+  for (Line line; next_line(in, line, kEventsRank, label, findings);) {
+    std::string_view l = line.text;
     if (l.empty() || l.front() == '#') continue;
+    const Place at = source_place(kEventsRank, label, static_cast<int>(line.number));
+    if (++content > kMostEventLines) {
+      too_many_lines(at, kMostEventLines, "surnames and records", findings);
+      break;
+    }
     std::vector<std::string_view> f = split_fields(l);
     try {
       const bool is_first = std::exchange(first, false);
@@ -324,13 +332,18 @@ std::vector<EventRow> parse_events(std::string_view text, const std::string& lab
   return rows;
 }
 
-// Groups of four lines, one blank line between groups (and optionally after the last).
-std::vector<SourceGroup> parse_sources(std::string_view text, const std::string& label,
+// Groups of four lines, one blank line between groups (and optionally after the last). The lines
+// of the first 100 groups are kept, enough to judge the count; the rest are only counted.
+std::vector<SourceGroup> parse_sources(LineSource& in, const std::string& label,
                                        Findings& findings) {
-  std::vector<SourceGroup> groups;
-  std::vector<std::string_view> lines = split_lines(text);
-  refuse_long_lines(lines, kSourcesRank, label, findings);
   constexpr std::size_t kGroup = db::kLinesPerSource;
+  constexpr std::size_t kKept = (db::kMaxCitedSource + 1) * (kGroup + 1);
+  std::vector<std::string> lines;
+  std::size_t total = 0;
+  for (Line l; next_line(in, l, kSourcesRank, label, findings, false); ++total) {
+    if (lines.size() < kKept) lines.emplace_back(l.text);
+  }
+  std::vector<SourceGroup> groups;
   for (std::size_t i = 0; i < lines.size(); i += kGroup + 1) {
     const int first = static_cast<int>(i) + 1;
     const std::string number = std::to_string(groups.size() + 1);
@@ -347,6 +360,11 @@ std::vector<SourceGroup> parse_sources(std::string_view text, const std::string&
       try {
         all_cp437(lines[i + k]);
         g.lines[k] = LineReader().cp437(lines[i + k]);
+        if (g.lines[k].size() > db::kMaxSourceLineChars) {
+          LineReader().fail("text too long", "source line of " + std::to_string(g.lines[k].size()) +
+                                                 " characters; at most " +
+                                                 std::to_string(db::kMaxSourceLineChars));
+        }
       } catch (const LineError& e) {
         findings.error(source_place(kSourcesRank, label, line), e.kind, e.message);
       }
@@ -359,24 +377,27 @@ std::vector<SourceGroup> parse_sources(std::string_view text, const std::string&
     groups.push_back(std::move(g));
   }
   // The count is judged where the group it is about starts.
-  const std::size_t n = groups.size();
+  const std::size_t n = (total + kGroup) / (kGroup + 1);
   const std::size_t judged = n > db::kMaxCitedSource ? db::kMaxCitedSource : db::kMaxSources;
   const int line = n == 0 ? 0 : n > judged ? groups[judged].line : groups.back().line;
   judge_source_count(static_cast<long>(n), source_place(kSourcesRank, label, line), findings);
   return groups;
 }
 
-std::vector<NameRow> parse_names(std::string_view text, const std::string& label,
-                                 Findings& findings) {
+std::vector<NameRow> parse_names(LineSource* in, const std::string& label, Findings& findings) {
   std::vector<NameRow> names;
-  std::vector<std::string_view> lines = split_lines(text);
-  refuse_long_lines(lines, kNamesRank, label, findings);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].empty() || lines[i].front() == '#') continue;
-    const int line = static_cast<int>(i) + 1;
+  if (in == nullptr) return names;
+  long content = 0;
+  for (Line l; next_line(*in, l, kNamesRank, label, findings);) {
+    if (l.text.empty() || l.text.front() == '#') continue;
+    const int line = static_cast<int>(l.number);
+    if (++content > kMostNameLines) {
+      too_many_lines(source_place(kNamesRank, label, line), kMostNameLines, "names", findings);
+      break;
+    }
     try {
-      all_cp437(lines[i]);
-      names.push_back({line, LineReader().cp437(unescape_leading(lines[i]))});
+      all_cp437(l.text);
+      names.push_back({line, LineReader().name_text(unescape_leading(l.text), "name")});
     } catch (const LineError& e) {
       findings.error(source_place(kNamesRank, label, line), e.kind, e.message);
     }
@@ -407,73 +428,98 @@ std::string_view unescape_leading(std::string_view text) {
 
 namespace {
 
-// One text with its lines that hold a character code page 437 lacks transliterated; `first` gets
-// the place of the line where each kind of change was first made.
-std::string transliterate_text(std::string_view text, SourceFile file, const std::string& label,
-                               bool tabs, text::Tally& tally,
-                               std::array<Place, text::kChanges>& first) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::string out;
-  int number = 0;
-  while (!text.empty()) {
-    ++number;
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = text.substr(0, end);
-    const bool cr = line.ends_with('\r');
-    if (cr) line.remove_suffix(1);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (outside_cp437(line, tabs).empty()) {
-      out.append(line).append(cr ? "\r\n" : "\n");
-      continue;
-    }
-    const text::Tally before = tally;
-    for (;;) {  // field by field, so that the tabs between them stay
-      const std::size_t tab = tabs ? line.find('\t') : std::string_view::npos;
-      out += text::cp437_to_utf8(text::to_cp437(line.substr(0, tab), &tally));
+// The lines of another source with each character code page 437 lacks replaced by the nearest it
+// has, field by field so that the tabs between them stay; the tally counts the changes by kind
+// and `first` gets the place of the line where each kind was first made.
+class TransliteratedLines : public LineSource {
+ public:
+  TransliteratedLines(LineSource& in, SourceFile file, const std::string& label, bool tabs,
+                      text::Tally& tally, std::array<Place, text::kChanges>& first)
+      : in_(in), file_(file), label_(label), tabs_(tabs), tally_(tally), first_(first) {}
+
+  bool next(Line& line, bool skip_empty = false) override {
+    if (!in_.next(line, skip_empty)) return false;
+    std::string_view text = line.text;
+    const bool bom = line.number == 1 && text.starts_with("\xEF\xBB\xBF");
+    if (bom) text.remove_prefix(3);
+    if (line.too_long || outside_cp437(text, tabs_).empty()) return true;
+    const text::Tally before = tally_;
+    out_ = bom ? "\xEF\xBB\xBF" : "";
+    for (;;) {
+      const std::size_t tab = tabs_ ? text.find('\t') : std::string_view::npos;
+      out_ += text::cp437_to_utf8(text::to_cp437(text.substr(0, tab), &tally_));
       if (tab == std::string_view::npos) break;
-      out += '\t';
-      line.remove_prefix(tab + 1);
+      out_ += '\t';
+      text.remove_prefix(tab + 1);
     }
-    out += cr ? "\r\n" : "\n";
     for (std::size_t k = 0; k < text::kChanges; ++k) {
-      if (before.by_change[k].count == 0 && tally.by_change[k].count > 0) {
-        first[k] = source_place(file, label, number);
+      if (before.by_change[k].count == 0 && tally_.by_change[k].count > 0) {
+        first_[k] = source_place(file_, label_, static_cast<int>(line.number));
       }
     }
+    line.text = out_;
+    line.length = out_.size();
+    return true;
   }
-  return out;
-}
+
+ private:
+  LineSource& in_;
+  SourceFile file_;
+  const std::string& label_;
+  bool tabs_;
+  text::Tally& tally_;
+  std::array<Place, text::kChanges>& first_;
+  std::string out_;
+};
 
 }  // namespace
 
-SourceTexts transliterated(const SourceTexts& texts, const SourceLabels& labels,
-                           Findings& findings) {
-  text::Tally tally;
-  std::array<Place, text::kChanges> first{};
-  SourceTexts out;
-  out.events = transliterate_text(texts.events, kEventsRank, labels.events, true, tally, first);
-  out.sources =
-      transliterate_text(texts.sources, kSourcesRank, labels.sources, false, tally, first);
-  out.names = transliterate_text(texts.names, kNamesRank, labels.names, false, tally, first);
-  for (std::size_t k = 0; k < text::kChanges; ++k) {
-    const text::Tally::Entry& e = tally.by_change[k];
-    if (e.count == 0) continue;
-    findings.warning(first[k], "transliterated",
-                     "--transliterate: " + std::to_string(e.count) +
-                         (e.count == 1 ? " character changed (" : " characters changed (") +
-                         std::string(text::change_name(static_cast<text::Change>(k))) +
-                         "), the first " + text::describe(e.example) + " to " +
-                         text::quoted_cp437(e.replaced));
+Source parse_source(LineSource& events, LineSource& sources, LineSource* names,
+                    const SourceLabels& labels, Findings& findings, bool transliterate) {
+  if (transliterate) {
+    // Each file keeps its own tally, so that the first change of a kind is the first by place
+    // (events.tsv, then sources.txt, then names.txt), whatever order the files are parsed in.
+    std::array<text::Tally, 3> tally;
+    std::array<std::array<Place, text::kChanges>, 3> first{};
+    TransliteratedLines e(events, kEventsRank, labels.events, true, tally[0], first[0]);
+    TransliteratedLines s(sources, kSourcesRank, labels.sources, false, tally[1], first[1]);
+    std::optional<TransliteratedLines> n;
+    if (names != nullptr) n.emplace(*names, kNamesRank, labels.names, false, tally[2], first[2]);
+    Source out = parse_source(e, s, n ? &*n : nullptr, labels, findings, false);
+    for (std::size_t k = 0; k < text::kChanges; ++k) {
+      long count = 0;
+      const text::Tally::Entry* example = nullptr;
+      const Place* at = nullptr;
+      for (std::size_t f = 0; f < tally.size(); ++f) {
+        const text::Tally::Entry& entry = tally[f].by_change[k];
+        count += entry.count;
+        if (entry.count > 0 && example == nullptr) {
+          example = &entry;
+          at = &first[f][k];
+        }
+      }
+      if (example == nullptr) continue;
+      findings.warning(*at, "transliterated",
+                       "--transliterate: " + std::to_string(count) +
+                           (count == 1 ? " character changed (" : " characters changed (") +
+                           std::string(text::change_name(static_cast<text::Change>(k))) +
+                           "), the first " + text::describe(example->example) + " to " +
+                           text::quoted_cp437(example->replaced));
+    }
+    return out;
   }
-  return out;
+  Source s;
+  s.sources = parse_sources(sources, labels.sources, findings);
+  s.rows = parse_events(events, labels.events, static_cast<int>(s.sources.size()), findings);
+  s.names = parse_names(names, labels.names, findings);
+  return s;
 }
 
 Source parse_source(const SourceTexts& texts, const SourceLabels& labels, Findings& findings) {
-  Source s;
-  s.sources = parse_sources(texts.sources, labels.sources, findings);
-  s.rows = parse_events(texts.events, labels.events, static_cast<int>(s.sources.size()), findings);
-  s.names = parse_names(texts.names, labels.names, findings);
-  return s;
+  TextLines events(texts.events, kMaxLineBytes);
+  TextLines sources(texts.sources, kMaxLineBytes);
+  TextLines names(texts.names, kMaxLineBytes);
+  return parse_source(events, sources, &names, labels, findings, false);
 }
 
 }  // namespace vrd::tool
