@@ -9,10 +9,10 @@
 #include <map>
 #include <sstream>
 
-#include "text/cp437.h"
 #include "console/keys.h"
 #include "console/scripted.h"
 #include "support/screen_rows.h"
+#include "text/cp437.h"
 
 namespace vrd::test {
 namespace {
@@ -178,8 +178,7 @@ std::vector<std::string> transcript_names() {
 
 std::string transcript_row(const console::Screen& s, int row) {
   std::string out;
-  for (int c = 1; c <= console::kCols; ++c)
-    append_utf8(out, text::cp437_glyph(s.cell(row, c).ch));
+  for (int c = 1; c <= console::kCols; ++c) append_utf8(out, text::cp437_glyph(s.cell(row, c).ch));
   return out + "|" + colour_row(s, row);
 }
 

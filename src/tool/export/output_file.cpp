@@ -55,7 +55,8 @@ OutputFile::OutputFile(const std::string& file, bool force) : display_(display_p
     if (!force) {
       throw text::Error(
           text::ErrorKind::kUsage,
-          display_ + (dangling ? " already exists (a symbolic link to nothing)" : " already exists") +
+          display_ +
+              (dangling ? " already exists (a symbolic link to nothing)" : " already exists") +
               "; use --force to replace it");
     }
     if (dangling) {
