@@ -444,6 +444,14 @@ TEST(ImportCsv, ColumnsByNameAndRowsAsSpreadsheetsWriteThem) {
 
   tool::Findings h;
   EXPECT_FALSE(read_csv("name,born\nAnn,1845\n", h).has_value());
+
+  // A surname too long whose every start that fits is blanks (control characters become blanks)
+  // is filed under the placeholder, never stored empty.
+  tool::Findings n;
+  im = read_csv("surname,year\n\"" + std::string(32, '\0') + "\x04\x04r\",1845\n", n);
+  ASSERT_TRUE(im.has_value());
+  ASSERT_EQ(im->source.rows.size(), 1u);
+  EXPECT_EQ(im->source.rows[0].surname, tool::kNoSurname);
 }
 
 struct Files {

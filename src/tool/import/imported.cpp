@@ -22,6 +22,12 @@ std::string fit_surname(const std::string& cp437, const std::string& written, co
     while (!cut.empty() && cut.back() == ' ') cut.pop_back();
     if (db::pack(cut, db::PackTarget::kSurname).ok) break;
   }
+  if (cut.empty()) {  // nothing but blanks (control characters become blanks): no surname at all
+    findings.warning(at, "surname cut",
+                     "surname " + text::quoted(written) + " holds nothing a surname record can " +
+                         "keep; filed under " + std::string(kNoSurname));
+    return std::string(kNoSurname);
+  }
   findings.warning(at, "surname cut",
                    "surname " + text::quoted(written) + " is cut to " + text::quoted_cp437(cut) +
                        ", the longest start of it that fits the 10-byte surname record");
