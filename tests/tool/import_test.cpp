@@ -362,6 +362,16 @@ TEST(ImportGedcom, OurExportsNoteGivesBackWhatTheEventHadNoPlaceFor) {
   ASSERT_EQ(r.im.source.sources.size(), 2u);  // the uncited source kept, in its place
   EXPECT_EQ(r.im.source.sources[0].lines, (std::array<std::string, 4>{"Register", "", "b", ""}));
   EXPECT_EQ(r.im.source.sources[1].lines[0], "Uncited");
+
+  // Names in the NOTE are cut to the name cap, as names anywhere else are.
+  const std::string long_name(300, 'x');
+  const Read cut = read_gedcom(
+      "0 HEAD\n1 SOUR VRDTOOL\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /B/\n"
+      "1 DEAT\n2 DATE 1845\n2 NOTE Given name: " +
+      long_name + "; Second name: " + long_name + "\n0 TRLR\n");
+  ASSERT_EQ(cut.im.source.rows.size(), 1u);
+  EXPECT_EQ(cut.im.source.rows[0].given.text, long_name.substr(0, 255));
+  EXPECT_EQ(cut.im.source.rows[0].second.text, long_name.substr(0, 255));
 }
 
 // A date no calendar has, as our export writes it now (the part that is a date, the date as

@@ -372,9 +372,10 @@ void GedcomImport::add_record(int line, const Person& p, const DateRead& d, int 
   r.surname = p.surname;
   r.has_event = true;
   r.given.present = !p.given.empty();
-  r.given.text = p.given;
   r.second.present = !second.empty();
-  r.second.text = std::move(second);
+  // Names from our export's NOTE (a cut name, the second name) may be of any length.
+  r.given.text = fit_text(p.given, kMaxNameChars, "given name", at(line), findings_);
+  r.second.text = fit_text(second, kMaxNameChars, "second name", at(line), findings_);
   r.day = d.day;
   r.month = d.month;
   r.year = d.year;
