@@ -372,6 +372,14 @@ TEST(ImportGedcom, OurExportsNoteGivesBackWhatTheEventHadNoPlaceFor) {
   ASSERT_EQ(cut.im.source.rows.size(), 1u);
   EXPECT_EQ(cut.im.source.rows[0].given.text, long_name.substr(0, 255));
   EXPECT_EQ(cut.im.source.rows[0].second.text, long_name.substr(0, 255));
+
+  // Numbers the 16-bit fields cannot hold are left out, not wrapped.
+  const Read big = read_gedcom(
+      "0 HEAD\n1 SOUR VRDTOOL\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /B/\n1 DEAT\n2 DATE 2099\n"
+      "2 NOTE Month: 130; Extra number: 99999; Date as recorded: 32  2099\n0 TRLR\n");
+  ASSERT_EQ(big.im.source.rows.size(), 1u);
+  const tool::EventRow& b = big.im.source.rows[0];
+  EXPECT_EQ(std::vector<int>({b.day, b.month, b.extra}), std::vector<int>({0, 0, 0}));
 }
 
 // A date no calendar has, as our export writes it now (the part that is a date, the date as

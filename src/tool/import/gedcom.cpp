@@ -159,6 +159,7 @@ class GedcomImport {
   int source_for_record(Index node);
   int inline_source(std::string_view text, int line);
   std::optional<DateRead> date_of(Index event);
+  void fit_numbers(EventRow& row);
   void add_record(int line, const Person& p, const DateRead& d, int code, std::string second,
                   int source, int extra = 0);
   void finish_sources();
@@ -365,6 +366,35 @@ void GedcomImport::name_of(Index node, Person& p) {
   }
 }
 
+// The numbers our export's NOTE gives (a month above 12, the extra number) or the date as recorded
+// gives can be any: what the 16-bit fields cannot hold is left out, with a warning, as a date
+// phrase would be.
+void GedcomImport::fit_numbers(EventRow& row) {
+  const Place place = at(row.line);
+  if (row.extra < 0 || row.extra > db::kMaxCount) {
+    findings_.warning(
+        place, "number left out",
+        "extra number " + std::to_string(row.extra) + " is outside 0..32767; left out");
+    row.extra = 0;
+  }
+  if (row.month < 0 || row.month > 32 ||
+      db::event_word(row.month, row.source, row.event) > db::kMaxCount) {
+    findings_.warning(place, "number left out",
+                      "month " + std::to_string(row.month) + " with source " +
+                          std::to_string(row.source) +
+                          " does not fit the event word (month * 1000 + source * 10 + event "
+                          "code must be at most 32767); the month is left out");
+    row.month = 0;
+  }
+  if (row.day < 0 || row.day > 32 || db::packed_date(row.day, row.year) > db::kMaxCount) {
+    findings_.warning(place, "number left out",
+                      "day " + std::to_string(row.day) + " with year " + std::to_string(row.year) +
+                          " does not fit the packed date (day * 1000 + year - 1100 must be at "
+                          "most 32767); the day is left out");
+    row.day = 0;
+  }
+}
+
 void GedcomImport::add_record(int line, const Person& p, const DateRead& d, int code,
                               std::string second, int source, int extra) {
   EventRow r;
@@ -563,6 +593,7 @@ void GedcomImport::finish_sources() {
   for (std::size_t i = 0; i < cited_.size(); ++i) {
     EventRow& row = out_.source.rows[i];
     if (cited_[i] >= 0) row.source = number[static_cast<std::size_t>(cited_[i])];
+    fit_numbers(row);
     judge_date(row.day, row.month, row.year, at(row.line), findings_);
   }
   const std::size_t n = out_.source.sources.size();
