@@ -25,17 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       tool::import_csv(std::string(pieces[0]), "in.csv", sources, "sources.txt", findings);
   vrd::fuzz::expect_clean_lines(findings);
   if (!im || im->source.rows.empty()) return 0;
-  const std::optional<vrd::db::RawDatabase> built = tool::build_database(
-      im->source, tool::SourceLabels{"in.csv", "sources.txt", "in.csv"}, findings);
-  vrd::fuzz::expect_clean_lines(findings);
-  FUZZ_CHECK(built.has_value() == (findings.errors() == 0),
-             std::to_string(findings.errors()) + " errors");
-  if (!built) return 0;
-  const std::string& dir = vrd::fuzz::scratch("imported");
-  vrd::db::write_database(*built, dir);
-  const tool::CheckReport report = tool::check_read(vrd::db::read_files(dir));
-  std::string lines;
-  for (const std::string& l : report.findings.lines()) lines += l + "\n";
-  FUZZ_CHECK(report.findings.errors() == 0, "check finds errors in what import made:\n" + lines);
+  vrd::fuzz::expect_builds_clean(im->source, tool::SourceLabels{"in.csv", "sources.txt", "in.csv"},
+                                 findings);
   return 0;
 }

@@ -3,15 +3,11 @@
 // no finding quotes a control character.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 
-#include "db/raw.h"
 #include "support/fuzz_support.h"
 #include "support/round_trip.h"
-#include "tool/check/check.h"
 #include "tool/import/gedcom.h"
-#include "tool/source/build.h"
 
 namespace tool = vrd::tool;
 
@@ -22,17 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vrd::fuzz::expect_clean_lines(findings);
   FUZZ_CHECK(findings.errors() == 0, "reading GEDCOM reports an error");
   if (im.source.rows.empty()) return 0;
-  const std::optional<vrd::db::RawDatabase> built =
-      tool::build_database(im.source, tool::SourceLabels{"in.ged", "in.ged", "in.ged"}, findings);
-  vrd::fuzz::expect_clean_lines(findings);
-  FUZZ_CHECK(built.has_value() == (findings.errors() == 0),
-             std::to_string(findings.errors()) + " errors");
-  if (!built) return 0;
-  const std::string& dir = vrd::fuzz::scratch("imported");
-  vrd::db::write_database(*built, dir);
-  const tool::CheckReport report = tool::check_read(vrd::db::read_files(dir));
-  std::string lines;
-  for (const std::string& l : report.findings.lines()) lines += l + "\n";
-  FUZZ_CHECK(report.findings.errors() == 0, "check finds errors in what import made:\n" + lines);
+  vrd::fuzz::expect_builds_clean(im.source, tool::SourceLabels{"in.ged", "in.ged", "in.ged"},
+                                 findings);
   return 0;
 }

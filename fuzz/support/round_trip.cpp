@@ -6,6 +6,7 @@
 
 #include "support/fuzz_support.h"
 #include "text/error.h"
+#include "tool/check/check.h"
 #include "tool/source/build.h"
 #include "tool/source/dump.h"
 
@@ -27,6 +28,21 @@ void expect_clean_lines(const tool::Findings& findings) {
     FUZZ_CHECK(!has_control(line, ""), "finding \"" + printable(line) + "\"");
   }
   FUZZ_CHECK(!has_control(findings.summary(), ""), printable(findings.summary()));
+}
+
+void expect_builds_clean(const tool::Source& source, const tool::SourceLabels& labels,
+                         tool::Findings& findings) {
+  const std::optional<db::RawDatabase> built = tool::build_database(source, labels, findings);
+  expect_clean_lines(findings);
+  FUZZ_CHECK(built.has_value() == (findings.errors() == 0),
+             std::to_string(findings.errors()) + " errors");
+  if (!built) return;
+  const std::string& dir = scratch("imported");
+  db::write_database(*built, dir);
+  const tool::CheckReport report = tool::check_read(db::read_files(dir));
+  std::string lines;
+  for (const std::string& l : report.findings.lines()) lines += l + "\n";
+  FUZZ_CHECK(report.findings.errors() == 0, "check finds errors in what import made:\n" + lines);
 }
 
 void expect_clean_dump(const tool::SourceTexts& texts) {

@@ -15,6 +15,12 @@ namespace vrd::fuzz {
 // them as U+XXXX.
 void expect_clean_lines(const tool::Findings& findings);
 
+// What import read, through build and check: fails unless build gives a database exactly when it
+// finds no error, no finding quotes a control character, and check finds no error in the
+// database build wrote.
+void expect_builds_clean(const tool::Source& source, const tool::SourceLabels& labels,
+                         tool::Findings& findings);
+
 // Fails unless every line of the dump is free of control characters but the tab.
 void expect_clean_dump(const tool::SourceTexts& texts);
 

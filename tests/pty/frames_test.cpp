@@ -258,14 +258,7 @@ TEST_P(Frames, TheTerminalShowsEveryFramePresented) {
   EXPECT_GT(frames, 60);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, Frames, ::testing::ValuesIn(tested_terms()),
-                         [](const auto& info) {
-                           std::string n = info.param;
-                           for (char& c : n) {
-                             if (c == '-') c = '_';
-                           }
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Terminals, Frames, ::testing::ValuesIn(tested_terms()), term_test_name);
 
 }  // namespace
 }  // namespace vrd::test

@@ -60,14 +60,7 @@ TEST_P(Screens, EveryTranscriptShowsCellForCell) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, Screens, ::testing::ValuesIn(tested_terms()),
-                         [](const auto& info) {
-                           std::string n = info.param;
-                           for (char& c : n) {
-                             if (c == '-') c = '_';
-                           }
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Terminals, Screens, ::testing::ValuesIn(tested_terms()), term_test_name);
 
 }  // namespace
 }  // namespace vrd::test

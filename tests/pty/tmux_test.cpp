@@ -165,14 +165,7 @@ TEST_P(InTmux, EveryTranscriptShowsInTmuxAsInTheModel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, InTmux, ::testing::ValuesIn(tested_terms()),
-                         [](const auto& info) {
-                           std::string n = info.param;
-                           for (char& c : n) {
-                             if (c == '-') c = '_';
-                           }
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Terminals, InTmux, ::testing::ValuesIn(tested_terms()), term_test_name);
 
 }  // namespace
 }  // namespace vrd::test

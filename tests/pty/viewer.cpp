@@ -85,6 +85,14 @@ const std::vector<std::string>& tested_terms() {
   return terms;
 }
 
+std::string term_test_name(const ::testing::TestParamInfo<std::string>& info) {
+  std::string n = info.param;
+  for (char& c : n) {
+    if (c == '-') c = '_';
+  }
+  return n;
+}
+
 void split_row(const std::string& row, std::vector<std::string>& glyphs, std::string& colours) {
   glyphs.clear();
   colours.clear();

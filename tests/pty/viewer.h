@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "support/pty_session.h"
 #include "support/term_model.h"
 
@@ -25,6 +27,9 @@ TermType load_term_type(const std::string& name);
 
 // The six terminal types vrdview is checked on.
 const std::vector<std::string>& tested_terms();
+
+// A test's name for one of them: the type with "-" as "_", as test names allow.
+std::string term_test_name(const ::testing::TestParamInfo<std::string>& info);
 
 // Whether the model's cell shows what a transcript cell says: its glyph (or, where the locale
 // cannot show it in one column, its ASCII stand-in) and its colour letter (n, R, B; '?' takes
