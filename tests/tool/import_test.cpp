@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "db/packed.h"
 #include "db/raw.h"
 #include "tool/export/csv.h"
 #include "tool/import/charset.h"
@@ -177,6 +178,32 @@ TEST(ImportGedcom, ACharacterSplitOverConcLinesSurvives) {
   EXPECT_EQ(r.findings.warnings(), 0);
 }
 
+// CONC and CONT lines join their value with "@@" read as "@" on every line, also when lines under
+// the value stand between them.
+TEST(ImportGedcom, ContinuedValuesJoinWhateverTheEscapes) {
+  struct Case {
+    const char* version;
+    const char* name;  // the NAME line and what continues it
+    const char* surname;
+    const char* given;
+  };
+  const Case cases[] = {
+      {"5.5.1", "1 NAME Jo@@\n2 CONC hn /Sm@@ith/", "Sm@ith", "Jo@hn"},
+      {"5.5.1", "1 NAME J@@o\n2 NSFX Q\n2 CONC @@hn\n2 NOTE x@@y\n2 CONC  /S@@@@/", "S@@",
+       "J@o@hn"},
+      {"5.5.1", "1 NAME @@A\n2 CONT B /C/", "C", "@A B"},  // a line end becomes a blank
+      {"7.0", "1 NAME @@Jo@@\n2 CONC @@hn /S@@/", "S@@", "@Jo@@@hn"},
+  };
+  for (const Case& c : cases) {
+    const Read r =
+        read_gedcom(std::string("0 HEAD\n1 GEDC\n2 VERS ") + c.version +
+                    "\n1 CHAR UTF-8\n0 @I1@ INDI\n" + c.name + "\n1 BIRT\n2 DATE 1845\n0 TRLR\n");
+    ASSERT_EQ(r.im.source.rows.size(), 1u) << c.name;
+    EXPECT_EQ(r.im.source.rows[0].surname, c.surname) << c.name;
+    EXPECT_EQ(r.im.source.rows[0].given.text, c.given) << c.name;
+  }
+}
+
 TEST(ImportGedcom, DateFormsGiveDayMonthAndYearOrAReasonToSkip) {
   struct Case {
     const char* value;
@@ -214,6 +241,12 @@ TEST(ImportGedcom, DateFormsGiveDayMonthAndYearOrAReasonToSkip) {
       {"20", 0, 0, 0, "year outside 1100..2099", ""},
       {"1 JAN 2100", 0, 0, 0, "year outside 1100..2099", ""},
       {"44 BC", 0, 0, 0, "BCE", ""},
+      {"1845 (B.C.)", 0, 0, 0, "BCE", ""},  // the phrase says so
+      {"12 MAR 1845 b.c.", 0, 0, 0, "BCE", ""},
+      {"ABT 1845 BCE", 0, 0, 0, "BCE", ""},
+      {"1845 B.C.E.", 0, 0, 0, "BCE", ""},
+      {"1845BC", 0, 0, 0, "BCE", ""},
+      {"(1845 BC)", 0, 0, 0, "BCE", ""},
       {"@#DHEBREW@ 5600", 0, 0, 0, "another calendar", ""},
       {"@#DFRENCH R@ 1 VEND 10", 0, 0, 0, "another calendar", ""},
       {"HEBREW 5600", 0, 0, 0, "another calendar", ""},
@@ -362,6 +395,15 @@ TEST(ImportGedcom, OurExportsNoteGivesBackWhatTheEventHadNoPlaceFor) {
   ASSERT_EQ(r.im.source.sources.size(), 2u);  // the uncited source kept, in its place
   EXPECT_EQ(r.im.source.sources[0].lines, (std::array<std::string, 4>{"Register", "", "b", ""}));
   EXPECT_EQ(r.im.source.sources[1].lines[0], "Uncited");
+
+  // A NOTE surname that holds nothing keeps SURN's; one too long for a surname record is cut.
+  const Read surnames = read_gedcom(
+      "0 HEAD\n1 SOUR VRDTOOL\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /B/\n2 GIVN A\n2 SURN B\n"
+      "1 DEAT\n2 DATE 1845\n2 NOTE Surname: \n1 BIRT\n2 DATE 1840\n2 NOTE Surname: " +
+      std::string(40, 'Q') + "\n0 TRLR\n");
+  ASSERT_EQ(surnames.im.source.rows.size(), 2u);
+  EXPECT_EQ(surnames.im.source.rows[0].surname, "B");
+  EXPECT_TRUE(db::pack(surnames.im.source.rows[1].surname, db::PackTarget::kSurname).ok);
 
   // Names in the NOTE are cut to the name cap, as names anywhere else are.
   const std::string long_name(300, 'x');

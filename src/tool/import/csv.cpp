@@ -208,6 +208,7 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
       }
       judge_date(e.day, e.month, e.year, at, findings);
       if (sources) judge_source(e.source, static_cast<long>(given_sources.size()), at, findings);
+      need_room(out.source.rows, label, r.line);
       out.source.rows.push_back(std::move(e));
     } catch (const LineError& e) {
       findings.warning(at, e.kind, "row skipped: " + e.message);

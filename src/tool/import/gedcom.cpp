@@ -397,6 +397,7 @@ void GedcomImport::fit_numbers(EventRow& row) {
 
 void GedcomImport::add_record(int line, const Person& p, const DateRead& d, int code,
                               std::string second, int source, int extra) {
+  need_room(out_.source.rows, label_, line);
   EventRow r;
   r.line = line;
   r.surname = p.surname;
@@ -453,7 +454,15 @@ void GedcomImport::read_person(Index node) {
     }
     if (note.month > 0) date.month = note.month;
     if (note.given) named.given = *note.given;
-    if (note.surname) named.surname = *note.surname;
+    // The whole of a surname the export had to cut; one that holds nothing keeps SURN's.
+    if (note.surname && !trimmed(*note.surname).empty()) {
+      auto [cut, fresh] = cut_surnames_.try_emplace(*note.surname);
+      if (fresh) {
+        cut->second =
+            fit_surname(*note.surname, text::cp437_to_utf8(*note.surname), at(e.line), findings_);
+      }
+      named.surname = cut->second;
+    }
     add_record(e.line, named, date, *code, note.second.value_or(""), source, note.extra);
   }
 }
@@ -631,6 +640,7 @@ Imported GedcomImport::run() {
       }
     }
   }
+  most = std::min(most, static_cast<std::size_t>(db::kMaxCount));  // need_room refuses more
   out_.source.rows.reserve(most);
   cited_.reserve(most);
   for (Index r : records) {

@@ -1,5 +1,6 @@
 #include "tool/import/gedcom_date.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -61,7 +62,19 @@ int day_of(std::string_view w) {
   return all_digits(w) && w.size() <= 2 ? number(w) : -1;
 }
 
-// Reads [weekday[,]] [[day] month] year[/yy] [BC] from `w`.
+// Whether a date is before Christ, in any form: "BC", "B.C.", "BCE", "B.C.E.", in parentheses
+// or not, standing alone or after the year ("1845BC"), in any case.
+bool before_christ(std::string_view value) {
+  for (std::string w : words(value)) {
+    if (w.starts_with('(')) w.erase(0, 1);
+    if (w.ends_with(')')) w.pop_back();
+    w.erase(0, std::min(w.find_first_not_of("0123456789"), w.size()));
+    if (w == "BC" || w == "B.C." || w == "BCE" || w == "B.C.E.") return true;
+  }
+  return false;
+}
+
+// Reads [weekday[,]] [[day] month] year[/yy] from `w`.
 void read_plain(std::vector<std::string> w, DateRead& d) {
   if (!w.empty()) {
     std::string first = w.front();
@@ -73,11 +86,6 @@ void read_plain(std::vector<std::string> w, DateRead& d) {
         break;
       }
     }
-  }
-  if (!w.empty() &&
-      (w.back() == "BC" || w.back() == "B.C." || w.back() == "BCE" || w.back() == "(B.C.)")) {
-    d.skipped = "BCE";
-    return;
   }
   if (w.empty() || w.size() > 3) {
     d.skipped = "unreadable date";
@@ -160,6 +168,10 @@ DateRead read_gedcom_date(std::string_view value, bool ours) {
   while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
   if (v.empty()) {
     d.skipped = "no date";
+    return d;
+  }
+  if (before_christ(v)) {  // before a phrase that says so is dropped
+    d.skipped = "BCE";
     return d;
   }
   if (v.front() == '(') {

@@ -4,10 +4,14 @@
 #include <optional>
 
 #include "text/cp437.h"
+#include "text/error.h"
 #include "text/quote.h"
 
 namespace vrd::tool {
 namespace {
+
+using text::Error;
+using text::ErrorKind;
 
 bool blank(char c) {
   return c == ' ' || c == '\t';
@@ -116,26 +120,31 @@ std::string header_version(std::string_view text) {
   return version;
 }
 
-// "@@" read as "@": everywhere in 5.5, only at the start in 7.
-std::optional<std::string> unescape_at(std::string_view v, bool seven) {
-  if (seven) {
-    if (!v.starts_with("@@")) return std::nullopt;
-    return std::string(v.substr(1));
+// Whether `v` holds an "@@" that is read as "@": anywhere in 5.5, only at the start in 7.
+bool escaped(std::string_view v, bool seven) {
+  return seven ? v.starts_with("@@") : v.find("@@") != std::string_view::npos;
+}
+
+// Appends `v` to `to` with "@@" read as "@".
+void append_unescaped(std::string& to, std::string_view v, bool seven) {
+  if (!escaped(v, seven)) {
+    to += v;
+  } else if (seven) {
+    to += v.substr(1);
+  } else {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      to += v[i];
+      if (v[i] == '@' && i + 1 < v.size() && v[i + 1] == '@') ++i;
+    }
   }
-  if (v.find("@@") == std::string_view::npos) return std::nullopt;
-  std::string out;
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    out += v[i];
-    if (v[i] == '@' && i + 1 < v.size() && v[i + 1] == '@') ++i;
-  }
-  return out;
 }
 
 }  // namespace
 
-std::string_view GedcomTree::own(std::string value) {
-  joined_.push_back(std::move(value));
-  return joined_.back();
+std::string& GedcomTree::own(std::uint32_t node) {
+  auto [it, fresh] = owned_.try_emplace(node, joined_.size());
+  if (fresh) joined_.emplace_back(nodes_[node].value);
+  return joined_[it->second];
 }
 
 GedcomTree::GedcomTree(std::string text, const std::string& label, Findings& findings)
@@ -143,10 +152,12 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, Findings& fin
   std::string_view all = text_;
   if (all.starts_with("\xEF\xBB\xBF")) all.remove_prefix(3);
   version_ = header_version(all);
-  // One node a line at most (CR alone ends the lines of old Macintosh files).
+  // One node a line at most (CR alone ends the lines of old Macintosh files), and no more than
+  // are kept.
   const auto feeds = std::count(all.begin(), all.end(), '\n');
-  nodes_.reserve(
-      static_cast<std::size_t>(feeds > 0 ? feeds : std::count(all.begin(), all.end(), '\r')) + 1);
+  nodes_.reserve(std::min(
+      static_cast<std::size_t>(feeds > 0 ? feeds : std::count(all.begin(), all.end(), '\r')) + 1,
+      kMaxKeptLines));
   const bool seven = version_.starts_with("7");
   std::vector<std::uint32_t> stack;  // the open node of each level
   int skip_above = -1;               // lines deeper than this level are under a refused line
@@ -182,8 +193,6 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, Findings& fin
       skip_above = l.level;
       return;
     }
-    std::string_view value = l.value;
-    if (auto v = unescape_at(value, seven)) value = own(std::move(*v));
     const std::uint32_t previous =
         stack.size() > static_cast<std::size_t>(l.level) ? stack[l.level] : GedcomNode::kNone;
     stack.resize(static_cast<std::size_t>(l.level));
@@ -192,20 +201,22 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, Findings& fin
         stack.push_back(previous);
         return;
       }
-      GedcomNode& parent = nodes_[stack.back()];
-      // The value being joined is the last one owned, so it grows in place.
-      const bool growing = !joined_.empty() && parent.value.data() == joined_.back().data() &&
-                           parent.value.size() == joined_.back().size();
-      std::string& joined = growing ? joined_.back() : joined_.emplace_back(parent.value);
+      // The value grows in place, in a string of its own, whatever stands between its lines.
+      std::string& joined = own(stack.back());
       if (l.tag == "CONT") joined += '\n';
-      joined += value;
-      parent.value = joined;
+      append_unescaped(joined, l.value, seven);
+      nodes_[stack.back()].value = joined;
       if (previous != GedcomNode::kNone) stack.push_back(previous);  // siblings go on after it
       return;
     }
     if (l.level >= kKeptLevels) {  // read for its form, its CONC and CONT, but not kept
       stack.push_back(GedcomNode::kNone);
       return;
+    }
+    if (nodes_.size() == kMaxKeptLines) {
+      throw Error(ErrorKind::kData, label + ":" + std::to_string(number),
+                  "more than " + std::to_string(kMaxKeptLines) +
+                      " lines at levels 0 to 2; a file gives at most that many");
     }
     const auto index = static_cast<std::uint32_t>(nodes_.size());
     GedcomNode n;
@@ -215,8 +226,14 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, Findings& fin
     n.tag_size = static_cast<std::uint8_t>(l.tag.size());
     n.xref_at = l.xref.empty() ? 0 : static_cast<std::uint32_t>(l.xref.data() - text_.data());
     n.xref_size = static_cast<std::uint8_t>(l.xref.size());
-    n.value = value;
+    n.value = l.value;
     nodes_.push_back(n);
+    if (escaped(l.value, seven)) {
+      std::string& v = own(index);
+      v.clear();
+      append_unescaped(v, l.value, seven);
+      nodes_[index].value = v;
+    }
     if (l.level == 0) {
       records_.push_back(index);
     } else if (previous != GedcomNode::kNone) {

@@ -2,6 +2,7 @@
 
 #include "db/packed.h"
 #include "text/cp437.h"
+#include "text/error.h"
 #include "text/quote.h"
 
 namespace vrd::tool {
@@ -47,6 +48,13 @@ std::string fit_text(const std::string& cp437, std::size_t limit, const char* wh
 
 Place input_place(const std::string& label, int line) {
   return source_place(kEventsRank, label, line);
+}
+
+void need_room(const std::vector<EventRow>& rows, const std::string& label, int line) {
+  if (rows.size() < static_cast<std::size_t>(db::kMaxCount)) return;
+  throw text::Error(text::ErrorKind::kData, label + ":" + std::to_string(line),
+                    "more than " + std::to_string(db::kMaxCount) +
+                        " records; a database holds at most that many");
 }
 
 }  // namespace vrd::tool

@@ -41,4 +41,8 @@ std::string fit_text(const std::string& cp437, std::size_t limit, const char* wh
 // The place of a line of the input file.
 Place input_place(const std::string& label, int line);
 
+// Throws a data error at LABEL:LINE when `rows` already holds the most records a database holds:
+// what would pass that is refused at the record that passes it, before more is read.
+void need_room(const std::vector<EventRow>& rows, const std::string& label, int line);
+
 }  // namespace vrd::tool
