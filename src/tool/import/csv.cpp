@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <map>
+#include <new>
 
 #include "text/cp437.h"
+#include "text/error.h"
 #include "text/quote.h"
 #include "tool/check/rules.h"
 #include "tool/export/csv.h"
@@ -12,61 +14,97 @@
 namespace vrd::tool {
 namespace {
 
+using text::Error;
+using text::ErrorKind;
+
 struct Row {
   int line = 0;
   std::vector<std::string> cells;
+  std::size_t bytes = 0;  // the row's length, line ends inside quotes included
+  int open_quote = 0;     // the line of a quote the file ends inside, or 0
+  bool too_long() const { return bytes > kMaxRowBytes; }
 };
 
-// RFC 4180 rows: quoted cells may hold the separator, quotes doubled and line ends.
-std::vector<Row> split_rows(std::string_view text, char separator) {
-  std::vector<Row> rows;
-  int line = 1;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    Row row;
-    row.line = line;
+// RFC 4180 rows, one at a time: quoted cells may hold the separator, quotes doubled and line ends.
+// Of a row longer than kMaxRowBytes nothing is kept past that, and of any row at most `keep`
+// cells, so memory stays within a row's cap whatever the sheet.
+class Rows {
+ public:
+  Rows(std::string_view text, char separator) : text_(text), separator_(separator) {}
+  void keep(std::size_t cells) { keep_ = cells; }
+  // The next row that is not blank; false after the last.
+  bool next(Row& row);
+
+ private:
+  std::string_view text_;
+  char separator_;
+  std::size_t i_ = 0;
+  int line_ = 1;
+  std::size_t keep_ = kMaxRowBytes;
+};
+
+bool Rows::next(Row& row) {
+  while (i_ < text_.size()) {
+    row.line = line_;
+    row.cells.clear();
+    row.open_quote = 0;
+    const std::size_t start = i_;
     std::string cell;
+    std::size_t length = 0;  // of the cell, kept or not
     bool quoted = false, end = false;
+    int quote_line = 0;
+    auto push = [&] {
+      if (row.cells.size() < keep_ && i_ - start <= kMaxRowBytes) row.cells.push_back(cell);
+      cell.clear();
+      length = 0;
+    };
+    auto add = [&](char c) {
+      if (i_ - start < kMaxRowBytes) cell += c;
+      ++length;
+    };
     while (!end) {
-      if (i == text.size()) {
-        end = true;
+      if (i_ == text_.size()) {
+        if (quoted) row.open_quote = quote_line;
         break;
       }
-      const char c = text[i];
+      const char c = text_[i_];
       if (quoted) {
-        if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-          cell += '"';
-          i += 2;
+        if (c == '"' && i_ + 1 < text_.size() && text_[i_ + 1] == '"') {
+          add('"');
+          i_ += 2;
         } else if (c == '"') {
           quoted = false;
-          ++i;
+          ++i_;
         } else {
-          if (c == '\n') ++line;
-          cell += c;
-          ++i;
+          if (c == '\n') ++line_;
+          add(c);
+          ++i_;
         }
-      } else if (c == '"' && cell.empty()) {
+      } else if (c == '"' && length == 0) {
         quoted = true;
-        ++i;
-      } else if (c == separator) {
-        row.cells.push_back(std::move(cell));
-        cell.clear();
-        ++i;
+        quote_line = line_;
+        ++i_;
+      } else if (c == separator_) {
+        push();
+        ++i_;
       } else if (c == '\r' || c == '\n') {
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        ++i;
-        ++line;
+        row.bytes = i_ - start;
+        if (c == '\r' && i_ + 1 < text_.size() && text_[i_ + 1] == '\n') ++i_;
+        ++i_;
+        ++line_;
         end = true;
       } else {
-        cell += c;
-        ++i;
+        add(c);
+        ++i_;
       }
     }
-    row.cells.push_back(std::move(cell));
-    if (row.cells.size() == 1 && row.cells[0].empty()) continue;  // a blank line
-    rows.push_back(std::move(row));
+    if (!end) row.bytes = i_ - start;
+    if (row.too_long()) cell.clear();
+    push();
+    if (!row.too_long() && row.cells.size() == 1 && row.cells[0].empty()) continue;  // blank
+    return true;
   }
-  return rows;
+  return false;
 }
 
 std::string lower(std::string s) {
@@ -104,34 +142,42 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
   std::string_view b = bytes;
   const bool bom = b.starts_with("\xEF\xBB\xBF");
   if (bom) b.remove_prefix(3);
-  std::string text;
+  // The cells are decoded one by one as they are used: the sheet is held once.
+  std::optional<Decoder> cp1252;
   if (valid_utf8(b)) {
-    text = std::string(b);
     out.format = "CSV, UTF-8";
   } else {
-    text = Decoder(Charset::kCp1252).utf8(b, out.skipped);
+    cp1252.emplace(Charset::kCp1252);
     out.format = "CSV, CP1252";
     findings.warning(input_place(label, 0), "character set",
                      std::string("the sheet is not UTF-8") +
                          (bom ? " though it starts with a byte order mark" : "") +
                          "; read as CP1252");
   }
-  const std::size_t header_end = text.find_first_of("\r\n");
-  const std::string_view header = std::string_view(text).substr(0, header_end);
+  auto decoded = [&](const std::string& c) { return cp1252 ? cp1252->utf8(c, out.skipped) : c; };
+  const std::size_t header_end = b.find_first_of("\r\n");
+  const std::string_view header = b.substr(0, header_end);
   const std::size_t sep = header.find_first_of(",;");
   const char separator = sep == std::string_view::npos ? ',' : header[sep];
   const bool ours = header == kCsvHeader;
-  std::vector<Row> rows = split_rows(text, separator);
-  if (rows.empty()) return std::nullopt;
-  std::map<std::string, std::size_t> column;
-  for (std::size_t k = 0; k < rows[0].cells.size(); ++k) {
-    column.try_emplace(lower(trimmed(rows[0].cells[k])), k);
+  Rows rows(b, separator);
+  Row r;
+  if (!rows.next(r)) return std::nullopt;
+  if (r.too_long()) {
+    throw Error(ErrorKind::kData, label + ":" + std::to_string(r.line),
+                "a header row of " + std::to_string(r.bytes) + " bytes; at most " +
+                    std::to_string(kMaxRowBytes) + " are read");
   }
+  std::map<std::string, std::size_t> column;
+  for (std::size_t k = 0; k < r.cells.size(); ++k) {
+    column.try_emplace(lower(trimmed(decoded(r.cells[k]))), k);
+  }
+  rows.keep(r.cells.size());  // cells past the header's are ignored
   if (!column.contains("surname") || !column.contains("year")) return std::nullopt;
   auto cell = [&](const Row& r, std::string_view name) -> std::string {
     auto it = column.find(std::string(name));
     if (it == column.end() || it->second >= r.cells.size()) return "";
-    std::string c = r.cells[it->second];
+    std::string c = decoded(r.cells[it->second]);
     // Our export guards cells that a spreadsheet would take for a formula with one "'".
     if (ours && c.size() >= 2 && c[0] == '\'' &&
         std::string_view("=+-@'").find(c[1]) != std::string_view::npos) {
@@ -149,11 +195,25 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
   std::map<int, std::pair<std::string, int>> titles;  // number -> title, line
   std::map<std::string, std::string> fitted;          // surname -> as stored
   int highest = 0;
-  for (std::size_t i = 1; i < rows.size(); ++i) {
-    const Row& r = rows[i];
+  for (;;) {
+    try {
+      if (!rows.next(r)) break;
+    } catch (const std::bad_alloc&) {
+      throw Error(ErrorKind::kInternal, label + ":" + std::to_string(r.line),
+                  "out of memory reading this row");
+    }
     const Place at = input_place(label, r.line);
     ++out.rows;
     try {
+      if (r.open_quote > 0) {
+        throw LineError{"unterminated quote", "the quote opened on line " +
+                                                  std::to_string(r.open_quote) +
+                                                  " is not closed before the end of the file"};
+      }
+      if (r.too_long()) {
+        throw LineError{"row too long", "row of " + std::to_string(r.bytes) + " bytes; at most " +
+                                            std::to_string(kMaxRowBytes) + " are read"};
+      }
       EventRow e;
       e.line = r.line;
       e.has_event = true;

@@ -9,6 +9,10 @@
 
 namespace vrd::tool {
 
+// The longest row read, line ends inside quotes included; a longer one is skipped with a warning,
+// a longer header refuses the sheet.
+inline constexpr std::size_t kMaxRowBytes = 65536;
+
 // Reads the sheet's bytes: UTF-8 with or without a byte order mark, else CP1252 (a warning);
 // "," or ";" as the header's first separator shows. `sources`, when given, is the text of a
 // sources.txt whose sources the `source` column numbers; otherwise `source_title` titles them.

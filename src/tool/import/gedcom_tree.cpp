@@ -158,6 +158,15 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, Findings& fin
   nodes_.reserve(std::min(
       static_cast<std::size_t>(feeds > 0 ? feeds : std::count(all.begin(), all.end(), '\r')) + 1,
       kMaxKeptLines));
+  try {
+    read_lines(all, label, findings);
+  } catch (const std::bad_alloc&) {
+    throw Error(ErrorKind::kInternal, label + ":" + std::to_string(lines_),
+                "out of memory reading this line");
+  }
+}
+
+void GedcomTree::read_lines(std::string_view all, const std::string& label, Findings& findings) {
   const bool seven = version_.starts_with("7");
   std::vector<std::uint32_t> stack;  // the open node of each level
   int skip_above = -1;               // lines deeper than this level are under a refused line

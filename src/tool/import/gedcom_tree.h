@@ -65,6 +65,7 @@ class GedcomTree {
   std::string_view value_of(std::uint32_t parent, std::string_view tag) const;
 
  private:
+  void read_lines(std::string_view text, const std::string& label, Findings& findings);
   // The string of its own that `node`'s value grows in, made from its value the first time.
   std::string& own(std::uint32_t node);
 
