@@ -14,4 +14,7 @@ std::optional<char32_t> next_utf8(std::string_view s, std::size_t& i);
 
 void append_utf8(std::string& out, char32_t cp);
 
+// Whether every byte of `s` belongs to a character next_utf8 decodes.
+bool valid_utf8(std::string_view s);
+
 }  // namespace vrd::text

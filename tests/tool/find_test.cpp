@@ -223,6 +223,8 @@ TEST_F(FindCommand, NoMatchExitsWithOneAndBadFiltersWithTwo) {
        "--event \"bx\": \"x\" is no event letter (b m d l p c r a k, - for none)"},
       {{"--event="}, "--event needs letters"},
       {{"--surname", "a", "--surname", "b"}, "--surname given twice"},
+      {{"--surname", "Br\xFCn"}, "--surname \"Br\\xFCn\" is not UTF-8"},
+      {{"--source-title=\xC3("}, "--source-title \"\\xC3(\" is not UTF-8"},
       {{"--surname"}, "--surname needs a value"},
       {{"--count=1"}, "--count takes no value"},
       {{"--count", "--format", "csv"}, "--count prints a number; it takes no --format"},

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # No command reports success on lost output: with standard output on /dev/full, and with files
 # limited by `ulimit -f` (SIGXFSZ ignored, so that writes fail with EFBIG), every command that
-# writes exits with status 1 and says what it could not write and why. CTest sets VRDTOOL and
+# writes exits with status 1 (find 2) and says what it could not write and why. CTest sets VRDTOOL and
 # DEMO_DIR; the files are made in TMPDIR and removed at the end.
 set -euo pipefail
 
@@ -20,11 +20,12 @@ expect() {
 
 # Standard output on a full device: every command, the help and the version included.
 full_stdout() {
-  local name=$1
+  local name=$1 want=1
   shift
+  [[ $1 != find ]] || want=2 # find's status is grep's: an error is 2, never "no match"
   status=0
   "$VRDTOOL" "$@" >/dev/full 2>"$tmp/err" || status=$?
-  expect "$name" 1 "vrdtool: error: standard output: cannot write: No space left on device"
+  expect "$name" "$want" "vrdtool: error: standard output: cannot write: No space left on device"
 }
 rm -rf "$tmp/o"*
 full_stdout "check" check "$DEMO_DIR"
@@ -37,6 +38,12 @@ full_stdout "--version" --version
 full_stdout "build's wrote line" build "$tmp/src" "$tmp/o1"
 full_stdout "demo's wrote line" demo "$tmp/o2"
 full_stdout "dump's wrote line" dump "$DEMO_DIR" "$tmp/o3"
+full_stdout "find" find "$DEMO_DIR" --surname parker
+full_stdout "find --count without a match" find "$DEMO_DIR" --surname zzz --count
+# A closed standard output is an error as well.
+status=0
+"$VRDTOOL" find "$DEMO_DIR" --surname parker >&- 2>"$tmp/err" || status=$?
+expect "find to a closed standard output" 2 "standard output: cannot write: Bad file descriptor"
 
 # Files of at most 20 KiB: each output file is larger.
 limited() {
