@@ -64,6 +64,25 @@ limited "dump" "$tmp/o3/events.tsv: cannot write: File too large" dump "$DEMO_DI
 limited "export" "cannot write $tmp/o4.ged: File too large" export "$DEMO_DIR" "$tmp/o4.ged"
 limited "dump to a file on standard output" \
   "standard output: cannot write: File too large" dump "$DEMO_DIR"
+# A folder that may not be written: the message names OUT, not our temporary folder beside it.
+# Root writes anywhere, so then the commands run as nobody, from a copy nobody can reach.
+ro=$tmp/ro
+mkdir -p "$ro/folder"
+chmod 755 "$tmp" "$ro"
+cp "$VRDTOOL" "$ro/vrdtool"
+"$VRDTOOL" export "$DEMO_DIR" "$ro/tree.ged" >/dev/null
+chmod 644 "$ro/tree.ged"
+chmod 555 "$ro/folder"
+run_as=()
+((EUID != 0)) || run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+for cmd in "import $ro/tree.ged" "demo"; do
+  status=0
+  # shellcheck disable=SC2086 # the command and its file are two words
+  "${run_as[@]}" "$ro/vrdtool" $cmd "$ro/folder/out" >/dev/null 2>"$tmp/err" || status=$?
+  expect "$cmd into a read-only folder" 1 "vrdtool: error: $ro/folder/out: cannot write it: Permission denied"
+done
+chmod 755 "$ro/folder"
+rm -rf "$ro"
 # Nothing is left behind: no output, no temporary file or folder.
 left=$(find "$tmp" -mindepth 1 -maxdepth 1 -name 'o*' -o -mindepth 1 -maxdepth 1 -name '.o*')
 [[ -z $left ]] || { echo "FAIL: left behind: $left"; failed=1; }
