@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "text/cp437.h"
+#include "text/error.h"
 #include "text/quote.h"
 #include "tool/check/rules.h"
 #include "tool/import/charset.h"
@@ -189,7 +190,14 @@ std::string GedcomImport::prepare(std::string bytes) {
     utf16_ = true;
     std::string_view b = bytes;
     if (b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF")) b.remove_prefix(2);
-    return utf16_to_utf8(b, *big, broken_utf16_);
+    std::string text = utf16_to_utf8(b, *big, broken_utf16_);
+    if (text.size() > kMaxImportBytes) {
+      throw text::Error(text::ErrorKind::kData, label_,
+                        "UTF-16 that is " + std::to_string(text.size()) +
+                            " bytes of UTF-8; at most " + std::to_string(kMaxImportBytes) +
+                            " are read");
+    }
+    return text;
   }
   bom_utf8_ = std::string_view(bytes).starts_with("\xEF\xBB\xBF");
   return bytes;

@@ -25,11 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Far beyond any family tree that fits a database (our export of 32767 records is 5 MB), and
-// small enough that the file, its line tree and its values stay within the bound docs/import.md
-// states.
-constexpr std::uintmax_t kMaxImportBytes = std::uintmax_t{64} << 20;
-
 // `size` is 0 for standard input, which is read no further than the cap.
 std::string too_big(std::uintmax_t size) {
   return (size == 0 ? "more than " + std::to_string(kMaxImportBytes) + " bytes"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "db/format.h"
@@ -20,6 +21,11 @@ struct Imported {
   Tallies not_imported;  // tags the mapping does not use, by tag
   text::Tally text;      // characters that are no code page 437 glyph
 };
+
+// The most bytes of text an import reads: far beyond any family tree that fits a database (our
+// export of 32767 records is 5 MB), and small enough that the text, its line tree and its values
+// stay within the bound docs/import.md states.
+inline constexpr std::uintmax_t kMaxImportBytes = std::uintmax_t{64} << 20;
 
 // The surname of an individual who has none; "(" sorts before every letter.
 inline constexpr std::string_view kNoSurname = "(unknown)";
