@@ -143,6 +143,8 @@ import "import: 10^6 unreadable lines" 0 '999900 more "unreadable line" warnings
 { printf "$tree"'0 @F1@ FAM\n1 HUSB @I1@\n'; lines 1000000 '1 CHIL @X@'; } >"$g"
 import "import: 10^6 CHIL pointers to nobody" 0 \
   '999900 more "pointer to no record" warnings not shown' "$g"
+{ printf "$tree"; seq -f '1 _T%07.0f a custom tag' 1000000; } >"$g"
+import "import: 10^6 custom tags, each its own" 0 "999000 of further kinds" "$g"
 { printf "$tree"; lines 65535 '1 BIRT
 2 DATE 1845'; } >"$g"
 import "import: 32768 records" 1 "in.ged:65541: more than 32767 records" "$g"

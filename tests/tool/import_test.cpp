@@ -566,6 +566,21 @@ TEST(ImportCsv, DamagedRowsAreNamedByLine) {
   }
 }
 
+// Kinds past the most told apart are counted together, with the first of them as the example.
+TEST(ImportSummary, KindsPastTheMostToldApartAreCountedTogether) {
+  tool::Tallies t;
+  for (std::size_t k = 0; k < tool::Tallies::kMaxKinds + 5; ++k) {
+    t.add("INDI _T" + std::to_string(k), "t.ged:" + std::to_string(k), 2);
+  }
+  t.add("INDI _T0", "again");
+  ASSERT_EQ(t.entries().size(), tool::Tallies::kMaxKinds + 1);
+  EXPECT_EQ(t.count("INDI _T0"), 3);
+  const tool::Tallies::Entry& further = t.entries().back();
+  EXPECT_EQ(further.kind, tool::Tallies::kFurtherKinds);
+  EXPECT_EQ(further.count, 10);
+  EXPECT_EQ(further.example, "INDI _T1000: t.ged:1000");
+}
+
 TEST(ImportCommand, DamagedInputIsReportedByLineOrRefusedWhole) {
   const std::string tree = "1 BIRT\n2 DATE 1845\n0 TRLR\n";
   const std::string head = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Bell/\n";

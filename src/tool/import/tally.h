@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vrd::tool {
@@ -14,6 +15,11 @@ class Tallies {
     long count = 0;
     std::string example;  // UTF-8, as the summary quotes it
   };
+
+  // At most this many kinds are told apart; the rest are counted together as kFurtherKinds,
+  // with the first of them as the example, so that memory stays bounded whatever the file.
+  static constexpr std::size_t kMaxKinds = 1000;
+  static constexpr std::string_view kFurtherKinds = "of further kinds";
 
   void add(const std::string& kind, const std::string& example, long n = 1);
   long count(const std::string& kind) const;
