@@ -63,7 +63,7 @@ bool is_birth(std::string_view tag) {
 
 struct SourceInfo {
   Index node = kNone;  // the SOUR record, or kNone for an inline citation
-  std::string text;    // an inline citation's text
+  std::string_view text;  // an inline citation's text, in the tree
   int line = 0;        // where it is defined or first cited: ties are broken by it
   long cites = 0;
 };
@@ -176,7 +176,7 @@ class GedcomImport {
   Imported out_;
   std::unordered_map<std::string_view, Index> indi_, sour_;
   std::unordered_map<std::string_view, int> source_of_record_;
-  std::unordered_map<std::string, int> source_of_text_;
+  std::unordered_map<std::string_view, int> source_of_text_;  // texts in the tree
   std::vector<SourceInfo> sources_;
   std::vector<Person> people_;
   std::unordered_map<Index, std::size_t> person_of_node_;
@@ -260,8 +260,8 @@ int GedcomImport::source_for_record(Index node) {
 
 int GedcomImport::inline_source(std::string_view text, int line) {
   auto [it, fresh] =
-      source_of_text_.try_emplace(std::string(text), static_cast<int>(sources_.size()));
-  if (fresh) sources_.push_back({kNone, std::string(text), line, 0});
+      source_of_text_.try_emplace(text, static_cast<int>(sources_.size()));
+  if (fresh) sources_.push_back({kNone, text, line, 0});
   return it->second;
 }
 
