@@ -167,4 +167,25 @@ import "import: a CSV header of 10^5 columns" 1 "in.csv:1: a header row of 20000
 { printf 'surname,year\n"'; head -c 50000000 "$tmp/newlines" | tr '\n' a; printf '",1845\n'; } >"$c"
 import "import: one CSV cell of 50 MB" 1 \
   "in.csv:2: warning: row skipped: row of 50000007 bytes; at most 65536 are read" "$c"
+# Memory that runs out all the same, under limits far below the bound, is named with the file and
+# where it was reading: never a bare "out of memory".
+if [[ ${SANITIZED:-0} != 1 ]]; then
+  "$VRDTOOL" export "$DEMO_DIR" "$g" >/dev/null
+  start=8 # the address space the program needs to start, in MB
+  until prlimit --as=$((start * 1024 * 1024)) "$VRDTOOL" --version >/dev/null 2>&1; do
+    start=$((start + 4))
+  done
+  for mb in $((start + 4)) $((start + 16)); do
+    rm -rf "$tmp/out"
+    status=0
+    prlimit --as=$((mb * 1024 * 1024)) "$VRDTOOL" import "$g" "$tmp/out" >/dev/null \
+      2>"$tmp/stderr" || status=$?
+    said=$(tail -n 1 "$tmp/stderr")
+    printf '%-44s %11s %8s  exit %s: %s\n' "import: the demo's export in $mb MB of space" "" "" "$status" "$said"
+    if ((status != 70 && status != 0)) || { ((status == 70)) && [[ $said != "vrdtool: error: $g"*": out of memory "* ]]; }; then
+      echo "FAIL: out of memory without the file"
+      failed=1
+    fi
+  done
+fi
 exit $failed

@@ -62,9 +62,9 @@ bool is_birth(std::string_view tag) {
 }
 
 struct SourceInfo {
-  Index node = kNone;  // the SOUR record, or kNone for an inline citation
+  Index node = kNone;     // the SOUR record, or kNone for an inline citation
   std::string_view text;  // an inline citation's text, in the tree
-  int line = 0;        // where it is defined or first cited: ties are broken by it
+  int line = 0;           // where it is defined or first cited: ties are broken by it
   long cites = 0;
 };
 
@@ -141,6 +141,8 @@ class GedcomImport {
       : label_(label), findings_(findings), tree_(prepare(std::move(bytes)), label, findings) {}
 
   Imported run();
+  // The line of the record being imported, for a message; 0 before and after.
+  int reading() const { return reading_; }
 
  private:
   std::string prepare(std::string bytes);
@@ -183,6 +185,7 @@ class GedcomImport {
   std::vector<int> cited_;  // beside each row of out_.source.rows: its source index, or -1
   std::set<std::string> unreachable_surnames_;
   std::unordered_map<std::string, std::string> cut_surnames_;
+  int reading_ = 0;
 };
 
 std::string GedcomImport::prepare(std::string bytes) {
@@ -259,8 +262,7 @@ int GedcomImport::source_for_record(Index node) {
 }
 
 int GedcomImport::inline_source(std::string_view text, int line) {
-  auto [it, fresh] =
-      source_of_text_.try_emplace(text, static_cast<int>(sources_.size()));
+  auto [it, fresh] = source_of_text_.try_emplace(text, static_cast<int>(sources_.size()));
   if (fresh) sources_.push_back({kNone, text, line, 0});
   return it->second;
 }
@@ -653,6 +655,7 @@ Imported GedcomImport::run() {
   cited_.reserve(most);
   for (Index r : records) {
     const GedcomNode& n = tree_.node(r);
+    reading_ = n.line;
     if (tree_.tag(n) == "INDI" && !tree_.xref(n).empty()) {
       ++out_.individuals;
       read_person(r);
@@ -660,6 +663,7 @@ Imported GedcomImport::run() {
   }
   for (Index r : records) {
     const GedcomNode& n = tree_.node(r);
+    reading_ = n.line;
     if (tree_.tag(n) == "FAM") {
       read_family(r);
     } else if (tree_.tag(n) != "INDI" && tree_.tag(n) != "SOUR" && tree_.tag(n) != "HEAD" &&
@@ -667,6 +671,7 @@ Imported GedcomImport::run() {
       out_.not_imported.add(std::string(tree_.tag(n)) + " record", where(n));
     }
   }
+  reading_ = 0;
   finish_sources();
   return std::move(out_);
 }
@@ -693,7 +698,16 @@ bool looks_like_gedcom(std::string_view b) {
 }
 
 Imported import_gedcom(std::string bytes, const std::string& label, Findings& findings) {
-  return GedcomImport(std::move(bytes), label, findings).run();
+  GedcomImport im(std::move(bytes), label, findings);
+  try {
+    return im.run();
+  } catch (const std::bad_alloc&) {
+    const int line = im.reading();
+    throw text::Error(text::ErrorKind::kInternal,
+                      line > 0 ? label + ":" + std::to_string(line) : label,
+                      line > 0 ? "out of memory importing the record on this line"
+                               : "out of memory importing it");
+  }
 }
 
 }  // namespace vrd::tool

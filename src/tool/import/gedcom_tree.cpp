@@ -155,12 +155,17 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, Findings& fin
   // One node a line at most (CR alone ends the lines of old Macintosh files), and no more than
   // are kept.
   const auto feeds = std::count(all.begin(), all.end(), '\n');
-  nodes_.reserve(std::min(
+  const std::size_t most = std::min(
       static_cast<std::size_t>(feeds > 0 ? feeds : std::count(all.begin(), all.end(), '\r')) + 1,
-      kMaxKeptLines));
+      kMaxKeptLines);
   try {
+    nodes_.reserve(most);
     read_lines(all, label, findings);
   } catch (const std::bad_alloc&) {
+    if (lines_ == 0) {
+      throw Error(ErrorKind::kInternal, label,
+                  "out of memory for the tree of its " + std::to_string(most) + " lines");
+    }
     throw Error(ErrorKind::kInternal, label + ":" + std::to_string(lines_),
                 "out of memory reading this line");
   }

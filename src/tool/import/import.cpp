@@ -178,7 +178,12 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
   OutputFolder folder(a.positional[1], a.force, database_files());
   ImportInput in{label, std::nullopt, a.sources};
   if (!a.sources.empty()) in.sources = read_input(a.sources);
-  std::string bytes = read_input(file);
+  std::string bytes;
+  try {
+    bytes = read_input(file);
+  } catch (const std::bad_alloc&) {
+    throw Error(ErrorKind::kInternal, label, "out of memory reading it");
+  }
   if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
     throw Error(ErrorKind::kData, label, "nothing to import: the file is empty");
   }
