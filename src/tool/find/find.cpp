@@ -317,10 +317,10 @@ const Command kFindCommand{
         "                      --event bm, --event=b-\n"
         "  --source N          the source numbered N\n"
         "  --source-title TEXT a source whose title contains TEXT\n"
-        "Arguments are UTF-8, turned into code page 437 first (a character it lacks by\n"
-        "its ASCII transliteration). Names and titles compare folded: both sides with\n"
-        "their glyphs transliterated to ASCII and in lower case, so nunez finds Ñúñez;\n"
-        "--case-sensitive compares the bytes.\n"
+        "Arguments are UTF-8 (else a usage error), turned into code page 437 first (a\n"
+        "character it lacks by its ASCII transliteration). Names and titles compare\n"
+        "folded: both sides with their glyphs transliterated to ASCII and in lower\n"
+        "case, so nunez finds Ñúñez; --case-sensitive compares the bytes.\n"
         "\n"
         "--format lines (the default): the record number, a tab and the record's line as\n"
         "  the viewer shows it, 80 characters with trailing blanks.\n"
@@ -333,7 +333,7 @@ const Command kFindCommand{
         "Exit status as grep's: 0 when a record matches, 1 when none does (nothing is\n"
         "written; --count prints 0), 2 on any error: bad usage, a filter that cannot\n"
         "match (a bad year, a source past the sources), a database that check finds an\n"
-        "error in, a file that cannot be read.\n",
+        "error in, a file that cannot be read, an output that cannot be written.\n",
     .handler = find_command,
     .min_args = 1,
     .max_args = 1,
