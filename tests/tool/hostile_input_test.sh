@@ -56,8 +56,10 @@ measure() {
   shift 4
   local status=0
   if [[ ${SANITIZED:-0} == 1 ]]; then
-    timeout 60 /usr/bin/time -v -o "$tmp/time" "$VRDTOOL" "$@" <"$input" >"$tmp/stdout" \
-      2>"$tmp/stderr" || status=$?
+    # ASan keeps freed memory in quarantine, up to 256 MB: a small one keeps the peak the
+    # program's own.
+    ASAN_OPTIONS=${ASAN_OPTIONS:-}:quarantine_size_mb=8 timeout 60 /usr/bin/time -v \
+      -o "$tmp/time" "$VRDTOOL" "$@" <"$input" >"$tmp/stdout" 2>"$tmp/stderr" || status=$?
   else
     timeout 60 /usr/bin/time -v -o "$tmp/time" prlimit --as=$((limit_kb * 1024)) \
       "$VRDTOOL" "$@" <"$input" >"$tmp/stdout" 2>"$tmp/stderr" || status=$?
