@@ -230,7 +230,7 @@ void GedcomTree::read_lines(std::string_view all, const std::string& label, Find
     if (nodes_.size() == kMaxKeptLines) {
       throw Error(ErrorKind::kData, label + ":" + std::to_string(number),
                   "more than " + std::to_string(kMaxKeptLines) +
-                      " lines at levels 0 to 2; a file gives at most that many");
+                      " lines at levels 0 to 2; at most that many are read");
     }
     const auto index = static_cast<std::uint32_t>(nodes_.size());
     GedcomNode n;
