@@ -9,18 +9,11 @@
 #include <mutex>
 #include <vector>
 
+#include "text/ascii.h"
 #include "text/utf8.h"
 
 namespace vrd::tool {
 namespace {
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return u;
-}
 
 const char* iconv_name(Charset c) {
   switch (c) {
@@ -102,7 +95,7 @@ std::string code_point(char32_t c) {
 }  // namespace
 
 std::optional<Charset> charset_named(std::string_view value) {
-  const std::string v = upper(value);
+  const std::string v = text::ascii_upper(value);
   if (v == "UTF-8" || v == "UTF8" || v == "UNICODE") return Charset::kUtf8;
   if (v == "ANSEL") return Charset::kAnsel;
   if (v == "ANSI" || v == "CP1252" || v == "WINDOWS-1252") return Charset::kCp1252;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <map>
 
+#include "text/ascii.h"
 #include "text/cp437.h"
 #include "text/quote.h"
 #include "tool/check/rules.h"
@@ -69,13 +70,6 @@ std::vector<Row> split_rows(std::string_view text, char separator) {
   return rows;
 }
 
-std::string lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
 struct LineError {
   std::string kind, message;
 };
@@ -125,7 +119,7 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
   if (rows.empty()) return std::nullopt;
   std::map<std::string, std::size_t> column;
   for (std::size_t k = 0; k < rows[0].cells.size(); ++k) {
-    column.try_emplace(lower(trimmed(rows[0].cells[k])), k);
+    column.try_emplace(text::ascii_lower(trimmed(rows[0].cells[k])), k);
   }
   if (!column.contains("surname") || !column.contains("year")) return std::nullopt;
   auto cell = [&](const Row& r, std::string_view name) -> std::string {
@@ -176,7 +170,7 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
       const std::string letter = trimmed(cell(r, "event"));
       e.event = -1;
       for (std::size_t code = 0; code < db::kEventLetters.size(); ++code) {
-        if (lower(letter) == db::kEventLetters[code]) e.event = static_cast<int>(code);
+        if (text::ascii_lower(letter) == db::kEventLetters[code]) e.event = static_cast<int>(code);
       }
       if (e.event < 0) {
         throw LineError{"unknown event letter", "unknown event letter " + text::quoted(letter)};

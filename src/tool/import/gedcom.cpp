@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "text/ascii.h"
 #include "text/cp437.h"
 #include "text/quote.h"
 #include "tool/check/rules.h"
@@ -17,14 +18,6 @@ namespace {
 
 using Index = std::uint32_t;
 constexpr Index kNone = GedcomNode::kNone;
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return u;
-}
 
 bool is_pointer(std::string_view v) {
   return v.size() > 2 && v.front() == '@' && v.back() == '@' && v.find('@', 1) == v.size() - 1;
@@ -46,12 +39,12 @@ std::optional<int> individual_event(std::string_view tag, std::string_view type)
   if (tag == "DEAT" || tag == "BURI" || tag == "CREM") return 4;
   if (tag == "RESI" || tag == "CENS") return 5;
   if (tag != "EVEN") return std::nullopt;
-  const std::string t = upper(trimmed(type));
+  const std::string t = text::ascii_upper(trimmed(type));
   if (t == "MARRIAGE") return 1;
   if (t == "PARENTED") return 6;
   if (t == "RECORD") return 0;
   for (int code = 1; code < db::kEventCodes; ++code) {
-    if (t == upper(db::kEventLetters[static_cast<std::size_t>(code)])) return code;
+    if (t == text::ascii_upper(db::kEventLetters[static_cast<std::size_t>(code)])) return code;
   }
   return std::nullopt;
 }

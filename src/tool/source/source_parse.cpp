@@ -5,6 +5,7 @@
 
 #include "db/format.h"
 #include "db/record_text.h"
+#include "text/ascii.h"
 #include "text/cp437.h"
 #include "text/quote.h"
 #include "text/translit.h"
@@ -250,18 +251,10 @@ EventRow parse_event(const std::vector<std::string_view>& f, const Place& at, in
   return row;
 }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 // The fields of a line in lower case, sorted when asked.
 std::vector<std::string> columns(const std::vector<std::string_view>& fields, bool sorted) {
   std::vector<std::string> out;
-  for (std::string_view f : fields) out.push_back(lower(f));
+  for (std::string_view f : fields) out.push_back(text::ascii_lower(f));
   if (sorted) std::sort(out.begin(), out.end());
   return out;
 }
@@ -269,7 +262,7 @@ std::vector<std::string> columns(const std::vector<std::string_view>& fields, bo
 // A first line that names a column "surname" first, or the header's columns in any order and
 // case.
 bool header_like(const std::vector<std::string_view>& fields) {
-  return lower(fields[0]) == "surname" ||
+  return text::ascii_lower(fields[0]) == "surname" ||
          columns(fields, true) == columns(split_fields(kEventsHeader), true);
 }
 
