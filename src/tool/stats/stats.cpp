@@ -25,11 +25,10 @@ std::string_view event_meaning(std::string_view letter) {
   return "";
 }
 
+// The letter the viewer's letter tables file a surname under; letter number 0 is "other".
 std::string initial_of(const std::string& surname) {
-  if (surname.empty()) return "other";
-  char c = surname[0];
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return c >= 'A' && c <= 'Z' ? std::string(1, c) : "other";
+  const int l = db::letter_number(surname);
+  return l == 0 ? "other" : std::string(1, static_cast<char>('A' + l - 1));
 }
 
 // The first `width` characters of a UTF-8 text.
