@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "text/ascii.h"
+#include "text/quote.h"
 #include "text/utf8.h"
 
 namespace vrd::tool {
@@ -84,12 +85,6 @@ std::optional<char32_t> compose(char32_t base, char32_t mark) {
                                     });
   if (it == end || it->base != base || it->mark != mark) return std::nullopt;
   return it->composed;
-}
-
-std::string code_point(char32_t c) {
-  char s[16];
-  std::snprintf(s, sizeof s, "U+%04X", static_cast<unsigned>(c));
-  return s;
 }
 
 }  // namespace
@@ -236,16 +231,15 @@ std::string Decoder::ansel(std::string_view bytes, Tallies& tallies) const {
       if (std::optional<char32_t> k = compose(c, m)) {
         c = *k;
       } else {
-        std::string letter;
-        text::append_utf8(letter, c);
         tallies.add("ANSEL mark dropped (no precomposed form)",
-                    code_point(m) + " on \"" + letter + "\"");
+                    text::code_point(m) + " on " + text::describe(c));
       }
     }
     marks.clear();
     text::append_utf8(out, c);
   }
-  for (char32_t m : marks) tallies.add("ANSEL mark dropped (no letter after it)", code_point(m));
+  for (char32_t m : marks)
+    tallies.add("ANSEL mark dropped (no letter after it)", text::code_point(m));
   return out;
 }
 

@@ -100,12 +100,6 @@ std::string read_input(const std::string& path) {
   return bytes;
 }
 
-std::string code_point(char32_t c) {
-  char s[16];
-  std::snprintf(s, sizeof s, "U+%04X", static_cast<unsigned>(c));
-  return s;
-}
-
 std::string count(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -143,14 +137,9 @@ void print_summary(std::ostream& out, const std::string& label, const Imported& 
     const text::Tally::Entry& e = im.text.by_change[k];
     if (e.count == 0) continue;
     if (!std::exchange(any, true)) out << "characters outside code page 437:\n";
-    std::string from = code_point(e.example);
-    if (e.example >= 0x20 && !(e.example >= 0x7F && e.example < 0xA0)) {
-      std::string glyph;
-      text::append_utf8(glyph, e.example);
-      from = "\"" + glyph + "\" (" + from + ")";
-    }
     out << "  " << e.count << " " << text::change_name(static_cast<text::Change>(k))
-        << " (first: " << from << " -> " << text::quoted_cp437(e.replaced) << ")\n";
+        << " (first: " << text::describe(e.example) << " -> " << text::quoted_cp437(e.replaced)
+        << ")\n";
   }
 }
 
