@@ -80,7 +80,11 @@ std::string utf16(std::string_view utf8, bool big) {
     const auto c = static_cast<unsigned char>(utf8[i]);
     char32_t cp = c;
     std::size_t n = 1;
-    if (c >= 0xE0) {
+    if (c >= 0xF0) {
+      cp = (c & 0x07) << 18 | (utf8[i + 1] & 0x3F) << 12 | (utf8[i + 2] & 0x3F) << 6 |
+           (utf8[i + 3] & 0x3F);
+      n = 4;
+    } else if (c >= 0xE0) {
       cp = (c & 0x0F) << 12 | (utf8[i + 1] & 0x3F) << 6 | (utf8[i + 2] & 0x3F);
       n = 3;
     } else if (c >= 0xC0) {
@@ -88,8 +92,16 @@ std::string utf16(std::string_view utf8, bool big) {
       n = 2;
     }
     i += n;
-    const char hi = static_cast<char>(cp >> 8), lo = static_cast<char>(cp & 0xFF);
-    out += big ? std::string{hi, lo} : std::string{lo, hi};
+    const auto unit = [&](char32_t u) {
+      const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+      out += big ? std::string{hi, lo} : std::string{lo, hi};
+    };
+    if (cp > 0xFFFF) {  // a surrogate pair
+      unit(0xD800 + ((cp - 0x10000) >> 10));
+      unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      unit(cp);
+    }
   }
   return out;
 }
@@ -163,6 +175,59 @@ TEST(ImportGedcom, EveryCharacterSetAndLineEndGivesTheSameNames) {
       EXPECT_EQ(r.findings.warnings(), 0);
       EXPECT_TRUE(tool::looks_like_gedcom(mark + utf16(text, big)));
     }
+  }
+  // A character above U+FFFF is two UTF-16 units: read as the one character, in either order.
+  for (bool big : {false, true}) {
+    const std::string text =
+        "0 HEAD\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\r\n1 NAME \xF0\x9F\x98\x80 Jos\xC3\xA9 /" +
+        m_utf8 + "/\r\n1 BIRT\r\n2 DATE 1845\r\n0 TRLR\r\n";
+    const Read r = read_gedcom(utf16(text, big));
+    ASSERT_EQ(r.im.source.rows.size(), 1u) << big;
+    EXPECT_EQ(r.im.source.rows[0].surname, "M\x81ller") << big;
+    EXPECT_EQ(r.im.source.rows[0].given.text.substr(1), " Jos\x82") << big;
+    EXPECT_EQ(r.im.skipped.entries().size(), 0u) << big;
+    EXPECT_EQ(r.im.text.total(), 1) << big;
+    for (const text::Tally::Entry& e : r.im.text.by_change) {
+      if (e.count > 0) {
+        EXPECT_EQ(e.example, U'\U0001F600') << big;
+      }
+    }
+  }
+}
+
+// Every INDI tag the mapping reads, and the EVEN types, give their event code; a tag it does not
+// read is counted as not imported.
+TEST(ImportGedcom, EachEventTagGivesItsCode) {
+  const struct {
+    const char* lines;  // the event's lines under the INDI
+    int code;           // -1: not imported
+  } cases[] = {
+      {"1 BIRT", 2},
+      {"1 CHR", 2},
+      {"1 BAPM", 2},
+      {"1 DEAT", 4},
+      {"1 BURI", 4},
+      {"1 CREM", 4},
+      {"1 RESI", 5},
+      {"1 CENS", 5},
+      {"1 EVEN\n2 TYPE Marriage", 1},
+      {"1 EVEN\n2 TYPE parented", 6},
+      {"1 EVEN\n2 TYPE Record", 0},
+      {"1 EVEN\n2 TYPE k", 9},
+      {"1 EVEN\n2 TYPE Born or baptized", -1},
+      {"1 EVEN\n2 TYPE Feast", -1},
+      {"1 GRAD", -1},
+  };
+  for (const auto& c : cases) {
+    const Read r =
+        read_gedcom(std::string("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Bell/\n") +
+                    c.lines + "\n2 DATE 1845\n0 TRLR\n");
+    if (c.code < 0) {
+      EXPECT_EQ(r.im.source.rows.size(), 0u) << c.lines;
+      continue;
+    }
+    ASSERT_EQ(r.im.source.rows.size(), 1u) << c.lines;
+    EXPECT_EQ(r.im.source.rows[0].event, c.code) << c.lines;
   }
 }
 

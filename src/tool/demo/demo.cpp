@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "db/dimensions.h"
+#include "db/events.h"
 #include "db/packed.h"
 #include "text/ascii.h"
 #include "text/error.h"

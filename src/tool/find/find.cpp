@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "db/events.h"
 #include "db/record_text.h"
 #include "search/soundalike/soundalike.h"
 #include "text/cp437.h"
@@ -210,10 +211,7 @@ FindQuery parse_query(const Args& a) {
       if (value.empty()) bad("--event needs letters");
       q.events.emplace();
       for (char c : value) {
-        int code = c == '-' ? 0 : -1;
-        for (int k = 1; k < db::kEventCodes; ++k) {
-          if (db::kEventLetters[k] == std::string_view(&c, 1)) code = k;
-        }
+        const int code = c == '-' ? db::kEventNone : db::event_code(std::string_view(&c, 1));
         if (code < 0) {
           bad("--event " + text::quoted(value) + ": " + text::quoted(std::string(1, c)) +
               " is no event letter (b m d l p c r a k, - for none)");

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <map>
 
+#include "db/events.h"
 #include "text/ascii.h"
 #include "text/cp437.h"
 #include "text/quote.h"
@@ -168,10 +169,7 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
       e.year = number(cell(r, "year"), "year", db::kMinYear, db::kMaxYear);
       e.extra = number(cell(r, "extra"), "extra number", 0, db::kMaxCount);
       const std::string letter = trimmed(cell(r, "event"));
-      e.event = -1;
-      for (std::size_t code = 0; code < db::kEventLetters.size(); ++code) {
-        if (text::ascii_lower(letter) == db::kEventLetters[code]) e.event = static_cast<int>(code);
-      }
+      e.event = db::event_code(text::ascii_lower(letter));
       if (e.event < 0) {
         throw LineError{"unknown event letter", "unknown event letter " + text::quoted(letter)};
       }

@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "db/events.h"
 #include "text/ascii.h"
 #include "text/cp437.h"
 #include "text/quote.h"
@@ -34,23 +35,27 @@ std::optional<bool> utf16_big_endian(std::string_view b) {
 }
 
 // The event code of a level 1 tag under INDI, or nullopt when the mapping does not import it.
+// An EVEN is read by its TYPE: the type export writes, or an event letter.
 std::optional<int> individual_event(std::string_view tag, std::string_view type) {
-  if (tag == "BIRT" || tag == "CHR" || tag == "BAPM") return 2;
-  if (tag == "DEAT" || tag == "BURI" || tag == "CREM") return 4;
-  if (tag == "RESI" || tag == "CENS") return 5;
+  for (int code = 0; code < db::kEventCodes; ++code) {
+    const db::EventKind& e = db::kEvents[static_cast<std::size_t>(code)];
+    if (tag != "EVEN" && (tag == e.tag || tag == e.also[0] || tag == e.also[1])) return code;
+  }
   if (tag != "EVEN") return std::nullopt;
   const std::string t = text::ascii_upper(trimmed(type));
-  if (t == "MARRIAGE") return 1;
-  if (t == "PARENTED") return 6;
-  if (t == "RECORD") return 0;
+  for (int code = 0; code < db::kEventCodes; ++code) {
+    const db::EventKind& e = db::kEvents[static_cast<std::size_t>(code)];
+    if (e.tag == "EVEN" && t == text::ascii_upper(e.type)) return code;
+  }
   for (int code = 1; code < db::kEventCodes; ++code) {
     if (t == text::ascii_upper(db::kEventLetters[static_cast<std::size_t>(code)])) return code;
   }
   return std::nullopt;
 }
 
+// The tags a child's birth is dated by: those read as a birth.
 bool is_birth(std::string_view tag) {
-  return tag == "BIRT" || tag == "CHR" || tag == "BAPM";
+  return tag != "EVEN" && individual_event(tag, "") == db::kEventBorn;
 }
 
 struct SourceInfo {
@@ -485,7 +490,7 @@ void GedcomImport::read_family(Index node) {
         const int source = marr_source >= 0     ? marr_source
                            : family_source >= 0 ? family_source
                                                 : self->source;
-        add_record(e.line, *self, *d, 1, other ? other->given : "", source);
+        add_record(e.line, *self, *d, db::kEventMarried, other ? other->given : "", source);
       }
     } else if (tree_.tag(e) != "HUSB" && tree_.tag(e) != "WIFE" && tree_.tag(e) != "SOUR") {
       out_.not_imported.add("FAM " + std::string(tree_.tag(e)), where(e));
@@ -512,7 +517,7 @@ void GedcomImport::read_family(Index node) {
       date.day = child->birth->day;
       date.month = child->birth->month;
       date.year = child->birth->year;
-      add_record(tree_.node(c).line, *parent, date, 6, child->given, source);
+      add_record(tree_.node(c).line, *parent, date, db::kEventParented, child->given, source);
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "db/events.h"
 #include "db/format.h"
 #include "db/raw.h"
 #include "text/cp437.h"

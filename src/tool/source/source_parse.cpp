@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "db/events.h"
 #include "db/format.h"
 #include "db/record_text.h"
 #include "text/ascii.h"
@@ -177,10 +178,10 @@ class LineReader {
 };
 
 int event_code(std::string_view letter, const LineReader& in) {
+  if (const int code = db::event_code(letter); code >= 0) return code;
   std::string letters;
-  for (std::size_t code = 0; code < db::kEventLetters.size(); ++code) {
-    if (letter == db::kEventLetters[code]) return static_cast<int>(code);
-    if (code > 0) letters += (letters.empty() ? "" : " ") + std::string(db::kEventLetters[code]);
+  for (std::size_t code = 1; code < db::kEventCodes; ++code) {
+    letters += (letters.empty() ? "" : " ") + std::string(db::kEventLetters[code]);
   }
   in.fail("unknown event letter", "unknown event letter " + quoted_field(letter) +
                                       "; the letters are " + letters + " (lower case), or none");
