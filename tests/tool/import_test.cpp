@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "db/packed.h"
 #include "db/raw.h"
 #include "tool/export/csv.h"
 #include "tool/import/charset.h"
@@ -428,15 +429,20 @@ TEST(ImportGedcom, OurExportsNoteGivesBackWhatTheEventHadNoPlaceFor) {
   EXPECT_EQ(r.im.source.sources[0].lines, (std::array<std::string, 4>{"Register", "", "b", ""}));
   EXPECT_EQ(r.im.source.sources[1].lines[0], "Uncited");
 
-  // Names in the NOTE are cut to the name cap, as names anywhere else are.
+  // Names in the NOTE are cut to the name cap, and the surname to its record, as names anywhere
+  // else are.
   const std::string long_name(300, 'x');
   const Read cut = read_gedcom(
-      "0 HEAD\n1 SOUR VRDTOOL\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /B/\n"
+      "0 HEAD\n1 SOUR VRDTOOL\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /Bell/\n"
       "1 DEAT\n2 DATE 1845\n2 NOTE Given name: " +
-      long_name + "; Second name: " + long_name + "\n0 TRLR\n");
+      long_name + "; Second name: " + long_name +
+      "; Surname: Wolfeschlegelsteinhausenbergerdorff\n0 TRLR\n");
   ASSERT_EQ(cut.im.source.rows.size(), 1u);
   EXPECT_EQ(cut.im.source.rows[0].given.text, long_name.substr(0, 255));
   EXPECT_EQ(cut.im.source.rows[0].second.text, long_name.substr(0, 255));
+  const std::string& surname = cut.im.source.rows[0].surname;
+  EXPECT_TRUE(surname.starts_with("Wolfe")) << surname;
+  EXPECT_TRUE(db::pack(surname, db::PackTarget::kSurname).ok) << surname;
 
   // Numbers the 16-bit fields cannot hold are left out, not wrapped.
   const Read big = read_gedcom(

@@ -142,7 +142,7 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
     given_sources = std::move(parsed.sources);
   }
   std::map<int, std::pair<std::string, int>> titles;  // number -> title, line
-  std::map<std::string, std::string> fitted;          // surname -> as stored
+  RowFitter fitter(label);
   int highest = 0;
   for (std::size_t i = 1; i < rows.size(); ++i) {
     const Row& r = rows[i];
@@ -155,14 +155,10 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
       const std::string surname = cell(r, "surname");
       e.surname = text::to_cp437(surname, &out.text);
       if (e.surname.empty()) throw LineError{"empty surname", "empty surname"};
-      // A surname is fitted, and warned about, once.
-      auto [cut, fresh] = fitted.try_emplace(e.surname);
-      if (fresh) cut->second = fit_surname(e.surname, surname, at, findings);
-      e.surname = cut->second;
       const std::string given = text::to_cp437(cell(r, "given"), &out.text);
       const std::string second = text::to_cp437(cell(r, second_column), &out.text);
-      e.given = {!given.empty(), fit_text(given, kMaxNameChars, "given name", at, findings), 0};
-      e.second = {!second.empty(), fit_text(second, kMaxNameChars, "second name", at, findings), 0};
+      e.given = {!given.empty(), given, 0};
+      e.second = {!second.empty(), second, 0};
       e.day = number(cell(r, "day"), "day", 0, 32);
       e.month = number(cell(r, "month"), "month", 0, 32);
       if (trimmed(cell(r, "year")).empty()) throw LineError{"missing field", "year missing"};
@@ -174,16 +170,7 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
         throw LineError{"unknown event letter", "unknown event letter " + text::quoted(letter)};
       }
       e.source = number(cell(r, "source"), "source", 0, db::kMaxCitedSource);
-      if (db::packed_date(e.day, e.year) > db::kMaxCount) {
-        throw LineError{"word overflow", "day " + std::to_string(e.day) + " with year " +
-                                             std::to_string(e.year) +
-                                             " does not fit the packed date"};
-      }
-      if (db::event_word(e.month, e.source, e.event) > db::kMaxCount) {
-        throw LineError{"word overflow", "month " + std::to_string(e.month) + " with source " +
-                                             std::to_string(e.source) +
-                                             " does not fit the event word"};
-      }
+      fitter.fit(e, findings, surname);
       if (e.source > 0 && !sources) {
         const std::string title = text::to_cp437(cell(r, "source_title"), &out.text);
         auto [it, fresh] = titles.try_emplace(e.source, title, r.line);
@@ -214,7 +201,7 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
       auto it = titles.find(n);
       if (it != titles.end()) {
         g.line = it->second.second;
-        g.lines[0] = fit_text(it->second.first, kMaxSourceLineChars, "source title",
+        g.lines[0] = fit_text(it->second.first, db::kMaxSourceLineChars, "source title",
                               input_place(label, g.line), findings);
       } else {
         out.skipped.add("source number without a title, made an empty source", std::to_string(n));

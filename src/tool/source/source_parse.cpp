@@ -235,17 +235,9 @@ EventRow parse_event(const std::vector<std::string_view>& f, const Place& at, in
   in.in_range(row.year, f[4], "year", db::kMinYear, db::kMaxYear);
   in.in_range(row.extra, f[7], "extra number", 0, kMaxNumber);
   in.in_range(row.source, f[8], "source", 0, db::kMaxCitedSource);
-  if (db::packed_date(row.day, row.year) > kMaxNumber) {
-    in.fail("word overflow", "day " + std::to_string(row.day) + " with year " +
-                                 std::to_string(row.year) +
-                                 " does not fit the packed date (day * 1000 + year - 1100 must "
-                                 "be at most 32767)");
-  }
-  if (db::event_word(row.month, row.source, row.event) > kMaxNumber) {
-    in.fail("word overflow", "month " + std::to_string(row.month) + " with source " +
-                                 std::to_string(row.source) +
-                                 " does not fit the event word (month * 1000 + source * 10 + "
-                                 "code must be at most 32767)");
+  for (const std::string& fault :
+       {packed_date_fault(row.day, row.year), event_word_fault(row.month, row.source, row.event)}) {
+    if (!fault.empty()) in.fail("word overflow", fault);
   }
   judge_source(row.source, sources, at, findings);
   judge_date(row.day, row.month, row.year, at, findings);
