@@ -381,6 +381,24 @@ TEST(ImportGedcom, IndividualsAndFamiliesBecomeOneRecordPerEvent) {
             "t.ged:47: warning: CHIL \"@I9@\" names no INDI record; left out");
 }
 
+// An input that names no source gets one that says where the records came from, in every
+// reader alike.
+TEST(ImportSources, AnInputWithoutSourcesCitesWhereItCameFrom) {
+  tool::Findings findings;
+  const tool::Imported ged =
+      tool::import_gedcom("0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Bell/\n1 BIRT\n2 DATE 1845\n0 TRLR\n",
+                          "in/t.ged", findings);
+  const std::optional<tool::Imported> csv =
+      tool::import_csv("surname,year\nBell,1845\n", "in/t.csv", std::nullopt, "", findings);
+  ASSERT_TRUE(csv);
+  const std::pair<const tool::Imported*, std::string> cases[] = {{&ged, "Imported from t.ged"},
+                                                                 {&*csv, "Imported from t.csv"}};
+  for (const auto& [im, title] : cases) {
+    ASSERT_EQ(im->source.sources.size(), 1u) << title;
+    EXPECT_EQ(im->source.sources[0].lines[0], title);
+  }
+}
+
 // GEDCOM 7: no CHAR (UTF-8 without a warning), "@@" read as "@" only at the start of a value, the
 // calendar written as a word.
 TEST(ImportGedcom, Version7ReadsItsOwnForms) {

@@ -209,9 +209,7 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
       out.source.sources.push_back(std::move(g));
     }
     if (out.source.sources.empty()) {
-      SourceGroup g;
-      g.lines[0] = text::to_cp437("Imported from " + label.substr(label.rfind('/') + 1));
-      out.source.sources.push_back(std::move(g));
+      out.source.sources.push_back(placeholder_source(label));
     }
     const std::size_t n = out.source.sources.size();
     judge_source_count(static_cast<long>(n), input_place(label, 0), findings);

@@ -544,9 +544,7 @@ void GedcomImport::finish_sources() {
     out_.source.sources.push_back({s.line, source_lines(s)});
   }
   if (out_.source.sources.empty()) {
-    SourceGroup g;
-    g.lines[0] = text::to_cp437("Imported from " + label_.substr(label_.rfind('/') + 1));
-    out_.source.sources.push_back(g);
+    out_.source.sources.push_back(placeholder_source(label_));
   }
   RowFitter fitter(label_);
   for (std::size_t i = 0; i < cited_.size(); ++i) {

@@ -32,6 +32,12 @@ std::string fit_surname(const std::string& cp437, const std::string& written, co
 
 }  // namespace
 
+SourceGroup placeholder_source(const std::string& label) {
+  SourceGroup g;
+  g.lines[0] = text::to_cp437("Imported from " + label.substr(label.rfind('/') + 1));
+  return g;
+}
+
 std::string trimmed(std::string_view s) {
   const std::size_t first = s.find_first_not_of(" \t");
   if (first == std::string_view::npos) return "";

@@ -26,6 +26,10 @@ struct Imported {
 // The surname of an individual who has none; "(" sorts before every letter.
 inline constexpr std::string_view kNoSurname = "(unknown)";
 
+// The source import cites when the input names none: "Imported from NAME", NAME the input file's
+// name without its folder.
+SourceGroup placeholder_source(const std::string& label);
+
 // Trims blanks at both ends.
 std::string trimmed(std::string_view s);
 
