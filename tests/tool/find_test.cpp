@@ -226,7 +226,7 @@ TEST_F(FindCommand, NoMatchExitsWithOneAndBadFiltersWithTwo) {
       {{"--surname"}, "--surname needs a value"},
       {{"--count=1"}, "--count takes no value"},
       {{"--count", "--format", "csv"}, "--count prints a number; it takes no --format"},
-      {{"--format", "xml"}, "unknown format \"xml\"; use lines, csv, tsv, json"},
+      {{"--format", "xml"}, "unknown format \"xml\"; use lines, csv, tsv or json"},
       {{"--frob"}, "unknown option --frob"},
   };
   for (const auto& c : cases) {

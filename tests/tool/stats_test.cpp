@@ -118,7 +118,7 @@ TEST(StatsCommand, CountsWarningsByKindAndRefusesErrors) {
   r = run_tool({"stats", t.dir(), "--format", "xml"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err,
-            "vrdtool: error: stats: unknown format \"xml\"; use text, csv, json\n"
+            "vrdtool: error: stats: unknown format \"xml\"; use text, csv or json\n"
             "usage: vrdtool stats DIR [--format text|csv|json]\n");
 }
 

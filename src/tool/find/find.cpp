@@ -146,19 +146,14 @@ struct FindFormat {
 constexpr FindFormat kFindFormats[] = {
     {"lines", lines_output}, {kCsvFormat, csv_output}, {"tsv", tsv_output}, {"json", json_output}};
 
+constexpr auto kFindFormatNames = format_names(kFindFormats);
+
 int find_command(const Args& a, std::ostream& out, std::ostream&) {
   const FindQuery q = parse_query(a);
   bool count = false;
   for (const auto& [name, value] : a.options) count = count || name == "--count";
-  const std::string format = a.format.empty() ? "lines" : a.format;
   if (count && !a.format.empty()) bad("--count prints a number; it takes no --format");
-  const FindFormat* f = nullptr;
-  for (const FindFormat& row : kFindFormats) {
-    if (row.name == format) f = &row;
-  }
-  if (f == nullptr) {
-    bad("unknown format " + text::quoted(format) + "; use " + format_names(kFindFormats, ", "));
-  }
+  const FindFormat* f = &format_named(kFindFormats, a.format);
   const CheckedDatabase c = read_checked(a.positional[0]);
   const std::vector<long> found = find_records(c.read.db, q);
   if (count) {
@@ -333,7 +328,7 @@ const Command kFindCommand{
     .handler = find_command,
     .min_args = 1,
     .max_args = 1,
-    .takes = {.format = true, .formats = "lines, csv, tsv or json", .options = kFindOptions},
+    .takes = {.formats = kFindFormatNames, .options = kFindOptions},
     .failure_status = 2,
 };
 

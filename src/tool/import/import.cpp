@@ -59,13 +59,6 @@ const ImportFormat kImportFormats[2] = {
 
 namespace {
 
-const ImportFormat* find_format(std::string_view name) {
-  for (const ImportFormat& f : kImportFormats) {
-    if (f.name == name) return &f;
-  }
-  return nullptr;
-}
-
 std::string read_input(const std::string& path) {
   if (path == "-") {
     // Read in pieces and no further than one byte past the cap, so that an endless input (a
@@ -145,11 +138,7 @@ void print_summary(std::ostream& out, const std::string& label, const Imported& 
 }
 
 int import_command(const Args& a, std::ostream& out, std::ostream& err) {
-  const ImportFormat* format = a.format.empty() ? nullptr : find_format(a.format);
-  if (!a.format.empty() && format == nullptr) {
-    usage_error("import", "unknown format " + text::quoted(a.format) + "; use " +
-                              format_names(kImportFormats, " or "));
-  }
+  const ImportFormat* format = a.format.empty() ? nullptr : &format_named(kImportFormats, a.format);
   if (format != nullptr && !a.sources.empty() && !format->takes_sources) {
     usage_error("import", "--sources is for CSV; a GEDCOM file holds its sources");
   }
@@ -188,8 +177,8 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
-const std::string kFormatList = format_names(kImportFormats, " or ");
-const std::string kUsage = "[--format " + format_names(kImportFormats, "|") +
+const auto kFormatNames = format_names(kImportFormats);
+const std::string kUsage = "[--format " + format_choices(kFormatNames) +
                            "] FILE OUT [--force] [--strict] [--sources FILE]";
 
 std::string help() {
@@ -221,8 +210,7 @@ const Command kImportCommand{
     .handler = import_command,
     .min_args = 2,
     .max_args = 2,
-    .takes =
-        {.force = true, .strict = true, .format = true, .sources = true, .formats = kFormatList},
+    .takes = {.force = true, .strict = true, .sources = true, .formats = kFormatNames},
 };
 
 }  // namespace vrd::tool
