@@ -10,10 +10,6 @@
 namespace vrd::text {
 namespace {
 
-bool is_control(char32_t cp) {
-  return cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
-}
-
 // Appends `utf8` as sanitized() does; stops after `limit` characters and returns false then.
 bool append_sanitized(std::string& out, std::string_view utf8, std::size_t limit, bool keep_lf) {
   std::size_t count = 0;
