@@ -37,18 +37,33 @@ std::optional<Imported> read_csv(std::string bytes, const ImportInput& in, Findi
   return import_csv(std::move(bytes), in.label, in.sources, in.sources_label, f);
 }
 
+// The INDI tags read as events, each group with its letter: "BIRT CHR BAPM b   DEAT ...".
+std::string event_tags() {
+  std::string out;
+  for (const db::EventKind& e : db::kEvents) {
+    if (e.tag == "EVEN") continue;
+    out += out.empty() ? "  " : "   ";
+    out += std::string(e.tag);
+    for (std::string_view t : e.also) out += t.empty() ? "" : " " + std::string(t);
+    out += " " + std::string(e.letter);
+  }
+  return out + "\n";
+}
+
+const std::string kGedcomHelp =
+    "GEDCOM (5.5, 5.5.1, 5.5.5, 7.0; UTF-8, UTF-16, ANSEL, CP1252, ISO-8859-1,\n"
+    "ASCII, IBMPC, MACINTOSH): one record per event with a date in 1100..2099:\n" +
+    event_tags() +
+    "  EVEN with TYPE Marriage m, Parented p, c r a k the letter, Record none\n"
+    "  FAM MARR: m for each spouse, the other's given name second\n"
+    "  FAM CHIL: p for each parent, dated by the child's first dated BIRT, CHR\n"
+    "  or BAPM, the child's given name second\n"
+    "Sources are numbered by how many records cite them, most first.\n";
+
 }  // namespace
 
 const ImportFormat kImportFormats[2] = {
-    {kGedcomFormat, read_gedcom,
-     "GEDCOM (5.5, 5.5.1, 5.5.5, 7.0; UTF-8, UTF-16, ANSEL, CP1252, ISO-8859-1,\n"
-     "ASCII, IBMPC, MACINTOSH): one record per event with a date in 1100..2099:\n"
-     "  BIRT CHR BAPM b   DEAT BURI CREM d   RESI CENS l\n"
-     "  EVEN with TYPE Marriage m, Parented p, c r a k the letter, Record none\n"
-     "  FAM MARR: m for each spouse, the other's given name second\n"
-     "  FAM CHIL: p for each parent, dated by the child's first dated BIRT, CHR\n"
-     "  or BAPM, the child's given name second\n"
-     "Sources are numbered by how many records cite them, most first.\n"},
+    {kGedcomFormat, read_gedcom, kGedcomHelp},
     {kCsvFormat, read_csv,
      "CSV (UTF-8, else CP1252; \",\" or \";\"): columns by header name, surname and\n"
      "year needed; given, event, day, month, second_name, extra, source and\n"
