@@ -552,6 +552,25 @@ TEST(ImportCsv, ColumnsByNameAndRowsAsSpreadsheetsWriteThem) {
   tool::Findings h;
   EXPECT_FALSE(read_csv("name,born\nAnn,1845\n", h).has_value());
 
+  // A number the fields cannot hold is left out of its row, as in every import.
+  tool::Findings w;
+  im = read_csv(
+      "surname,year,day,month,source,source_title,extra\n"
+      "Bell,1900,32,,,,\nBell,1845,40,33,,,\nBell,1845,1,32,1,S,-1\nBell,1845,-2,1,,,40000\n",
+      w);
+  ASSERT_TRUE(im.has_value());
+  const int kept[][3] = {{0, 0, 0}, {0, 0, 0}, {1, 32, 0}, {0, 1, 0}};  // day, month, extra
+  ASSERT_EQ(im->source.rows.size(), std::size(kept));
+  for (std::size_t i = 0; i < std::size(kept); ++i) {
+    const tool::EventRow& row = im->source.rows[i];
+    EXPECT_EQ(row.day, kept[i][0]) << i;
+    EXPECT_EQ(row.month, kept[i][1]) << i;
+    EXPECT_EQ(row.extra, kept[i][2]) << i;
+  }
+  int left_out = 0;
+  for (const tool::Finding& x : w.sorted()) left_out += x.kind == "number left out";
+  EXPECT_EQ(left_out, 6);
+
   // A surname too long whose every start that fits is blanks (control characters become blanks)
   // is filed under the placeholder, never stored empty.
   tool::Findings n;

@@ -1,6 +1,7 @@
 #include "tool/import/csv.h"
 
 #include <charconv>
+#include <limits>
 #include <map>
 
 #include "db/events.h"
@@ -159,11 +160,14 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
       const std::string second = text::to_cp437(cell(r, second_column), &out.text);
       e.given = {!given.empty(), given, 0};
       e.second = {!second.empty(), second, 0};
-      e.day = number(cell(r, "day"), "day", 0, 32);
-      e.month = number(cell(r, "month"), "month", 0, 32);
+      // Day, month and extra number as written: what the fields cannot hold is left out when
+      // the row is fitted.
+      constexpr int kAny = std::numeric_limits<int>::max();
+      e.day = number(cell(r, "day"), "day", -kAny, kAny);
+      e.month = number(cell(r, "month"), "month", -kAny, kAny);
       if (trimmed(cell(r, "year")).empty()) throw LineError{"missing field", "year missing"};
       e.year = number(cell(r, "year"), "year", db::kMinYear, db::kMaxYear);
-      e.extra = number(cell(r, "extra"), "extra number", 0, db::kMaxCount);
+      e.extra = number(cell(r, "extra"), "extra number", -kAny, kAny);
       const std::string letter = trimmed(cell(r, "event"));
       e.event = db::event_code(text::ascii_lower(letter));
       if (e.event < 0) {
