@@ -7,6 +7,9 @@
 #include "text/quote.h"
 
 namespace vrd::tool {
+
+const std::string_view kCitationPages = "citation pages (PAGE)\ta source is cited by its number alone";
+
 namespace {
 
 bool blank(char c) {
@@ -138,7 +141,7 @@ std::string_view GedcomTree::own(std::string value) {
   return joined_.back();
 }
 
-GedcomTree::GedcomTree(std::string text, const std::string& label, Findings& findings)
+GedcomTree::GedcomTree(std::string text, const std::string& label, ImportReport& report)
     : text_(std::move(text)) {
   std::string_view all = text_;
   if (all.starts_with("\xEF\xBB\xBF")) all.remove_prefix(3);
@@ -150,8 +153,8 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, Findings& fin
   const bool seven = version_.starts_with("7");
   std::vector<std::uint32_t> stack;  // the open node of each level
   int skip_above = -1;               // lines deeper than this level are under a refused line
-  auto warn = [&](int line, const std::string& kind, const std::string& message) {
-    findings.warning({0, 0, line, label + ":" + std::to_string(line)}, kind, message);
+  auto warn = [&](int line, ReportKind kind, const std::string& message) {
+    report.add(kind, {0, 0, line, label + ":" + std::to_string(line)}, message);
   };
   for_each_line(all, [&](std::string_view s, int number) {
     lines_ = number;
@@ -165,18 +168,18 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, Findings& fin
     if (skip_above >= 0 && l.level > skip_above) return;
     skip_above = -1;
     if (!l.error.empty()) {
-      warn(number, "unreadable line", "line skipped: " + l.error);
+      warn(number, ReportKind::kUnreadableLine, "line skipped: " + l.error);
       if (l.level >= 0) skip_above = l.level;
       return;
     }
     const int depth = static_cast<int>(stack.size());  // the level a new child would have
     if (nodes_.empty() && l.level != 0) {
-      warn(number, "unreadable line", "line skipped: the file must start at level 0");
+      warn(number, ReportKind::kUnreadableLine, "line skipped: the file must start at level 0");
       skip_above = l.level;
       return;
     }
     if (l.level > depth) {
-      warn(number, "level jump",
+      warn(number, ReportKind::kLevelJump,
            "line skipped with what stands under it: level " + std::to_string(l.level) +
                " after level " + std::to_string(depth - 1));
       skip_above = l.level;
@@ -202,6 +205,10 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, Findings& fin
       parent.value = joined;
       if (previous != GedcomNode::kNone) stack.push_back(previous);  // siblings go on after it
       return;
+    }
+    if (l.tag == "PAGE") {  // at any depth: the mapping keeps no citation detail
+      report.add(ReportKind::kNotImported, {0, 0, number, label + ":" + std::to_string(number)},
+                 "PAGE " + text::sanitized(l.value.substr(0, 60)), kCitationPages);
     }
     if (l.level >= kKeptLevels) {  // read for its form, its CONC and CONT, but not kept
       stack.push_back(GedcomNode::kNone);

@@ -28,12 +28,12 @@ namespace fs = std::filesystem;
 // file with 32-bit offsets.
 constexpr std::uintmax_t kMaxImportBytes = std::uintmax_t{1} << 30;
 
-std::optional<Imported> read_gedcom(std::string bytes, const ImportInput& in, Findings& f) {
-  return import_gedcom(std::move(bytes), in.label, f);
+std::optional<Imported> read_gedcom(std::string bytes, const ImportInput& in, ImportReport& r) {
+  return import_gedcom(std::move(bytes), in.label, r, in.keep_case);
 }
 
-std::optional<Imported> read_csv(std::string bytes, const ImportInput& in, Findings& f) {
-  return import_csv(std::move(bytes), in.label, in.sources, in.sources_label, f);
+std::optional<Imported> read_csv(std::string bytes, const ImportInput& in, ImportReport& r) {
+  return import_csv(std::move(bytes), in.label, in.sources, in.sources_label, r, in.keep_case);
 }
 
 }  // namespace
@@ -110,48 +110,126 @@ std::string count(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-void print_tallies(std::ostream& out, const std::string& title, const Tallies& t) {
-  if (t.entries().empty()) return;
-  out << title << ":\n";
-  for (const Tallies::Entry& e : t.entries()) {
-    out << "  " << e.count << " " << text::sanitized(e.kind)
-        << " (first: " << text::sanitized(e.example) << ")\n";
+// The characters outside code page 437, counted as the text was read, as findings of the report
+// (notes of the file as a whole).
+void report_characters(const text::Tally& tally, const Place& at, ImportReport& report) {
+  for (std::size_t k = 0; k < text::kChanges; ++k) {
+    const text::Tally::Entry& e = tally.by_change[k];
+    if (e.count == 0) continue;
+    std::string from;
+    if (!e.word.empty()) {
+      from = text::quoted(e.word);
+    } else if (e.example >= 0x20 && !(e.example >= 0x7F && e.example < 0xA0)) {
+      std::string glyph;
+      text::append_utf8(glyph, e.example);
+      from = text::quoted(glyph) + " (" + code_point(e.example) + ")";
+    } else {
+      from = code_point(e.example);
+    }
+    report.add(ReportKind::kCharacters, at, from + " -> " + text::quoted_cp437(e.replaced),
+               text::change_name(static_cast<text::Change>(k)), e.count);
   }
 }
 
-void print_summary(std::ostream& out, const std::string& label, const Imported& im) {
-  out << "read " << text::sanitized(label) << " (" << text::sanitized(im.format) << "): ";
+// At most this many lines without --verbose, the line publish_database writes included.
+constexpr std::size_t kSummaryLines = 25;
+
+// The summary in a genealogist's words: what was read, the records written by letter, what was
+// left out and what was changed, each kind with its count and first example; the bookkeeping
+// that carries no user data on one line.
+void print_summary(std::ostream& out, const std::string& label, const Imported& im,
+                   const ImportReport& report, bool verbose) {
+  std::vector<std::string> head, left_out, changed;
+  std::string read = "read " + text::sanitized(label) + " (" + text::sanitized(im.format) + "): ";
   if (im.format.starts_with("CSV")) {
-    out << count(im.rows, "row", "rows") << "\n";
+    read += count(im.rows, "row", "rows");
   } else {
-    out << count(im.individuals, "individual", "individuals") << ", "
-        << count(im.families, "family", "families") << ", " << count(im.events, "event", "events")
-        << "\n";
+    read += count(im.individuals, "individual", "individuals") + ", " +
+            count(im.families, "family", "families") + ", " + count(im.events, "event", "events");
   }
+  head.push_back(read);
   std::array<long, db::kEventCodes> by_code{};
   for (const EventRow& r : im.source.rows) ++by_code[static_cast<std::size_t>(r.event)];
-  out << "records " << im.source.rows.size() << " by letter:";
+  std::string letters = "records " + std::to_string(im.source.rows.size()) + " by letter:";
   for (std::size_t code = 1; code <= by_code.size(); ++code) {
     const std::size_t c = code % by_code.size();  // the record without a letter last
-    out << " " << (c == 0 ? std::string_view("none") : db::kEventLetters[c]) << " " << by_code[c];
+    letters += " " + std::string(c == 0 ? std::string_view("none") : db::kEventLetters[c]) + " " +
+               std::to_string(by_code[c]);
   }
-  out << "\n";
-  print_tallies(out, "skipped or changed", im.skipped);
-  print_tallies(out, "not imported, by tag", im.not_imported);
-  bool any = false;
-  for (std::size_t k = 0; k < text::kChanges; ++k) {
-    const text::Tally::Entry& e = im.text.by_change[k];
-    if (e.count == 0) continue;
-    if (!std::exchange(any, true)) out << "characters outside code page 437:\n";
-    std::string from = code_point(e.example);
-    if (e.example >= 0x20 && !(e.example >= 0x7F && e.example < 0xA0)) {
-      std::string glyph;
-      text::append_utf8(glyph, e.example);
-      from = "\"" + glyph + "\" (" + from + ")";
+  head.push_back(letters);
+
+  std::string bookkeeping;
+  // Largest counts first within each part, so that a cut summary keeps what matters most.
+  std::vector<const ImportReport::Entry*> entries;
+  for (const ImportReport::Entry& e : report.entries()) entries.push_back(&e);
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const auto* a, const auto* b) { return a->count > b->count; });
+  for (const ImportReport::Entry* e : entries) {
+    const ReportKindRow& row = report_kind(e->kind);
+    const std::string first =
+        (e->place.empty() ? "" : text::sanitized(e->place) + ": ") + text::sanitized(e->example);
+    const std::string level = row.level == ReportLevel::kWarning ? "warning; " : "";
+    if (e->kind == ReportKind::kBookkeeping) {
+      bookkeeping += (bookkeeping.empty() ? "" : ", ") + text::sanitized(e->detail) + " " +
+                     std::to_string(e->count);
+    } else if (e->kind == ReportKind::kNotImported) {
+      const std::size_t tab = e->detail.find('\t');
+      std::string line = "  " + text::sanitized(e->detail.substr(0, tab)) + ": " +
+                         std::to_string(e->count);
+      if (tab != std::string::npos) line += ", " + text::sanitized(e->detail.substr(tab + 1));
+      left_out.push_back(line + " (first: " + first + ")");
+    } else {
+      // Characters by what became of them; a kind whose detail only repeats it, by its name.
+      std::string line = "  " + std::string(row.name);
+      if (e->kind == ReportKind::kCharacters) {
+        line = "  " + text::sanitized(e->detail);
+      } else if (!e->detail.empty() && e->detail != row.name) {
+        line += " (" + text::sanitized(e->detail) + ")";
+      }
+      line += ": " + std::to_string(e->count) + " (" + level + "first: " + first + ")";
+      const bool changes = e->kind == ReportKind::kCharset || e->kind == ReportKind::kBrokenUtf16 ||
+                           e->kind == ReportKind::kUndefinedByte ||
+                           e->kind >= ReportKind::kCharacters || e->kind == ReportKind::kSurnameCut ||
+                           e->kind == ReportKind::kTextCut || e->kind == ReportKind::kNoSurname ||
+                           e->kind == ReportKind::kConflictingTitle ||
+                           e->kind == ReportKind::kSourceWithoutTitle;
+      (changes ? changed : left_out).push_back(line);
     }
-    out << "  " << e.count << " " << text::change_name(static_cast<text::Change>(k))
-        << " (first: " << from << " -> " << text::quoted_cp437(e.replaced) << ")\n";
   }
+  std::vector<std::string> lines = head;
+  std::size_t budget = kSummaryLines - 1 - head.size();  // the line "wrote ..." comes after
+  if (!bookkeeping.empty()) --budget;
+  const std::size_t sections = (left_out.empty() ? 0 : 1) + (changed.empty() ? 0 : 1);
+  budget = budget > sections ? budget - sections : 0;
+  const std::size_t all = left_out.size() + changed.size();
+  const bool cut = !verbose && all > budget;
+  if (cut && budget > 0) --budget;  // for the line that says what is not shown
+  std::size_t shown = 0;
+  for (const auto& [title, part] :
+       {std::pair{"not imported:", &left_out}, std::pair{"changed:", &changed}}) {
+    if (part->empty()) continue;
+    lines.push_back(title);
+    for (const std::string& l : *part) {
+      if (cut && shown >= budget) break;
+      lines.push_back(l);
+      ++shown;
+    }
+  }
+  if (cut) {
+    lines.push_back("  ... " + std::to_string(all - shown) +
+                    " more counts not shown; --verbose shows every count");
+  }
+  if (!bookkeeping.empty()) {
+    lines.push_back("bookkeeping without user data, not imported: " + bookkeeping);
+  }
+  for (const std::string& l : lines) out << l << '\n';
+}
+
+bool has_option(const Args& a, std::string_view name) {
+  for (const auto& [option, value] : a.options) {
+    if (option == name) return true;
+  }
+  return false;
 }
 
 int import_command(const Args& a, std::ostream& out, std::ostream& err) {
@@ -166,7 +244,7 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
   const std::string& file = a.positional[0];
   const std::string label = file == "-" ? "<stdin>" : file;
   OutputFolder folder(a.positional[1], a.force, database_files());
-  ImportInput in{label, std::nullopt, a.sources};
+  ImportInput in{label, std::nullopt, a.sources, has_option(a, "--keep-case")};
   if (!a.sources.empty()) in.sources = read_input(a.sources);
   std::string bytes = read_input(file);
   if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
@@ -177,21 +255,27 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
     usage_error("import", "--sources is for CSV; " + label + " is GEDCOM, which holds its sources");
   }
   Findings findings;
-  std::optional<Imported> im = format->read(std::move(bytes), in, findings);
+  ImportReport report(findings);
+  std::optional<Imported> im = format->read(std::move(bytes), in, report);
   if (!im) {
     throw Error(ErrorKind::kData, label,
                 "neither GEDCOM nor CSV: the first line is not \"0 HEAD\" and names no surname "
                 "and year columns");
   }
-  print_summary(out, label, *im);
-  if (im->source.rows.empty()) {
+  report_characters(im->text, Place{}, report);
+  print_summary(out, label, *im, report, has_option(a, "--verbose"));
+  auto print_findings = [&] {
     findings.print(err);
+    for (const std::string& l : report.unshown()) err << l << '\n';
+  };
+  if (im->source.rows.empty()) {
+    print_findings();
     throw Error(ErrorKind::kData, label,
                 "nothing to import: no event with a date a record can hold");
   }
   const SourceLabels labels{label, a.sources.empty() ? label : a.sources, label};
   std::optional<db::RawDatabase> d = build_database(im->source, labels, findings);
-  findings.print(err);
+  print_findings();
   if (!findings.empty()) err << findings.summary() << '\n';
   if (!d || findings.fail(a.strict)) throw findings_failure(label, findings);
   publish_database(*d, a.positional[1], folder, out, err);
@@ -200,7 +284,9 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
 
 const std::string kFormatList = format_names(kImportFormats, " or ");
 const std::string kUsage = "[--format " + format_names(kImportFormats, "|") +
-                           "] FILE OUT [--force] [--strict] [--sources FILE]";
+                           "] FILE OUT [--force] [--strict] [--sources FILE] [--keep-case] "
+                           "[--verbose]";
+constexpr Option kImportOptions[] = {{"--keep-case", false}, {"--verbose", false}};
 
 std::string help() {
   std::string h =
@@ -232,7 +318,12 @@ const Command kImportCommand{
     .min_args = 2,
     .max_args = 2,
     .takes =
-        {.force = true, .strict = true, .format = true, .sources = true, .formats = kFormatList},
+        {.force = true,
+         .strict = true,
+         .format = true,
+         .sources = true,
+         .formats = kFormatList,
+         .options = kImportOptions},
 };
 
 }  // namespace vrd::tool

@@ -13,7 +13,7 @@ std::string trimmed(std::string_view s) {
 }
 
 std::string fit_surname(const std::string& cp437, const std::string& written, const Place& at,
-                        Findings& findings) {
+                        ImportReport& report) {
   if (db::pack(cp437, db::PackTarget::kSurname).ok) return cp437;
   // A packed byte stands for at most three characters, so no longer start can fit.
   std::string cut = cp437.substr(0, 3 * db::kSurnameSize + 1);
@@ -23,22 +23,22 @@ std::string fit_surname(const std::string& cp437, const std::string& written, co
     if (db::pack(cut, db::PackTarget::kSurname).ok) break;
   }
   if (cut.empty()) {  // nothing but blanks (control characters become blanks): no surname at all
-    findings.warning(at, "surname cut",
+    report.add(ReportKind::kSurnameCut, at,
                      "surname " + text::quoted(written) + " holds nothing a surname record can " +
                          "keep; filed under " + std::string(kNoSurname));
     return std::string(kNoSurname);
   }
-  findings.warning(at, "surname cut",
+  report.add(ReportKind::kSurnameCut, at,
                    "surname " + text::quoted(written) + " is cut to " + text::quoted_cp437(cut) +
                        ", the longest start of it that fits the 10-byte surname record");
   return cut;
 }
 
 std::string fit_text(const std::string& cp437, std::size_t limit, const char* what, const Place& at,
-                     Findings& findings) {
+                     ImportReport& report) {
   if (cp437.size() <= limit) return cp437;
   std::string cut = cp437.substr(0, limit);
-  findings.warning(at, "text cut",
+  report.add(ReportKind::kTextCut, at,
                    std::string(what) + " of " + std::to_string(cp437.size()) +
                        " characters cut to " + std::to_string(limit) + ": " +
                        text::quoted_cp437(cp437.substr(0, 60)) + "...");

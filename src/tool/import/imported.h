@@ -7,7 +7,7 @@
 
 #include "db/format.h"
 #include "text/translit.h"
-#include "tool/import/tally.h"
+#include "tool/import/report.h"
 #include "tool/source/source.h"
 
 namespace vrd::tool {
@@ -16,9 +16,7 @@ struct Imported {
   Source source;       // rows and sources in code page 437, lines of the input file
   std::string format;  // "GEDCOM 5.5.1, ANSEL", "CSV, UTF-8"
   long individuals = 0, families = 0, events = 0, rows = 0;
-  Tallies skipped;       // what was left out or changed, by kind
-  Tallies not_imported;  // tags the mapping does not use, by tag
-  text::Tally text;      // characters that are no code page 437 glyph
+  text::Tally text;  // characters that are no code page 437 glyph
 };
 
 // The surname of an individual who has none; "(" sorts before every letter.
@@ -31,12 +29,12 @@ std::string trimmed(std::string_view s);
 
 // Fits an imported text to the database: a surname to the longest prefix that packs into a
 // surname record, a name to kMaxNameChars and a source line to kMaxSourceLineChars; each cut is
-// a warning at `at` naming the whole text.
+// reported at `at` naming the whole text.
 // `written` is the surname as the input has it, for the message.
 std::string fit_surname(const std::string& cp437, const std::string& written, const Place& at,
-                        Findings& findings);
+                        ImportReport& report);
 std::string fit_text(const std::string& cp437, std::size_t limit, const char* what, const Place& at,
-                     Findings& findings);
+                     ImportReport& report);
 
 // The place of a line of the input file.
 Place input_place(const std::string& label, int line);

@@ -1,0 +1,349 @@
+#include "text/romanize/romanize.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/utf8.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "text/cp437.h"
+#include "text/utf8.h"
+
+namespace vrd::text {
+namespace {
+
+bool printable_ascii(std::string_view s) {
+  for (char c : s) {
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
+bool is_control(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+// Characters that carry no letter of a name: the soft hyphen, zero-width characters, the
+// bidirectional marks and embeddings, the byte order mark.
+bool removed(char32_t c) {
+  return c == 0x00AD || c == 0x061C || c == 0x180E || (c >= 0x200B && c <= 0x200F) ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) ||
+         (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+// The modifier letters of transliterated names (prime, double prime, turned comma, apostrophe,
+// reversed comma) as the ASCII marks they stand for.
+char modifier_mark(char32_t c) {
+  switch (c) {
+    case 0x02B9:
+    case 0x02BB:
+    case 0x02BC:
+    case 0x02BD:
+      return '\'';
+    case 0x02BA:
+      return '"';
+    default:
+      return 0;
+  }
+}
+
+// A script whose words are romanized as a whole: neither Latin nor shared by every script.
+bool foreign(UScriptCode s) {
+  return s != USCRIPT_LATIN && s != USCRIPT_COMMON && s != USCRIPT_INHERITED &&
+         s != USCRIPT_UNKNOWN;
+}
+
+UScriptCode script_of(UChar32 c) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UScriptCode s = uscript_getScript(c, &status);
+  return U_SUCCESS(status) ? s : USCRIPT_UNKNOWN;
+}
+
+std::string utf8_of(const icu::UnicodeString& u) {
+  std::string s;
+  u.toUTF8String(s);
+  return s;
+}
+
+std::vector<char32_t> code_points(std::string_view utf8) {
+  std::vector<char32_t> out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::optional<char32_t> c = next_utf8(utf8, i);
+    if (!c) {
+      ++i;
+      c = 0xFFFD;
+    }
+    out.push_back(*c);
+  }
+  return out;
+}
+
+bool is_word_break(char32_t c) {
+  return c == ' ' || c == '-' || c == '\'' || c == '\t';
+}
+
+// Each blank-separated word of a romanized text of a script without capitals (Han, Arabic, Thai)
+// with its first letter raised, as a name is written in Latin letters.
+void capitalize_words(std::string& s) {
+  bool start = true;
+  for (char& c : s) {
+    if (start && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    start = c == ' ' || c == '-';
+  }
+}
+
+}  // namespace
+
+Cased name_cased(std::string_view utf8, NameRole role) {
+  if (role == NameRole::kText) return {std::string(utf8), NameCase::kKept};
+  const std::vector<char32_t> cps = code_points(utf8);
+  bool upper = false, lower = false;
+  for (char32_t c : cps) {
+    upper = upper || u_isupper(static_cast<UChar32>(c));
+    lower = lower || u_islower(static_cast<UChar32>(c));
+  }
+  Cased out;
+  if (upper && !lower) {
+    bool start = true;
+    for (char32_t c : cps) {
+      const auto u = static_cast<UChar32>(c);
+      if (is_word_break(c)) {
+        start = true;
+        append_utf8(out.text, c);
+        continue;
+      }
+      const bool cased = u_isupper(u) || u_islower(u) || u_istitle(u);
+      append_utf8(out.text, static_cast<char32_t>(start && cased ? u_totitle(u) : u_tolower(u)));
+      if (cased || u_isalpha(u)) start = false;
+    }
+    out.change = out.text == utf8 ? NameCase::kKept : NameCase::kCapitals;
+    return out;
+  }
+  out.text = std::string(utf8);
+  if (role == NameRole::kSurname) {
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+      const auto u = static_cast<UChar32>(cps[i]);
+      if (!u_isalpha(u)) continue;
+      if (u_islower(u)) {
+        std::string raised;
+        for (std::size_t k = 0; k < cps.size(); ++k) {
+          append_utf8(raised, k == i ? static_cast<char32_t>(u_totitle(u)) : cps[k]);
+        }
+        out = {raised, NameCase::kRaised};
+      }
+      break;
+    }
+  }
+  return out;
+}
+
+struct Romanizer::State {
+  struct Record {
+    Change change;
+    char32_t from = 0;
+    std::string word, to;
+  };
+  struct Worked {
+    std::string cp437;
+    NameCase cased = NameCase::kKept;
+    std::vector<Record> changes;
+  };
+
+  // The transliterators, each made when a text first needs it; nullptr when ICU has none.
+  std::unique_ptr<icu::Transliterator> russian, greek, any, latin_ascii;
+  bool made_russian = false, made_greek = false, made_any = false, made_latin_ascii = false;
+  std::unordered_map<std::string, Worked> texts;  // by role and text
+  std::unordered_map<char32_t, std::string> latin;  // Latin-ASCII of one character
+
+  icu::Transliterator* get(std::unique_ptr<icu::Transliterator>& t, bool& made, const char* id) {
+    if (!made) {
+      made = true;
+      UErrorCode status = U_ZERO_ERROR;
+      t.reset(icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8(id), UTRANS_FORWARD,
+                                                  status));
+      if (U_FAILURE(status)) t.reset();
+    }
+    return t.get();
+  }
+
+  icu::Transliterator* for_script(UScriptCode s) {
+    if (s == USCRIPT_CYRILLIC) return get(russian, made_russian, "Russian-Latin/BGN");
+    if (s == USCRIPT_GREEK) return get(greek, made_greek, "Greek-Latin/UNGEGN");
+    return get(any, made_any, "Any-Latin");
+  }
+
+  // A word of another script in plain ASCII; "" when no transliterator writes it.
+  std::string romanize_word(const icu::UnicodeString& word, UScriptCode script) {
+    icu::Transliterator* t = for_script(script);
+    icu::Transliterator* a = get(latin_ascii, made_latin_ascii, "Latin-ASCII");
+    if (t == nullptr || a == nullptr) return "";
+    icu::UnicodeString u = word;
+    t->transliterate(u);
+    a->transliterate(u);
+    std::string s = utf8_of(u);
+    bool caps = false;
+    for (char& c : s) {
+      if (static_cast<unsigned char>(c) >= 0x80 || c < 0x20) c = '?';
+      caps = caps || (c >= 'A' && c <= 'Z');
+    }
+    // Bytes of a character no step could write became several "?": one stands for it.
+    std::string out;
+    for (char c : s) {
+      if (c == '?' && !out.empty() && out.back() == '?') continue;
+      out += c;
+    }
+    bool cased_source = false;
+    for (int32_t i = 0; i < word.length(); i = word.moveIndex32(i, 1)) {
+      const UChar32 c = word.char32At(i);
+      cased_source = cased_source || u_isupper(c) || u_islower(c);
+    }
+    if (!caps && !cased_source) capitalize_words(out);
+    return out;
+  }
+
+  // Latin-ASCII of one character; "?" when it gives something else than printable ASCII.
+  std::string latin_of(char32_t c) {
+    if (auto it = latin.find(c); it != latin.end()) return it->second;
+    std::string out = "?";
+    if (icu::Transliterator* a = get(latin_ascii, made_latin_ascii, "Latin-ASCII")) {
+      icu::UnicodeString u(static_cast<UChar32>(c));
+      a->transliterate(u);
+      const std::string s = utf8_of(u);
+      if (printable_ascii(s)) out = s;
+    }
+    latin.emplace(c, out);
+    return out;
+  }
+
+  std::string romanized(std::string_view utf8, std::vector<Record>& changes) {
+    // Malformed bytes first, one "?" each, so that ICU sees only characters.
+    std::string clean;
+    clean.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+      const std::size_t at = i;
+      if (next_utf8(utf8, i)) {
+        clean.append(utf8.substr(at, i - at));
+      } else {
+        i = at + 1;
+        clean += '?';
+        changes.push_back({Change::kMalformed, 0xFFFD, "", "?"});
+      }
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(clean);
+    if (const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+        U_SUCCESS(status)) {
+      icu::UnicodeString n = nfc->normalize(u, status);
+      if (U_SUCCESS(status)) u = n;
+    }
+    std::string out;
+    out.reserve(clean.size());
+    const int32_t n = u.length();
+    for (int32_t i = 0; i < n;) {
+      const UChar32 c = u.char32At(i);
+      const UScriptCode script = script_of(c);
+      if (foreign(script)) {
+        int32_t end = u.moveIndex32(i, 1);
+        while (end < n) {
+          const UScriptCode s = script_of(u.char32At(end));
+          if (s != script && s != USCRIPT_INHERITED) break;
+          end = u.moveIndex32(end, 1);
+        }
+        icu::UnicodeString word(u, i, end - i);
+        std::string latin_word = romanize_word(word, script);
+        if (latin_word.empty()) latin_word = "?";
+        changes.push_back({latin_word == "?" ? Change::kUnknown : Change::kRomanized,
+                           static_cast<char32_t>(c), utf8_of(word), latin_word});
+        out += latin_word;
+        i = end;
+        continue;
+      }
+      i = u.moveIndex32(i, 1);
+      if (removed(static_cast<char32_t>(c))) {
+        changes.push_back({Change::kDropped, static_cast<char32_t>(c), "", ""});
+      } else if (const char m = modifier_mark(static_cast<char32_t>(c))) {
+        changes.push_back({Change::kNearest, static_cast<char32_t>(c), "", std::string(1, m)});
+        out += m;
+      } else {
+        append_utf8(out, static_cast<char32_t>(c));
+      }
+    }
+    return out;
+  }
+
+  std::string cp437(std::string_view utf8, std::vector<Record>& changes) {
+    const std::vector<char32_t> cps = code_points(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+      const char32_t c = cps[i];
+      if (c >= 0x20 && c < 0x7F) {
+        out += static_cast<char>(c);
+        continue;
+      }
+      if (is_control(c) || glyph_byte(c)) {
+        Converted k = text::to_cp437(c);
+        if (k.change) changes.push_back({*k.change, c, "", k.bytes});
+        out += k.bytes;
+        continue;
+      }
+      std::string t = latin_of(c);
+      if (t.empty()) {
+        changes.push_back({Change::kDropped, c, "", ""});
+        continue;
+      }
+      if (t == "?") {
+        changes.push_back({Change::kUnknown, c, "", "?"});
+        out += t;
+        continue;
+      }
+      // A capital written as two letters (Þ, Œ) before a lower-case letter is in name case.
+      if (t.size() > 1 && u_isupper(static_cast<UChar32>(c)) && i + 1 < cps.size() &&
+          u_islower(static_cast<UChar32>(cps[i + 1]))) {
+        for (std::size_t k = 1; k < t.size(); ++k) {
+          if (t[k] >= 'A' && t[k] <= 'Z') t[k] = static_cast<char>(t[k] - 'A' + 'a');
+        }
+      }
+      changes.push_back({t.size() == 1 ? Change::kNearest : Change::kSeveral, c, "", t});
+      out += t;
+    }
+    return out;
+  }
+};
+
+Romanizer::Romanizer(bool keep_case) : state_(std::make_unique<State>()), keep_case_(keep_case) {}
+Romanizer::~Romanizer() = default;
+
+Romanizer::Result Romanizer::convert(std::string_view utf8, NameRole role, Tally* tally) {
+  if (keep_case_) role = NameRole::kText;
+  if (printable_ascii(utf8)) {
+    if (role == NameRole::kText) return {std::string(utf8), NameCase::kKept};
+    Cased c = name_cased(utf8, role);
+    return {std::move(c.text), c.change};
+  }
+  std::string key(1, static_cast<char>('0' + static_cast<int>(role)));
+  key += utf8;
+  auto [it, fresh] = state_->texts.try_emplace(std::move(key));
+  State::Worked& w = it->second;
+  if (fresh) {
+    Cased c = name_cased(state_->romanized(utf8, w.changes), role);
+    w.cased = c.change;
+    w.cp437 = state_->cp437(c.text, w.changes);
+  }
+  if (tally) {
+    for (const State::Record& r : w.changes) {
+      if (r.word.empty()) {
+        tally->add(r.change, r.from, r.to);
+      } else {
+        tally->add_word(r.change, r.word, r.to);
+      }
+    }
+  }
+  return {w.cp437, w.cased};
+}
+
+}  // namespace vrd::text
