@@ -3,6 +3,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
+#include <unicode/ures.h>
 #include <unicode/uscript.h>
 #include <unicode/utf8.h>
 
@@ -96,6 +97,102 @@ void capitalize_words(std::string& s) {
   }
 }
 
+// One code point of a transliteration rule at `i`: a \uXXXX escape, a backslash and the
+// character it quotes, or the character itself.
+UChar32 rule_char(const icu::UnicodeString& r, int32_t& i) {
+  if (r.charAt(i) == u'\\' && i + 1 < r.length()) {
+    if (r.charAt(i + 1) == u'u' && i + 5 < r.length()) {
+      UChar32 c = 0;
+      for (int32_t k = i + 2; k < i + 6; ++k) c = c * 16 + u_digit(r.charAt(k), 16);
+      i += 6;
+      return c;
+    }
+    const UChar32 c = r.char32At(i + 1);
+    i = r.moveIndex32(i + 1, 1);
+    return c;
+  }
+  const UChar32 c = r.char32At(i);
+  i = r.moveIndex32(i, 1);
+  return c;
+}
+
+// The one-character rules of ICU's Latin-ASCII ("Ł → L ;", "Œ → OE ;"), read from its rule text
+// in ICU's data: the transliterator itself, which takes milliseconds to make (ICU builds its
+// registry of every transliterator first), is made only when a character needs more than these
+// rules and the removal of combining marks after a decomposition, which is what it does first.
+std::unordered_map<char32_t, std::string> latin_ascii_rules() {
+  std::unordered_map<char32_t, std::string> out;
+  UErrorCode status = U_ZERO_ERROR;
+  UResourceBundle* root = ures_openDirect(U_ICUDATA_NAME "-translit", "root", &status);
+  UResourceBundle* ids = ures_getByKey(root, "RuleBasedTransliteratorIDs", nullptr, &status);
+  UResourceBundle* entry = ures_getByKey(ids, "Latin-ASCII", nullptr, &status);
+  UResourceBundle* file = ures_getByKey(entry, "file", nullptr, &status);
+  int32_t length = 0;
+  const UChar* text = ures_getStringByKey(file, "resource", &length, &status);
+  if (U_SUCCESS(status)) {
+    const icu::UnicodeString r(text, length);
+    int32_t i = 0;
+    const int32_t n = r.length();
+    auto skip_blanks = [&] {
+      while (i < n && u_isWhitespace(r.char32At(i))) i = r.moveIndex32(i, 1);
+    };
+    auto skip_rule = [&] {
+      bool quoted = false;
+      while (i < n && (quoted || r.charAt(i) != u';')) {
+        if (r.charAt(i) == u'\\') ++i;
+        if (i < n && r.charAt(i) == u'\'') quoted = !quoted;
+        ++i;
+      }
+      ++i;
+    };
+    while (i < n) {
+      skip_blanks();
+      if (i >= n) break;
+      const UChar first = r.charAt(i);
+      if (first == u':' || first == u'[' || first == u'#' || first == u'$') {
+        skip_rule();
+        continue;
+      }
+      const UChar32 from = rule_char(r, i);
+      skip_blanks();
+      if (i >= n || (r.char32At(i) != 0x2192 && r.charAt(i) != u'>')) {
+        skip_rule();
+        continue;
+      }
+      i = r.moveIndex32(i, 1);
+      std::string to;
+      bool quoted = false;
+      while (i < n) {
+        const UChar c = r.charAt(i);
+        if (c == u'\'') {
+          if (i + 1 < n && r.charAt(i + 1) == u'\'') {
+            to += '\'';
+            i += 2;
+            continue;
+          }
+          quoted = !quoted;
+          ++i;
+          continue;
+        }
+        if (!quoted && c == u';') break;
+        if (!quoted && u_isWhitespace(c)) {
+          ++i;
+          continue;
+        }
+        append_utf8(to, static_cast<char32_t>(quoted ? r.char32At(i) : rule_char(r, i)));
+        if (quoted) i = r.moveIndex32(i, 1);
+      }
+      ++i;
+      out.emplace(static_cast<char32_t>(from), to);
+    }
+  }
+  ures_close(file);
+  ures_close(entry);
+  ures_close(ids);
+  ures_close(root);
+  return out;
+}
+
 }  // namespace
 
 Cased name_cased(std::string_view utf8, NameRole role) {
@@ -158,6 +255,8 @@ struct Romanizer::State {
   bool made_russian = false, made_greek = false, made_any = false, made_latin_ascii = false;
   std::unordered_map<std::string, Worked> texts;  // by role and text
   std::unordered_map<char32_t, std::string> latin;  // Latin-ASCII of one character
+  std::unordered_map<char32_t, std::string> rules;  // Latin-ASCII's one-character rules
+  bool read_rules = false;
 
   icu::Transliterator* get(std::unique_ptr<icu::Transliterator>& t, bool& made, const char* id) {
     if (!made) {
@@ -205,15 +304,39 @@ struct Romanizer::State {
     return out;
   }
 
-  // Latin-ASCII of one character; "?" when it gives something else than printable ASCII.
+  // Latin-ASCII of one character; "?" when it gives something else than printable ASCII. As
+  // Latin-ASCII does: the character decomposed, its combining marks removed, its rule applied;
+  // the transliterator itself for what that leaves outside ASCII.
   std::string latin_of(char32_t c) {
     if (auto it = latin.find(c); it != latin.end()) return it->second;
-    std::string out = "?";
-    if (icu::Transliterator* a = get(latin_ascii, made_latin_ascii, "Latin-ASCII")) {
-      icu::UnicodeString u(static_cast<UChar32>(c));
-      a->transliterate(u);
-      const std::string s = utf8_of(u);
-      if (printable_ascii(s)) out = s;
+    if (!read_rules) {
+      read_rules = true;
+      rules = latin_ascii_rules();
+    }
+    std::string out;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString d;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status) || !nfd->getDecomposition(static_cast<UChar32>(c), d)) {
+      d = icu::UnicodeString(static_cast<UChar32>(c));
+    }
+    for (int32_t i = 0; i < d.length(); i = d.moveIndex32(i, 1)) {
+      const UChar32 k = d.char32At(i);
+      if (i > 0 && u_charType(k) == U_NON_SPACING_MARK) continue;
+      if (auto r = rules.find(static_cast<char32_t>(k)); r != rules.end()) {
+        out += r->second;
+      } else {
+        append_utf8(out, static_cast<char32_t>(k));
+      }
+    }
+    if (!printable_ascii(out)) {
+      out = "?";
+      if (icu::Transliterator* a = get(latin_ascii, made_latin_ascii, "Latin-ASCII")) {
+        icu::UnicodeString u(static_cast<UChar32>(c));
+        a->transliterate(u);
+        const std::string s = utf8_of(u);
+        if (printable_ascii(s)) out = s;
+      }
     }
     latin.emplace(c, out);
     return out;

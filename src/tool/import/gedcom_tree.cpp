@@ -1,6 +1,7 @@
 #include "tool/import/gedcom_tree.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "text/cp437.h"
@@ -79,14 +80,25 @@ Line parse_line(std::string_view s) {
   return l;
 }
 
-// The lines of `text`: CR, LF and CR LF end them.
+// The lines of `text`: CR, LF and CR LF end them. Each kind of line end is searched for with
+// memchr once per stretch of text it is absent from (a search for either byte at each byte
+// would be two per byte).
 template <typename F>
 void for_each_line(std::string_view text, F&& f) {
+  const char* base = text.data();
+  const std::size_t size = text.size();
+  auto find = [&](char c, std::size_t from) -> std::size_t {
+    const void* p = std::memchr(base + from, c, size - from);
+    return p == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(p) - base);
+  };
   int number = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", i);
-    if (end == std::string_view::npos) end = text.size();
+  std::size_t i = 0, next_cr = 0, next_lf = 0;
+  bool searched = false;
+  while (i < size) {
+    if (!searched || next_cr < i) next_cr = find('\r', i);
+    if (!searched || next_lf < i) next_lf = find('\n', i);
+    searched = true;
+    std::size_t end = std::min(next_cr, next_lf);
     f(text.substr(i, end - i), ++number);
     if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') {
       ++end;

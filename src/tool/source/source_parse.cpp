@@ -7,6 +7,7 @@
 #include "db/record_text.h"
 #include "text/cp437.h"
 #include "text/quote.h"
+#include "text/romanize/romanize.h"
 #include "text/translit.h"
 #include "text/utf8.h"
 #include "tool/check/rules.h"
@@ -429,7 +430,7 @@ std::string_view unescape_leading(std::string_view text) {
 namespace {
 
 // The lines of another source with each character code page 437 lacks replaced by the nearest it
-// has, field by field so that the tabs between them stay; the tally counts the changes by kind
+// has (words of another script romanized), field by field so that the tabs between them stay; the tally counts the changes by kind
 // and `first` gets the place of the line where each kind was first made.
 class TransliteratedLines : public LineSource {
  public:
@@ -447,7 +448,7 @@ class TransliteratedLines : public LineSource {
     out_ = bom ? "\xEF\xBB\xBF" : "";
     for (;;) {
       const std::size_t tab = tabs_ ? text.find('\t') : std::string_view::npos;
-      out_ += text::cp437_to_utf8(text::to_cp437(text.substr(0, tab), &tally_));
+      out_ += text::cp437_to_utf8(romanizer_.to_cp437(text.substr(0, tab), &tally_));
       if (tab == std::string_view::npos) break;
       out_ += '\t';
       text.remove_prefix(tab + 1);
@@ -469,6 +470,7 @@ class TransliteratedLines : public LineSource {
   bool tabs_;
   text::Tally& tally_;
   std::array<Place, text::kChanges>& first_;
+  text::Romanizer romanizer_;
   std::string out_;
 };
 
@@ -503,7 +505,10 @@ Source parse_source(LineSource& events, LineSource& sources, LineSource* names,
                        "--transliterate: " + std::to_string(count) +
                            (count == 1 ? " character changed (" : " characters changed (") +
                            std::string(text::change_name(static_cast<text::Change>(k))) +
-                           "), the first " + text::describe(example->example) + " to " +
+                           "), the first " +
+                           (example->word.empty() ? text::describe(example->example)
+                                                  : text::quoted(example->word)) +
+                           " to " +
                            text::quoted_cp437(example->replaced));
     }
     return out;
