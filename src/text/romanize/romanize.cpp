@@ -87,8 +87,7 @@ bool is_word_break(char32_t c) {
   return c == ' ' || c == '-' || c == '\'' || c == '\t';
 }
 
-// Each blank-separated word of a romanized text of a script without capitals (Han, Arabic, Thai)
-// with its first letter raised, as a name is written in Latin letters.
+// Each word of a romanized text with its first letter raised.
 void capitalize_words(std::string& s) {
   bool start = true;
   for (char& c : s) {
@@ -284,10 +283,8 @@ struct Romanizer::State {
     t->transliterate(u);
     a->transliterate(u);
     std::string s = utf8_of(u);
-    bool caps = false;
     for (char& c : s) {
       if (static_cast<unsigned char>(c) >= 0x80 || c < 0x20) c = '?';
-      caps = caps || (c >= 'A' && c <= 'Z');
     }
     // Bytes of a character no step could write became several "?": one stands for it.
     std::string out;
@@ -295,12 +292,13 @@ struct Romanizer::State {
       if (c == '?' && !out.empty() && out.back() == '?') continue;
       out += c;
     }
-    bool cased_source = false;
+    // A word without capitals (Han, Arabic, Thai have none; Georgian's are used for headings)
+    // is written with its first letter raised, as a name is in Latin letters.
+    bool capital = false;
     for (int32_t i = 0; i < word.length(); i = word.moveIndex32(i, 1)) {
-      const UChar32 c = word.char32At(i);
-      cased_source = cased_source || u_isupper(c) || u_islower(c);
+      capital = capital || u_isupper(word.char32At(i)) || u_istitle(word.char32At(i));
     }
-    if (!caps && !cased_source) capitalize_words(out);
+    if (!capital) capitalize_words(out);
     return out;
   }
 
