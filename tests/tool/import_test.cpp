@@ -149,6 +149,11 @@ TEST(ImportGedcom, EveryCharacterSetAndLineEndGivesTheSameNames) {
       {"CHAR UTF-8 over CP1252 bytes", "", "1 CHAR UTF-8", "M\xFCller", "Jos\xE9", 1},
       {"CHAR ASCII over UTF-8 bytes", "", "1 CHAR ASCII", m_utf8, j_utf8, 1},
       {"unknown CHAR", "", "1 CHAR KOI8", m_utf8, j_utf8, 1},
+      // A CHAR line the bytes belie: they decide, with one warning.
+      {"CHAR ANSEL over UTF-8 bytes", "", "1 CHAR ANSEL", m_utf8, j_utf8, 1},
+      {"CHAR ANSI over UTF-8 bytes", "", "1 CHAR ANSI", m_utf8, j_utf8, 1},
+      {"CHAR ISO-8859-1 over UTF-8 bytes", "", "1 CHAR ISO-8859-1", m_utf8, j_utf8, 1},
+      {"CHAR ANSEL over CP1252 bytes", "", "1 CHAR ANSEL", "M\xFCller", "Jos\xE9", 1},
   };
   for (const Case& c : cases) {
     for (const char* end : {"\n", "\r", "\r\n"}) {
@@ -177,6 +182,35 @@ TEST(ImportGedcom, EveryCharacterSetAndLineEndGivesTheSameNames) {
       EXPECT_EQ(r.findings.warnings(), 0);
       EXPECT_TRUE(tool::looks_like_gedcom(mark + utf16(text, big)));
     }
+  }
+}
+
+// The warning of a CHAR line that lies names the set the file is read in; a file without bytes
+// above 127 never warns, whatever CHAR says.
+TEST(ImportGedcom, ACharLineThatLiesIsCaughtByTheBytes) {
+  struct Case {
+    std::string char_value, name;
+    std::string warning;  // "" for none
+  };
+  const Case cases[] = {
+      {"ANSEL", "Ann /M\xC3\xBCller/",
+       "t.ged: warning: CHAR says ANSEL but the bytes are UTF-8; read as UTF-8"},
+      {"ANSI", "Ann /M\xC3\xBCller/",
+       "t.ged: warning: CHAR says CP1252 but the bytes are UTF-8; read as UTF-8"},
+      {"ANSEL", "Ren\xE9 /M\xFCller/",
+       "t.ged: warning: CHAR says ANSEL but the bytes are CP1252; read as CP1252"},
+      {"ANSEL", "Ren\xE2" "e /M\xE8uller/", ""},  // real ANSEL: marks before their letters
+      {"ANSEL", "Ann /Muller/", ""},
+      {"ANSI", "Ann /Muller/", ""},
+  };
+  for (const Case& c : cases) {
+    const Read r = read_gedcom("0 HEAD\n1 CHAR " + c.char_value + "\n0 @I1@ INDI\n1 NAME " + c.name +
+                               "\n1 BIRT\n2 DATE 1845\n0 TRLR\n");
+    std::vector<std::string> lines;
+    for (const tool::Finding& f : r.findings.sorted()) lines.push_back(f.line());
+    EXPECT_EQ(lines, c.warning.empty() ? std::vector<std::string>{}
+                                       : std::vector<std::string>{c.warning})
+        << c.char_value << " " << c.name;
   }
 }
 
@@ -587,6 +621,100 @@ TEST(ImportCommand, OptionsFollowBuildsRules) {
   EXPECT_NE(r.out.find("read " + csv + " (CSV, UTF-8): 1 row"), std::string::npos) << r.out;
   EXPECT_EQ(tool::dump_database(db::read_files(out)).events,
             std::string(tool::kEventsHeader) + "\nBell\tAnn\t\t\t1845\t\t\t\t\n");
+}
+
+// One table says per kind whether a finding fails --strict: an unreadable GEDCOM date does, as a
+// CSV row with a bad day does; an event without a date, a tag the mapping has no place for and a
+// name put in name case do not.
+TEST(ImportCommand, StrictFailsOnWarningsAndNeverOnNotes) {
+  const std::string head = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Bell/\n1 BIRT\n2 DATE 1845\n";
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string bytes;
+    int strict_status;
+  };
+  const Case cases[] = {
+      {"unreadable GEDCOM date", "t.ged", head + "1 DEAT\n2 DATE 12 FOO 1880\n0 TRLR\n", 1},
+      {"bad CSV day", "t.csv", "surname,day,year\nBell,x,1845\nBell,1,1846\n", 1},
+      {"GEDCOM event without a date", "t.ged", head + "1 DEAT\n0 TRLR\n", 0},
+      {"tags not imported", "t.ged", head + "2 PLAC Leeds\n1 OCCU Smith\n1 _CUSTOM x\n0 TRLR\n", 0},
+      {"surname in capitals", "t.csv", "surname,year\nBELL,1845\n", 0},
+  };
+  for (const Case& c : cases) {
+    Files f;
+    const std::string in = f.write(c.name, c.bytes);
+    const ToolRun r = run_tool({"import", in, f.dir.path("out"), "--strict"});
+    EXPECT_EQ(r.status, c.strict_status) << c.what << "\n" << r.out << r.err;
+  }
+}
+
+// The summary names what was left out in plain words, in at most 25 lines with the line of what
+// was written; --verbose gives every count.
+TEST(ImportCommand, TheSummaryFitsTwentyFiveLinesAndVerboseGivesEveryCount) {
+  std::string ged = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Bell/\n1 FAMS @F1@\n";
+  for (int k = 0; k < 40; ++k) ged += "1 _TAG" + std::to_string(k) + " x\n";
+  ged += "1 BIRT\n2 DATE 1845\n2 PLAC Leeds\n0 @I2@ INDI\n1 NAME Ivan /Дмитриев/\n1 BIRT\n"
+         "2 DATE 1846\n0 @I3@ INDI\n1 NAME Ivan /Dmitriyev/\n1 BIRT\n2 DATE 1847\n0 TRLR\n";
+  Files f;
+  const std::string in = f.write("t.ged", ged);
+  const ToolRun r = run_tool({"import", in, f.dir.path("out")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_LE(std::count(r.out.begin(), r.out.end(), '\n'), 25) << r.out;
+  for (const std::string& says :
+       {std::string("  places (PLAC): 1, the record has no place field (first: " + in +
+                    ":48: PLAC Leeds)"),
+        std::string("  custom tags: 40 lines of 40 tags, which the mapping has no place for "
+                    "(first: " +
+                    in + ":6: _TAG0 x); --verbose counts each"),
+        std::string("  different surnames stored as the same text: 1 (first: " + in +
+                    ":54: \"Дмитриев\" and \"Dmitriyev\" both stored as \"Dmitriyev\")"),
+        std::string("bookkeeping without user data, not imported: FAMS 1\n")}) {
+    EXPECT_NE(r.out.find(says), std::string::npos) << says << "\n" << r.out;
+  }
+  const ToolRun v = run_tool({"import", in, f.dir.path("out"), "--force", "--verbose"});
+  ASSERT_EQ(v.status, 0) << v.err;
+  for (int k = 0; k < 40; ++k) {
+    EXPECT_NE(v.out.find("custom tag _TAG" + std::to_string(k) + " under INDI: 1"),
+              std::string::npos)
+        << k << "\n" << v.out;
+  }
+  EXPECT_EQ(v.out.find("custom tags:"), std::string::npos);
+
+  // More kinds than the lines: the largest counts are shown, and how many more there are.
+  std::string many = "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Bell/\n1 BIRT\n2 DATE 1845\n";
+  for (int k = 0; k < 30; ++k) {
+    for (int n = 0; n <= k; ++n) many += "1 X" + std::to_string(k) + "\n";
+  }
+  const ToolRun m = run_tool({"import", f.write("m.ged", many + "0 TRLR\n"), f.dir.path("m")});
+  ASSERT_EQ(m.status, 0) << m.err;
+  EXPECT_EQ(std::count(m.out.begin(), m.out.end(), '\n'), 25) << m.out;
+  EXPECT_NE(m.out.find("  tag X29 under INDI: 30,"), std::string::npos) << m.out;
+  EXPECT_EQ(m.out.find("  tag X0 under INDI:"), std::string::npos) << m.out;
+  EXPECT_NE(m.out.find("  ... 10 more counts not shown; --verbose shows every count\n"),
+            std::string::npos)
+      << m.out;
+}
+
+// docs/import.md's table of findings is the report's: every kind, its name and whether it is a
+// warning or a note.
+TEST(ImportCommand, TheDocumentedTableOfFindingsIsTheReports) {
+  const std::string doc = read_file(std::string(VRD_DATA_DIR) + "/../docs/import.md");
+  std::size_t rows = 0;
+  for (const tool::ReportKindRow& k : tool::kReportKindTable) {
+    const std::string row = "| " + std::string(k.name) + " | " +
+                            (k.level == tool::ReportLevel::kWarning ? "warning" : "note") + " |";
+    EXPECT_NE(doc.find(row), std::string::npos) << row;
+    rows += doc.find(row) != std::string::npos;
+  }
+  const std::size_t table = doc.find("| kind | is | what |");
+  ASSERT_NE(table, std::string::npos);
+  std::size_t lines = 0;
+  for (std::size_t at = doc.find("\n|", table + 1); at != std::string::npos && at + 1 < doc.size();
+       at = doc.find("\n|", at + 1)) {
+    if (doc.compare(at, 5, "\n|---") != 0) ++lines;
+  }
+  EXPECT_EQ(lines, std::size(tool::kReportKindTable));  // and no row the report does not have
 }
 
 // What export cannot carry: surnames that own no record, name list entries no record uses, and

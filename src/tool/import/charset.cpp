@@ -171,8 +171,9 @@ void ByteEvidence::add(std::string_view bytes) {
 }
 
 std::optional<Charset> charset_shown(Charset declared, bool valid, const ByteEvidence& e) {
-  if ((declared == Charset::kAnsel || declared == Charset::kCp1252) && valid &&
-      e.multibyte_utf8 > 0) {
+  if ((declared == Charset::kAnsel || declared == Charset::kCp1252 ||
+       declared == Charset::kLatin1) &&
+      valid && e.multibyte_utf8 > 0) {
     return Charset::kUtf8;
   }
   if (declared == Charset::kAnsel && e.not_ansel + e.lone_marks > e.marks && e.cp1252_undefined == 0) {

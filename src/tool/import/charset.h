@@ -32,9 +32,10 @@ struct ByteEvidence {
 };
 
 // The set the bytes show a file to be in when the declared one cannot be (nullopt when it can):
-// UTF-8 for a file valid as UTF-8 with multi-byte sequences declared ANSEL or CP1252; CP1252
-// for one declared ANSEL whose bytes ANSEL does not define (0x80..0x9F among them) and marks
-// before no letter outweigh its marks before a letter, when CP1252 defines every byte.
+// UTF-8 for a file valid as UTF-8 with multi-byte sequences declared ANSEL, CP1252 or
+// ISO-8859-1; CP1252 for one declared ANSEL whose bytes ANSEL does not define (0x80..0x9F among
+// them) and marks before no letter outweigh its marks before a letter, when CP1252 defines every
+// byte.
 std::optional<Charset> charset_shown(Charset declared, bool valid_utf8, const ByteEvidence& e);
 
 // UTF-16 of either byte order as UTF-8; a surrogate without its other half becomes U+FFFD,

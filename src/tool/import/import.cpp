@@ -6,6 +6,7 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "db/format.h"
@@ -159,6 +160,9 @@ void print_summary(std::ostream& out, const std::string& label, const Imported& 
   head.push_back(letters);
 
   std::string bookkeeping;
+  std::vector<std::string> custom;  // the lines of custom tags, one per tag
+  long custom_count = 0;
+  std::string custom_first;
   // Largest counts first within each part, so that a cut summary keeps what matters most.
   std::vector<const ImportReport::Entry*> entries;
   for (const ImportReport::Entry& e : report.entries()) entries.push_back(&e);
@@ -177,7 +181,14 @@ void print_summary(std::ostream& out, const std::string& label, const Imported& 
       std::string line = "  " + text::sanitized(e->detail.substr(0, tab)) + ": " +
                          std::to_string(e->count);
       if (tab != std::string::npos) line += ", " + text::sanitized(e->detail.substr(tab + 1));
-      left_out.push_back(line + " (first: " + first + ")");
+      line += " (first: " + first + ")";
+      if (e->detail.starts_with("custom tag ")) {
+        custom.push_back(line);
+        custom_count += e->count;
+        if (custom_first.empty()) custom_first = first;
+      } else {
+        left_out.push_back(line);
+      }
     } else {
       // Characters by what became of them; a kind whose detail only repeats it, by its name.
       std::string line = "  " + std::string(row.name);
@@ -196,23 +207,36 @@ void print_summary(std::ostream& out, const std::string& label, const Imported& 
       (changes ? changed : left_out).push_back(line);
     }
   }
-  std::vector<std::string> lines = head;
   std::size_t budget = kSummaryLines - 1 - head.size();  // the line "wrote ..." comes after
   if (!bookkeeping.empty()) --budget;
-  const std::size_t sections = (left_out.empty() ? 0 : 1) + (changed.empty() ? 0 : 1);
+  const std::size_t sections =
+      (left_out.empty() && custom.empty() ? 0 : 1) + (changed.empty() ? 0 : 1);
   budget = budget > sections ? budget - sections : 0;
+  // Custom tags, by tag when they fit, else on one line.
+  if (verbose || left_out.size() + changed.size() + custom.size() <= budget) {
+    left_out.insert(left_out.end(), custom.begin(), custom.end());
+  } else if (!custom.empty()) {
+    left_out.push_back("  custom tags: " + std::to_string(custom_count) + " lines of " +
+                       std::to_string(custom.size()) +
+                       " tags, which the mapping has no place for (first: " + custom_first +
+                       "); --verbose counts each");
+  }
   const std::size_t all = left_out.size() + changed.size();
   const bool cut = !verbose && all > budget;
   if (cut && budget > 0) --budget;  // for the line that says what is not shown
+  // A cut summary shares its lines between the two parts, neither taking more than it has.
+  std::size_t for_changed = std::min(changed.size(), std::max(budget / 2, budget - std::min(budget, left_out.size())));
+  std::size_t for_left_out = budget - for_changed;
+  if (!cut) for_left_out = left_out.size(), for_changed = changed.size();
+  std::vector<std::string> lines = head;
   std::size_t shown = 0;
-  for (const auto& [title, part] :
-       {std::pair{"not imported:", &left_out}, std::pair{"changed:", &changed}}) {
-    if (part->empty()) continue;
+  for (const auto& [title, part, room] :
+       {std::tuple{"not imported:", &left_out, for_left_out},
+        std::tuple{"changed:", &changed, for_changed}}) {
+    if (part->empty() || room == 0) continue;
     lines.push_back(title);
-    for (const std::string& l : *part) {
-      if (cut && shown >= budget) break;
-      lines.push_back(l);
-      ++shown;
+    for (std::size_t k = 0; k < part->size() && k < room; ++k, ++shown) {
+      lines.push_back((*part)[k]);
     }
   }
   if (cut) {
