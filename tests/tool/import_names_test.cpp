@@ -56,6 +56,7 @@ const Name kNames[] = {
     {"capitals of a Mac", "MACDONALD", "Ian", "Macdonald", "Ian", "MACDONALD"},
     {"capitals of three words", "DE LA CRUZ", "Juan", "De La Cruz", "Juan", "DE LA CRUZ"},
     {"mixed case kept", "McDonald", "Ian", "McDonald", "Ian"},
+    {"initials in capitals", "TOLKIEN", "J.R.R.", "Tolkien", "J.R.R.", "TOLKIEN", "J.R.R."},
     {"particle de", "de Neville", "Anne", "De Neville", "Anne", "de Neville"},
     {"particle d'", "d'Aubigny", "Agnes", "D'Aubigny", "Agnes", "d'Aubigny"},
     {"particle van", "van Dyke", "Dick", "Van Dyke", "Dick", "van Dyke"},

@@ -83,8 +83,10 @@ std::vector<char32_t> code_points(std::string_view utf8) {
   return out;
 }
 
+// Where a new word of a name starts, for name case: after blanks, hyphens, apostrophes and the
+// full stops of initials (J.R. stays J.R.).
 bool is_word_break(char32_t c) {
-  return c == ' ' || c == '-' || c == '\'' || c == '\t';
+  return c == ' ' || c == '-' || c == '\'' || c == '\t' || c == '.';
 }
 
 // Each word of a romanized text with its first letter raised.
