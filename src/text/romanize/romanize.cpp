@@ -7,6 +7,8 @@
 #include <unicode/uscript.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -117,21 +119,32 @@ UChar32 rule_char(const icu::UnicodeString& r, int32_t& i) {
   return c;
 }
 
+// The rule text of one of ICU's transliterators, from ICU's data ("" when it has none).
+icu::UnicodeString rule_text(const char* id) {
+  icu::UnicodeString out;
+  UErrorCode status = U_ZERO_ERROR;
+  UResourceBundle* root = ures_openDirect(U_ICUDATA_NAME "-translit", "root", &status);
+  UResourceBundle* ids = ures_getByKey(root, "RuleBasedTransliteratorIDs", nullptr, &status);
+  UResourceBundle* entry = ures_getByKey(ids, id, nullptr, &status);
+  UResourceBundle* file = ures_getByKey(entry, "file", nullptr, &status);
+  int32_t length = 0;
+  const UChar* text = ures_getStringByKey(file, "resource", &length, &status);
+  if (U_SUCCESS(status)) out.setTo(text, length);
+  ures_close(file);
+  ures_close(entry);
+  ures_close(ids);
+  ures_close(root);
+  return out;
+}
+
 // The one-character rules of ICU's Latin-ASCII ("Ł → L ;", "Œ → OE ;"), read from its rule text
 // in ICU's data: the transliterator itself, which takes milliseconds to make (ICU builds its
 // registry of every transliterator first), is made only when a character needs more than these
 // rules and the removal of combining marks after a decomposition, which is what it does first.
 std::unordered_map<char32_t, std::string> latin_ascii_rules() {
   std::unordered_map<char32_t, std::string> out;
-  UErrorCode status = U_ZERO_ERROR;
-  UResourceBundle* root = ures_openDirect(U_ICUDATA_NAME "-translit", "root", &status);
-  UResourceBundle* ids = ures_getByKey(root, "RuleBasedTransliteratorIDs", nullptr, &status);
-  UResourceBundle* entry = ures_getByKey(ids, "Latin-ASCII", nullptr, &status);
-  UResourceBundle* file = ures_getByKey(entry, "file", nullptr, &status);
-  int32_t length = 0;
-  const UChar* text = ures_getStringByKey(file, "resource", &length, &status);
-  if (U_SUCCESS(status)) {
-    const icu::UnicodeString r(text, length);
+  const icu::UnicodeString r = rule_text("Latin-ASCII");
+  {
     int32_t i = 0;
     const int32_t n = r.length();
     auto skip_blanks = [&] {
@@ -187,12 +200,76 @@ std::unordered_map<char32_t, std::string> latin_ascii_rules() {
       out.emplace(static_cast<char32_t>(from), to);
     }
   }
-  ures_close(file);
-  ures_close(entry);
-  ures_close(ids);
-  ures_close(root);
   return out;
 }
+
+// The readings of ICU's Han-Latin (Hani-Latn), read from its rules ("[安庵鞍]→ān;"): a Han
+// word is the readings of its characters, one syllable each with a blank between them, as
+// Han-Latin writes them. Making Han-Latin takes some 70 ms (tens of thousands of rules); it is
+// made only for a word with a character these rules do not read alone (a reading that depends
+// on the character after it, or none).
+struct HanReadings {
+  std::vector<std::string> syllables;
+  // Each character with its syllable, sorted by character; the first rule of a character wins.
+  std::vector<std::pair<char32_t, std::uint32_t>> reading;
+  std::vector<char32_t> in_context;  // characters a rule reads by what follows, sorted
+
+  HanReadings() {
+    const icu::UnicodeString r = rule_text("Hani-Latn");
+    const int32_t n = r.length();
+    reading.reserve(static_cast<std::size_t>(n));
+    int32_t start = 0;
+    while (start < n) {
+      int32_t end = r.indexOf(u';', start);
+      if (end < 0) end = n;
+      icu::UnicodeString rule(r, start, end - start);
+      start = end + 1;
+      rule.trim();
+      if (rule.startsWith(u"::") || rule.isEmpty()) continue;
+      const int32_t arrow = rule.indexOf(static_cast<UChar>(0x2192));
+      if (arrow < 0) continue;
+      if (rule.indexOf(u'}') >= 0 || rule.indexOf(u'{') >= 0) {
+        in_context.push_back(static_cast<char32_t>(rule.char32At(0)));
+        continue;
+      }
+      icu::UnicodeString to(rule, arrow + 1);
+      to.trim();
+      const auto syllable = static_cast<std::uint32_t>(syllables.size());
+      syllables.push_back(utf8_of(to));
+      icu::UnicodeString from(rule, 0, arrow);
+      from.trim();
+      if (from.startsWith(u"[") && from.endsWith(u"]")) {
+        from = icu::UnicodeString(from, 1, from.length() - 2);
+      }
+      UChar32 previous = -1;
+      for (int32_t i = 0; i < from.length(); i = from.moveIndex32(i, 1)) {
+        const UChar32 c = from.char32At(i);
+        if (c == u'-' && previous >= 0 && i + 1 < from.length()) {  // a range
+          const UChar32 last = from.char32At(i + 1);
+          for (UChar32 k = previous + 1; k <= last; ++k) {
+            reading.emplace_back(static_cast<char32_t>(k), syllable);
+          }
+          i = from.moveIndex32(i, 1);
+          previous = -1;
+          continue;
+        }
+        reading.emplace_back(static_cast<char32_t>(c), syllable);
+        previous = c;
+      }
+    }
+    std::stable_sort(reading.begin(), reading.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(in_context.begin(), in_context.end());
+  }
+
+  // The syllable of `c`, or nullptr when it has none of its own.
+  const std::string* of(char32_t c) const {
+    if (std::binary_search(in_context.begin(), in_context.end(), c)) return nullptr;
+    auto it = std::lower_bound(reading.begin(), reading.end(), c,
+                               [](const auto& e, char32_t k) { return e.first < k; });
+    return it == reading.end() || it->first != c ? nullptr : &syllables[it->second];
+  }
+};
 
 }  // namespace
 
@@ -257,6 +334,7 @@ struct Romanizer::State {
   std::unordered_map<std::string, Worked> texts;  // by role and text
   std::unordered_map<char32_t, std::string> latin;  // Latin-ASCII of one character
   std::unordered_map<char32_t, std::string> rules;  // Latin-ASCII's one-character rules
+  std::unique_ptr<HanReadings> han;
   bool read_rules = false;
 
   icu::Transliterator* get(std::unique_ptr<icu::Transliterator>& t, bool& made, const char* id) {
@@ -276,17 +354,33 @@ struct Romanizer::State {
     return get(any, made_any, "Any-Latin");
   }
 
+  // A Han word by the readings of its characters; "" when one of them needs Han-Latin itself.
+  std::string han_word(const icu::UnicodeString& word) {
+    if (!han) han = std::make_unique<HanReadings>();
+    std::string out;
+    for (int32_t i = 0; i < word.length(); i = word.moveIndex32(i, 1)) {
+      const std::string* syllable = han->of(static_cast<char32_t>(word.char32At(i)));
+      if (syllable == nullptr) return "";
+      out += (out.empty() ? "" : " ") + *syllable;
+    }
+    return out;
+  }
+
   // A word of another script in plain ASCII; "" when no transliterator writes it.
   std::string romanize_word(const icu::UnicodeString& word, UScriptCode script) {
-    icu::Transliterator* t = for_script(script);
-    icu::Transliterator* a = get(latin_ascii, made_latin_ascii, "Latin-ASCII");
-    if (t == nullptr || a == nullptr) return "";
-    icu::UnicodeString u = word;
-    t->transliterate(u);
-    a->transliterate(u);
-    std::string s = utf8_of(u);
-    for (char& c : s) {
-      if (static_cast<unsigned char>(c) >= 0x80 || c < 0x20) c = '?';
+    std::string latin = script == USCRIPT_HAN ? han_word(word) : "";
+    if (latin.empty()) {
+      icu::Transliterator* t = for_script(script);
+      if (t == nullptr) return "";
+      icu::UnicodeString u = word;
+      t->transliterate(u);
+      latin = utf8_of(u);
+    }
+    // Then Latin-ASCII, as for Latin text: what it cannot write becomes "?".
+    std::string s;
+    for (char32_t c : code_points(latin)) {
+      if (u_charType(static_cast<UChar32>(c)) == U_NON_SPACING_MARK) continue;  // tone marks
+      s += c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : latin_of(c);
     }
     // Bytes of a character no step could write became several "?": one stands for it.
     std::string out;
@@ -414,7 +508,9 @@ struct Romanizer::State {
         out += k.bytes;
         continue;
       }
-      std::string t = latin_of(c);
+      // A combining mark that NFC could not join to its letter is removed, as Latin-ASCII does.
+      std::string t =
+          u_charType(static_cast<UChar32>(c)) == U_NON_SPACING_MARK ? std::string() : latin_of(c);
       if (t.empty()) {
         changes.push_back({Change::kDropped, c, "", ""});
         continue;

@@ -320,11 +320,17 @@ std::string help() {
       "first line is \"0 HEAD\" is GEDCOM, anything else CSV.\n";
   for (const ImportFormat& f : kImportFormats) h += "\n" + std::string(f.help);
   return h +
-         "\nPrints what was read, the records by event letter and every kind of thing\n"
-         "skipped or changed with its count and first example; findings are printed as\n"
-         "FILE:LINE: on standard error. Nothing is written when there is an error (or,\n"
-         "with --strict, a warning). Characters outside code page 437 are\n"
-         "transliterated (\u0159 to r, \u0153 to oe).\n"
+         "\nNames and texts go through ICU: combining marks joined to their letter,\n"
+         "other scripts romanized (\u0414\u043C\u0438\u0442\u0440\u0438\u0435\u0432 to Dmitriyev, \u738B to Wang), what code page 437\n"
+         "lacks transliterated (\u0159 to r, \u0153 to oe). Surnames wholly in capitals\n"
+         "are put in name case and a lower-case first letter is raised (SMITH to Smith,\n"
+         "de Neville to De Neville), given names in capitals too; --keep-case keeps\n"
+         "every name as written. Our own export is read as written.\n"
+         "\nPrints what was read, the records by event letter, what was not imported\n"
+         "and what was changed, each with its count and first example, in at most 25\n"
+         "lines (--verbose: every count). Warnings are printed as FILE:LINE: on\n"
+         "standard error; notes are counted only. Nothing is written when there is an\n"
+         "error (or, with --strict, a warning).\n"
          "\nimport.md has the whole mapping (docs/ of the sources; installed,\n"
          "share/doc/vrdview/).\n";
 }
