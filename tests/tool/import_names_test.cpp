@@ -20,8 +20,8 @@ namespace {
 
 struct Name {
   const char* what;
-  std::string surname, given;                    // as written, UTF-8
-  std::string stored_surname, stored_given;      // as stored, UTF-8 of the code page 437 glyphs
+  std::string surname, given;                      // as written, UTF-8
+  std::string stored_surname, stored_given;        // as stored, UTF-8 of the code page 437 glyphs
   std::string kept_surname = "", kept_given = "";  // with --keep-case, when it differs
 };
 
@@ -100,9 +100,8 @@ std::optional<std::string> ansel_of(const std::string& utf8) {
       {0x0306, 0xE6}, {0x0307, 0xE7}, {0x0308, 0xE8}, {0x030C, 0xE9}, {0x030A, 0xEA},
       {0x030B, 0xEE}, {0x0327, 0xF0}, {0x0328, 0xF1}};
   UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString nfd =
-      icu::Normalizer2::getNFDInstance(status)->normalize(icu::UnicodeString::fromUTF8(utf8),
-                                                          status);
+  const icu::UnicodeString nfd = icu::Normalizer2::getNFDInstance(status)->normalize(
+      icu::UnicodeString::fromUTF8(utf8), status);
   std::string out, marks;
   std::optional<unsigned char> letter;
   auto flush = [&] {

@@ -199,17 +199,20 @@ TEST(ImportGedcom, ACharLineThatLiesIsCaughtByTheBytes) {
        "t.ged: warning: CHAR says CP1252 but the bytes are UTF-8; read as UTF-8"},
       {"ANSEL", "Ren\xE9 /M\xFCller/",
        "t.ged: warning: CHAR says ANSEL but the bytes are CP1252; read as CP1252"},
-      {"ANSEL", "Ren\xE2" "e /M\xE8uller/", ""},  // real ANSEL: marks before their letters
+      {"ANSEL",
+       "Ren\xE2"
+       "e /M\xE8uller/",
+       ""},  // real ANSEL: marks before their letters
       {"ANSEL", "Ann /Muller/", ""},
       {"ANSI", "Ann /Muller/", ""},
   };
   for (const Case& c : cases) {
-    const Read r = read_gedcom("0 HEAD\n1 CHAR " + c.char_value + "\n0 @I1@ INDI\n1 NAME " + c.name +
-                               "\n1 BIRT\n2 DATE 1845\n0 TRLR\n");
+    const Read r = read_gedcom("0 HEAD\n1 CHAR " + c.char_value + "\n0 @I1@ INDI\n1 NAME " +
+                               c.name + "\n1 BIRT\n2 DATE 1845\n0 TRLR\n");
     std::vector<std::string> lines;
     for (const tool::Finding& f : r.findings.sorted()) lines.push_back(f.line());
-    EXPECT_EQ(lines, c.warning.empty() ? std::vector<std::string>{}
-                                       : std::vector<std::string>{c.warning})
+    EXPECT_EQ(lines,
+              c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning})
         << c.char_value << " " << c.name;
   }
 }
@@ -627,7 +630,8 @@ TEST(ImportCommand, OptionsFollowBuildsRules) {
 // CSV row with a bad day does; an event without a date, a tag the mapping has no place for and a
 // name put in name case do not.
 TEST(ImportCommand, StrictFailsOnWarningsAndNeverOnNotes) {
-  const std::string head = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Bell/\n1 BIRT\n2 DATE 1845\n";
+  const std::string head =
+      "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Bell/\n1 BIRT\n2 DATE 1845\n";
   struct Case {
     const char* what;
     const char* name;
@@ -654,8 +658,9 @@ TEST(ImportCommand, StrictFailsOnWarningsAndNeverOnNotes) {
 TEST(ImportCommand, TheSummaryFitsTwentyFiveLinesAndVerboseGivesEveryCount) {
   std::string ged = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Bell/\n1 FAMS @F1@\n";
   for (int k = 0; k < 40; ++k) ged += "1 _TAG" + std::to_string(k) + " x\n";
-  ged += "1 BIRT\n2 DATE 1845\n2 PLAC Leeds\n0 @I2@ INDI\n1 NAME Ivan /Дмитриев/\n1 BIRT\n"
-         "2 DATE 1846\n0 @I3@ INDI\n1 NAME Ivan /Dmitriyev/\n1 BIRT\n2 DATE 1847\n0 TRLR\n";
+  ged +=
+      "1 BIRT\n2 DATE 1845\n2 PLAC Leeds\n0 @I2@ INDI\n1 NAME Ivan /Дмитриев/\n1 BIRT\n"
+      "2 DATE 1846\n0 @I3@ INDI\n1 NAME Ivan /Dmitriyev/\n1 BIRT\n2 DATE 1847\n0 TRLR\n";
   Files f;
   const std::string in = f.write("t.ged", ged);
   const ToolRun r = run_tool({"import", in, f.dir.path("out")});
@@ -677,7 +682,8 @@ TEST(ImportCommand, TheSummaryFitsTwentyFiveLinesAndVerboseGivesEveryCount) {
   for (int k = 0; k < 40; ++k) {
     EXPECT_NE(v.out.find("custom tag _TAG" + std::to_string(k) + " under INDI: 1"),
               std::string::npos)
-        << k << "\n" << v.out;
+        << k << "\n"
+        << v.out;
   }
   EXPECT_EQ(v.out.find("custom tags:"), std::string::npos);
 

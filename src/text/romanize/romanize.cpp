@@ -331,7 +331,7 @@ struct Romanizer::State {
   // The transliterators, each made when a text first needs it; nullptr when ICU has none.
   std::unique_ptr<icu::Transliterator> russian, greek, any, latin_ascii;
   bool made_russian = false, made_greek = false, made_any = false, made_latin_ascii = false;
-  std::unordered_map<std::string, Worked> texts;  // by role and text
+  std::unordered_map<std::string, Worked> texts;    // by role and text
   std::unordered_map<char32_t, std::string> latin;  // Latin-ASCII of one character
   std::unordered_map<char32_t, std::string> rules;  // Latin-ASCII's one-character rules
   std::unique_ptr<HanReadings> han;
@@ -452,8 +452,7 @@ struct Romanizer::State {
     }
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString u = icu::UnicodeString::fromUTF8(clean);
-    if (const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-        U_SUCCESS(status)) {
+    if (const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status); U_SUCCESS(status)) {
       icu::UnicodeString n = nfc->normalize(u, status);
       if (U_SUCCESS(status)) u = n;
     }

@@ -32,9 +32,9 @@ enum class NameCase {
 };
 
 // A name in name case, in Unicode (UTF-8): words split at blanks, "-", "'" (and the "." of
-// initials), each with its first letter in capitals and the rest in lower case (SMITH -> Smith, O'BRIEN -> O'Brien,
-// SMITH-JONES -> Smith-Jones). A text with a lower-case letter is kept, except that a surname's
-// lower-case first letter is raised (de Neville -> De Neville).
+// initials), each with its first letter in capitals and the rest in lower case (SMITH -> Smith,
+// O'BRIEN -> O'Brien, SMITH-JONES -> Smith-Jones). A text with a lower-case letter is kept, except
+// that a surname's lower-case first letter is raised (de Neville -> De Neville).
 struct Cased {
   std::string text;
   NameCase change = NameCase::kKept;

@@ -146,7 +146,7 @@ bool valid_utf8(std::string_view bytes) {
 
 void ByteEvidence::add(std::string_view bytes) {
   static constexpr bool kCp1252Undefined[32] = {
-      false, true, false, false, false, false, false, false, false, false, false,
+      false, true,  false, false, false, false, false, false, false, false, false,
       false, false, true,  false, true,  true,  false, false, false, false, false,
       false, false, false, false, false, false, false, true,  false, false};
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -162,7 +162,8 @@ void ByteEvidence::add(std::string_view bytes) {
       if (text::next_utf8(bytes, next) && next > i + 1) ++multibyte_utf8;
     }
     if (b >= 0xE0 && b <= 0xFE && kAnselMarks[b - 0xE0] != 0) {
-      const unsigned char after = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+      const unsigned char after =
+          i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
       const bool letter = (after >= 'A' && after <= 'Z') || (after >= 'a' && after <= 'z') ||
                           (after >= 0xE0 && after <= 0xFE);
       ++(letter ? marks : lone_marks);
@@ -176,7 +177,8 @@ std::optional<Charset> charset_shown(Charset declared, bool valid, const ByteEvi
       valid && e.multibyte_utf8 > 0) {
     return Charset::kUtf8;
   }
-  if (declared == Charset::kAnsel && e.not_ansel + e.lone_marks > e.marks && e.cp1252_undefined == 0) {
+  if (declared == Charset::kAnsel && e.not_ansel + e.lone_marks > e.marks &&
+      e.cp1252_undefined == 0) {
     return Charset::kCp1252;
   }
   return std::nullopt;

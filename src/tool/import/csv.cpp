@@ -197,10 +197,10 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
           it->second = {title, r.line};
         } else if (!fresh && !title.empty() && title != it->second.first) {
           report.add(ReportKind::kConflictingTitle, at,
-                           "source " + std::to_string(e.source) + " is titled " +
-                               text::quoted_cp437(title) + " here but " +
-                               text::quoted_cp437(it->second.first) + " on line " +
-                               std::to_string(it->second.second) + "; the first is kept");
+                     "source " + std::to_string(e.source) + " is titled " +
+                         text::quoted_cp437(title) + " here but " +
+                         text::quoted_cp437(it->second.first) + " on line " +
+                         std::to_string(it->second.second) + "; the first is kept");
         }
         highest = std::max(highest, e.source);
       }

@@ -86,8 +86,8 @@ constexpr LeftOut kLeftOut[] = {
     {"SUBM", "submitters (SUBM)", "the database records no submitter"},
 };
 // Lines that carry no user data: links and bookkeeping the records do not need.
-constexpr std::string_view kBookkeepingTags[] = {"FAMS", "FAMC", "CHAN", "RIN", "_UID", "UID",
-                                                 "AFN", "RFN", "REFN", "_FSFTID"};
+constexpr std::string_view kBookkeepingTags[] = {"FAMS", "FAMC", "CHAN", "RIN",  "_UID",
+                                                 "UID",  "AFN",  "RFN",  "REFN", "_FSFTID"};
 
 bool is_birth(std::string_view tag) {
   return tag == "BIRT" || tag == "CHR" || tag == "BAPM";
@@ -311,8 +311,7 @@ void GedcomImport::not_imported(Index node, std::string_view parent) {
       const std::string type = trimmed(utf8(tree_.value_of(node, "TYPE")));
       if (!type.empty()) words = "second names (NAME, TYPE " + type + ")";
     }
-    report_.add(ReportKind::kNotImported, at(n.line), what(n),
-                words + "\t" + std::string(l.why));
+    report_.add(ReportKind::kNotImported, at(n.line), what(n), words + "\t" + std::string(l.why));
     return;
   }
   const std::string where = parent.empty() ? "records" : "under " + std::string(parent);
@@ -370,8 +369,7 @@ std::optional<DateRead> GedcomImport::date_of(Index event) {
   const Index date = tree_.first(event, "DATE");
   DateRead d = read_gedcom_date(date == kNone ? "" : utf8(tree_.node(date).value), ours_);
   if (!d.usable) {
-    const std::string example =
-        date == kNone ? what(e) : what(e) + ", " + what(tree_.node(date));
+    const std::string example = date == kNone ? what(e) : what(e) + ", " + what(tree_.node(date));
     if (d.skipped == "unreadable date" || d.skipped == "day 0 or past 31") {
       report_.add(ReportKind::kUnreadableDate, at(e.line),
                   std::string(tree_.tag(e)) + " skipped: " + d.skipped + " " +
@@ -448,25 +446,24 @@ void GedcomImport::name_of(Index node, Person& p) {
 void GedcomImport::fit_numbers(EventRow& row) {
   const Place place = at(row.line);
   if (row.extra < 0 || row.extra > db::kMaxCount) {
-    report_.add(
-        ReportKind::kNumberLeftOut, place,
-        "extra number " + std::to_string(row.extra) + " is outside 0..32767; left out");
+    report_.add(ReportKind::kNumberLeftOut, place,
+                "extra number " + std::to_string(row.extra) + " is outside 0..32767; left out");
     row.extra = 0;
   }
   if (row.month < 0 || row.month > 32 ||
       db::event_word(row.month, row.source, row.event) > db::kMaxCount) {
     report_.add(ReportKind::kNumberLeftOut, place,
-                      "month " + std::to_string(row.month) + " with source " +
-                          std::to_string(row.source) +
-                          " does not fit the event word (month * 1000 + source * 10 + event "
-                          "code must be at most 32767); the month is left out");
+                "month " + std::to_string(row.month) + " with source " +
+                    std::to_string(row.source) +
+                    " does not fit the event word (month * 1000 + source * 10 + event "
+                    "code must be at most 32767); the month is left out");
     row.month = 0;
   }
   if (row.day < 0 || row.day > 32 || db::packed_date(row.day, row.year) > db::kMaxCount) {
     report_.add(ReportKind::kNumberLeftOut, place,
-                      "day " + std::to_string(row.day) + " with year " + std::to_string(row.year) +
-                          " does not fit the packed date (day * 1000 + year - 1100 must be at "
-                          "most 32767); the day is left out");
+                "day " + std::to_string(row.day) + " with year " + std::to_string(row.year) +
+                    " does not fit the packed date (day * 1000 + year - 1100 must be at "
+                    "most 32767); the day is left out");
     row.day = 0;
   }
 }
@@ -657,8 +654,8 @@ void GedcomImport::finish_sources() {
   for (std::size_t k = 0; k < order.size(); ++k) {
     const SourceInfo& s = sources_[static_cast<std::size_t>(order[k])];
     if (k >= static_cast<std::size_t>(db::kMaxCitedSource)) {
-      report_.add(ReportKind::kCitationPastCap, at(s.line), "source of line " +
-                  std::to_string(s.line), {}, s.cites);
+      report_.add(ReportKind::kCitationPastCap, at(s.line),
+                  "source of line " + std::to_string(s.line), {}, s.cites);
       continue;
     }
     number[static_cast<std::size_t>(order[k])] = static_cast<int>(k) + 1;

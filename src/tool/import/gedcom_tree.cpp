@@ -9,7 +9,8 @@
 
 namespace vrd::tool {
 
-const std::string_view kCitationPages = "citation pages (PAGE)\ta source is cited by its number alone";
+const std::string_view kCitationPages =
+    "citation pages (PAGE)\ta source is cited by its number alone";
 
 namespace {
 

@@ -173,13 +173,13 @@ void print_summary(std::ostream& out, const std::string& label, const Imported& 
     const std::string first =
         (e->place.empty() ? "" : text::sanitized(e->place) + ": ") + text::sanitized(e->example);
     const std::string level = row.level == ReportLevel::kWarning ? "warning; " : "";
-    if (e->kind == ReportKind::kBookkeeping) {
+    if (row.part == ReportPart::kNoUserData) {
       bookkeeping += (bookkeeping.empty() ? "" : ", ") + text::sanitized(e->detail) + " " +
                      std::to_string(e->count);
     } else if (e->kind == ReportKind::kNotImported) {
       const std::size_t tab = e->detail.find('\t');
-      std::string line = "  " + text::sanitized(e->detail.substr(0, tab)) + ": " +
-                         std::to_string(e->count);
+      std::string line =
+          "  " + text::sanitized(e->detail.substr(0, tab)) + ": " + std::to_string(e->count);
       if (tab != std::string::npos) line += ", " + text::sanitized(e->detail.substr(tab + 1));
       line += " (first: " + first + ")";
       if (e->detail.starts_with("custom tag ")) {
@@ -198,13 +198,7 @@ void print_summary(std::ostream& out, const std::string& label, const Imported& 
         line += " (" + text::sanitized(e->detail) + ")";
       }
       line += ": " + std::to_string(e->count) + " (" + level + "first: " + first + ")";
-      const bool changes = e->kind == ReportKind::kCharset || e->kind == ReportKind::kBrokenUtf16 ||
-                           e->kind == ReportKind::kUndefinedByte ||
-                           e->kind >= ReportKind::kCharacters || e->kind == ReportKind::kSurnameCut ||
-                           e->kind == ReportKind::kTextCut || e->kind == ReportKind::kNoSurname ||
-                           e->kind == ReportKind::kConflictingTitle ||
-                           e->kind == ReportKind::kSourceWithoutTitle;
-      (changes ? changed : left_out).push_back(line);
+      (row.part == ReportPart::kChanged ? changed : left_out).push_back(line);
     }
   }
   std::size_t budget = kSummaryLines - 1 - head.size();  // the line "wrote ..." comes after
@@ -225,14 +219,14 @@ void print_summary(std::ostream& out, const std::string& label, const Imported& 
   const bool cut = !verbose && all > budget;
   if (cut && budget > 0) --budget;  // for the line that says what is not shown
   // A cut summary shares its lines between the two parts, neither taking more than it has.
-  std::size_t for_changed = std::min(changed.size(), std::max(budget / 2, budget - std::min(budget, left_out.size())));
+  std::size_t for_changed =
+      std::min(changed.size(), std::max(budget / 2, budget - std::min(budget, left_out.size())));
   std::size_t for_left_out = budget - for_changed;
   if (!cut) for_left_out = left_out.size(), for_changed = changed.size();
   std::vector<std::string> lines = head;
   std::size_t shown = 0;
-  for (const auto& [title, part, room] :
-       {std::tuple{"not imported:", &left_out, for_left_out},
-        std::tuple{"changed:", &changed, for_changed}}) {
+  for (const auto& [title, part, room] : {std::tuple{"not imported:", &left_out, for_left_out},
+                                          std::tuple{"changed:", &changed, for_changed}}) {
     if (part->empty() || room == 0) continue;
     lines.push_back(title);
     for (std::size_t k = 0; k < part->size() && k < room; ++k, ++shown) {
@@ -321,7 +315,8 @@ std::string help() {
   for (const ImportFormat& f : kImportFormats) h += "\n" + std::string(f.help);
   return h +
          "\nNames and texts go through ICU: combining marks joined to their letter,\n"
-         "other scripts romanized (\u0414\u043C\u0438\u0442\u0440\u0438\u0435\u0432 to Dmitriyev, \u738B to Wang), what code page 437\n"
+         "other scripts romanized (\u0414\u043C\u0438\u0442\u0440\u0438\u0435\u0432 to Dmitriyev, "
+         "\u738B to Wang), what code page 437\n"
          "lacks transliterated (\u0159 to r, \u0153 to oe). Surnames wholly in capitals\n"
          "are put in name case and a lower-case first letter is raised (SMITH to Smith,\n"
          "de Neville to De Neville), given names in capitals too; --keep-case keeps\n"
@@ -347,13 +342,12 @@ const Command kImportCommand{
     .handler = import_command,
     .min_args = 2,
     .max_args = 2,
-    .takes =
-        {.force = true,
-         .strict = true,
-         .format = true,
-         .sources = true,
-         .formats = kFormatList,
-         .options = kImportOptions},
+    .takes = {.force = true,
+              .strict = true,
+              .format = true,
+              .sources = true,
+              .formats = kFormatList,
+              .options = kImportOptions},
 };
 
 }  // namespace vrd::tool

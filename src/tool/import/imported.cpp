@@ -24,13 +24,13 @@ std::string fit_surname(const std::string& cp437, const std::string& written, co
   }
   if (cut.empty()) {  // nothing but blanks (control characters become blanks): no surname at all
     report.add(ReportKind::kSurnameCut, at,
-                     "surname " + text::quoted(written) + " holds nothing a surname record can " +
-                         "keep; filed under " + std::string(kNoSurname));
+               "surname " + text::quoted(written) + " holds nothing a surname record can " +
+                   "keep; filed under " + std::string(kNoSurname));
     return std::string(kNoSurname);
   }
   report.add(ReportKind::kSurnameCut, at,
-                   "surname " + text::quoted(written) + " is cut to " + text::quoted_cp437(cut) +
-                       ", the longest start of it that fits the 10-byte surname record");
+             "surname " + text::quoted(written) + " is cut to " + text::quoted_cp437(cut) +
+                 ", the longest start of it that fits the 10-byte surname record");
   return cut;
 }
 
@@ -39,9 +39,8 @@ std::string fit_text(const std::string& cp437, std::size_t limit, const char* wh
   if (cp437.size() <= limit) return cp437;
   std::string cut = cp437.substr(0, limit);
   report.add(ReportKind::kTextCut, at,
-                   std::string(what) + " of " + std::to_string(cp437.size()) +
-                       " characters cut to " + std::to_string(limit) + ": " +
-                       text::quoted_cp437(cp437.substr(0, 60)) + "...");
+             std::string(what) + " of " + std::to_string(cp437.size()) + " characters cut to " +
+                 std::to_string(limit) + ": " + text::quoted_cp437(cp437.substr(0, 60)) + "...");
   return cut;
 }
 

@@ -63,17 +63,18 @@ std::string ImportNames::surname(std::string_view utf8, const Place& at) {
       report_.add(ReportKind::kRaised, at, became(written, cp437));
     }
   }
-  std::string stored = cp437.empty() ? std::string(kNoSurname) : fit_surname(cp437, written, at, report_);
+  std::string stored =
+      cp437.empty() ? std::string(kNoSurname) : fit_surname(cp437, written, at, report_);
   const unsigned char first = static_cast<unsigned char>(stored[0]);
   auto [seen, fresh] = first_of_.try_emplace(stored, written);
   if (fresh && (first < 'A' || first > 'Z') && stored != kNoSurname) {
-    report_.add(ReportKind::kAccentedInitial, at,
-                text::cp437_to_utf8(stored) == written ? text::quoted(written)
-                                                       : became(written, stored));
+    report_.add(
+        ReportKind::kAccentedInitial, at,
+        text::cp437_to_utf8(stored) == written ? text::quoted(written) : became(written, stored));
   } else if (!fresh && seen->second != written) {
     report_.add(ReportKind::kSameStored, at,
-                text::quoted(seen->second) + " and " + text::quoted(written) +
-                    " both stored as " + text::quoted_cp437(stored));
+                text::quoted(seen->second) + " and " + text::quoted(written) + " both stored as " +
+                    text::quoted_cp437(stored));
   }
   stored_.emplace(written, stored);
   return stored;

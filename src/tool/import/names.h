@@ -41,8 +41,8 @@ class ImportNames {
   text::Tally& tally_;
   text::Romanizer romanizer_;
   bool as_written_ = false;
-  std::unordered_map<std::string, std::string> stored_;     // surname as written -> as stored
-  std::unordered_map<std::string, std::string> first_of_;   // stored surname -> first written
+  std::unordered_map<std::string, std::string> stored_;    // surname as written -> as stored
+  std::unordered_map<std::string, std::string> first_of_;  // stored surname -> first written
   std::unordered_set<std::string> cased_givens_;
 };
 

@@ -2,39 +2,7 @@
 
 namespace vrd::tool {
 
-using enum ReportKind;
 using enum ReportLevel;
-
-const std::array<ReportKindRow, kReportKinds> kReportKindTable = {{
-    {kCharset, kWarning, "character set"},
-    {kBrokenUtf16, kWarning, "broken UTF-16"},
-    {kUndefinedByte, kWarning, "undefined byte"},
-    {kAnselMark, kWarning, "ANSEL mark dropped"},
-    {kUnreadableLine, kWarning, "unreadable line"},
-    {kLevelJump, kWarning, "level jump"},
-    {kPointer, kWarning, "pointer to no record"},
-    {kUnreadableDate, kWarning, "unreadable date"},
-    {kNumberLeftOut, kWarning, "number left out"},
-    {kSurnameCut, kWarning, "surname cut"},
-    {kTextCut, kWarning, "text cut"},
-    {kRowSkipped, kWarning, "row skipped"},
-    {kConflictingTitle, kWarning, "conflicting source title"},
-    {kEventSkipped, kNote, "events without a date a record can hold"},
-    {kQualifierDropped, kNote, "date qualifiers dropped"},
-    {kFurtherSurnames, kNote, "further surnames left out"},
-    {kNoSurname, kNote, "individuals without a surname, filed under (unknown)"},
-    {kMarriageNoSpouses, kNote, "marriages without spouses"},
-    {kParentageSkipped, kNote, "parentage skipped"},
-    {kCitationPastCap, kNote, "citations left out: source past the 99 a record can cite"},
-    {kSourceWithoutTitle, kNote, "source numbers without a title, made empty sources"},
-    {kNotImported, kNote, "not imported"},
-    {kBookkeeping, kNote, "bookkeeping without user data"},
-    {kCharacters, kNote, "characters outside code page 437"},
-    {kSameStored, kNote, "different surnames stored as the same text"},
-    {kCapitals, kNote, "names in capitals put in name case"},
-    {kRaised, kNote, "surnames with a lower-case first letter raised"},
-    {kAccentedInitial, kNote, "surnames not starting with A..Z (reached only by scrolling)"},
-}};
 
 const ReportKindRow& report_kind(ReportKind kind) {
   return kReportKindTable[static_cast<std::size_t>(kind)];

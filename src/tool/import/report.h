@@ -33,32 +33,79 @@ enum class ReportKind {
   kRowSkipped,        // a CSV row that cannot be read
   kConflictingTitle,  // one CSV source number with two titles
   // What the database cannot hold or the import changed: notes.
-  kEventSkipped,         // an event without a date a record can hold
-  kQualifierDropped,     // a date qualifier or phrase
-  kFurtherSurnames,      // SURN's second and further surnames
-  kNoSurname,            // an individual without a surname
-  kMarriageNoSpouses,    // a marriage without spouses
-  kParentageSkipped,     // parentage without a dated birth or without parents
-  kCitationPastCap,      // a citation of a source past those a record can cite
-  kSourceWithoutTitle,   // a CSV source number without a title
-  kNotImported,          // user data the database has no field for, by what it is
-  kBookkeeping,          // lines that carry no user data (FAMS, FAMC, CHAN, RIN, _UID)
-  kCharacters,           // characters outside code page 437, by what became of them
-  kSameStored,           // two different surnames stored as the same text
-  kCapitals,             // names wholly in capitals put in name case
-  kRaised,               // surnames whose lower-case first letter was raised
-  kAccentedInitial,      // surnames reached only by scrolling: their first letter is not A..Z
+  kEventSkipped,        // an event without a date a record can hold
+  kQualifierDropped,    // a date qualifier or phrase
+  kFurtherSurnames,     // SURN's second and further surnames
+  kNoSurname,           // an individual without a surname
+  kMarriageNoSpouses,   // a marriage without spouses
+  kParentageSkipped,    // parentage without a dated birth or without parents
+  kCitationPastCap,     // a citation of a source past those a record can cite
+  kSourceWithoutTitle,  // a CSV source number without a title
+  kNotImported,         // user data the database has no field for, by what it is
+  kBookkeeping,         // lines that carry no user data (FAMS, FAMC, CHAN, RIN, _UID)
+  kCharacters,          // characters outside code page 437, by what became of them
+  kSameStored,          // two different surnames stored as the same text
+  kCapitals,            // names wholly in capitals put in name case
+  kRaised,              // surnames whose lower-case first letter was raised
+  kAccentedInitial,     // surnames reached only by scrolling: their first letter is not A..Z
 };
 inline constexpr std::size_t kReportKinds = 28;
 
 enum class ReportLevel { kWarning, kNote };
+// The part of the summary a kind is counted in.
+enum class ReportPart { kLeftOut, kChanged, kNoUserData };
 
 struct ReportKindRow {
   ReportKind kind;
   ReportLevel level;
+  ReportPart part;
   std::string_view name;  // as the summary and the warning lines name it
 };
-extern const std::array<ReportKindRow, kReportKinds> kReportKindTable;
+namespace report_kinds {
+using enum ReportKind;
+using enum ReportLevel;
+using enum ReportPart;
+inline constexpr std::array<ReportKindRow, kReportKinds> kReportKindTable = {{
+    {kCharset, kWarning, kChanged, "character set"},
+    {kBrokenUtf16, kWarning, kChanged, "broken UTF-16"},
+    {kUndefinedByte, kWarning, kChanged, "undefined byte"},
+    {kAnselMark, kWarning, kLeftOut, "ANSEL mark dropped"},
+    {kUnreadableLine, kWarning, kLeftOut, "unreadable line"},
+    {kLevelJump, kWarning, kLeftOut, "level jump"},
+    {kPointer, kWarning, kLeftOut, "pointer to no record"},
+    {kUnreadableDate, kWarning, kLeftOut, "unreadable date"},
+    {kNumberLeftOut, kWarning, kLeftOut, "number left out"},
+    {kSurnameCut, kWarning, kChanged, "surname cut"},
+    {kTextCut, kWarning, kChanged, "text cut"},
+    {kRowSkipped, kWarning, kLeftOut, "row skipped"},
+    {kConflictingTitle, kWarning, kChanged, "conflicting source title"},
+    {kEventSkipped, kNote, kLeftOut, "events without a date a record can hold"},
+    {kQualifierDropped, kNote, kLeftOut, "date qualifiers dropped"},
+    {kFurtherSurnames, kNote, kLeftOut, "further surnames left out"},
+    {kNoSurname, kNote, kChanged, "individuals without a surname, filed under (unknown)"},
+    {kMarriageNoSpouses, kNote, kLeftOut, "marriages without spouses"},
+    {kParentageSkipped, kNote, kLeftOut, "parentage skipped"},
+    {kCitationPastCap, kNote, kLeftOut, "citations left out: source past the 99 a record can cite"},
+    {kSourceWithoutTitle, kNote, kChanged, "source numbers without a title, made empty sources"},
+    {kNotImported, kNote, kLeftOut, "not imported"},
+    {kBookkeeping, kNote, kNoUserData, "bookkeeping without user data"},
+    {kCharacters, kNote, kChanged, "characters outside code page 437"},
+    {kSameStored, kNote, kChanged, "different surnames stored as the same text"},
+    {kCapitals, kNote, kChanged, "names in capitals put in name case"},
+    {kRaised, kNote, kChanged, "surnames with a lower-case first letter raised"},
+    {kAccentedInitial, kNote, kChanged,
+     "surnames not starting with A..Z (reached only by scrolling)"},
+}};
+}  // namespace report_kinds
+using report_kinds::kReportKindTable;
+
+// Each row stands at its kind's index.
+static_assert([] {
+  for (std::size_t i = 0; i < kReportKinds; ++i) {
+    if (static_cast<std::size_t>(kReportKindTable[i].kind) != i) return false;
+  }
+  return true;
+}());
 
 class ImportReport {
  public:

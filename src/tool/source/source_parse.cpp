@@ -430,8 +430,9 @@ std::string_view unescape_leading(std::string_view text) {
 namespace {
 
 // The lines of another source with each character code page 437 lacks replaced by the nearest it
-// has (words of another script romanized), field by field so that the tabs between them stay; the tally counts the changes by kind
-// and `first` gets the place of the line where each kind was first made.
+// has (words of another script romanized), field by field so that the tabs between them stay; the
+// tally counts the changes by kind and `first` gets the place of the line where each kind was first
+// made.
 class TransliteratedLines : public LineSource {
  public:
   TransliteratedLines(LineSource& in, SourceFile file, const std::string& label, bool tabs,
@@ -508,8 +509,7 @@ Source parse_source(LineSource& events, LineSource& sources, LineSource* names,
                            "), the first " +
                            (example->word.empty() ? text::describe(example->example)
                                                   : text::quoted(example->word)) +
-                           " to " +
-                           text::quoted_cp437(example->replaced));
+                           " to " + text::quoted_cp437(example->replaced));
     }
     return out;
   }
