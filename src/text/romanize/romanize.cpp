@@ -398,9 +398,9 @@ struct Romanizer::State {
     return out;
   }
 
-  // Latin-ASCII of one character; "?" when it gives something else than printable ASCII. As
-  // Latin-ASCII does: the character decomposed, its combining marks removed, its rule applied;
-  // the transliterator itself for what that leaves outside ASCII.
+  // Latin-ASCII of one character; "?" when neither it nor the C library gives printable ASCII.
+  // As Latin-ASCII does: the character decomposed, its combining marks removed, its rule
+  // applied; the transliterator itself for what that leaves outside ASCII.
   std::string latin_of(char32_t c) {
     if (auto it = latin.find(c); it != latin.end()) return it->second;
     if (!read_rules) {
@@ -432,6 +432,9 @@ struct Romanizer::State {
         if (printable_ascii(s)) out = s;
       }
     }
+    // Last, the C library's transliteration, which writes a few symbols Latin-ASCII leaves
+    // (€ as EUR).
+    if (out == "?") out = to_ascii(c);
     latin.emplace(c, out);
     return out;
   }

@@ -502,14 +502,16 @@ Source parse_source(LineSource& events, LineSource& sources, LineSource* names,
         }
       }
       if (example == nullptr) continue;
-      findings.warning(*at, "transliterated",
-                       "--transliterate: " + std::to_string(count) +
-                           (count == 1 ? " character changed (" : " characters changed (") +
-                           std::string(text::change_name(static_cast<text::Change>(k))) +
-                           "), the first " +
-                           (example->word.empty() ? text::describe(example->example)
-                                                  : text::quoted(example->word)) +
-                           " to " + text::quoted_cp437(example->replaced));
+      // A word of another script is romanized whole: counted and quoted as a word.
+      const bool words = !example->word.empty();
+      const char* one = words ? " word changed (" : " character changed (";
+      const char* many = words ? " words changed (" : " characters changed (";
+      findings.warning(
+          *at, "transliterated",
+          "--transliterate: " + std::to_string(count) + (count == 1 ? one : many) +
+              std::string(text::change_name(static_cast<text::Change>(k))) + "), the first " +
+              (words ? text::quoted(example->word) : text::describe(example->example)) + " to " +
+              text::quoted_cp437(example->replaced));
     }
     return out;
   }
