@@ -57,33 +57,34 @@ std::optional<int> individual_event(std::string_view tag, std::string_view type)
   return std::nullopt;
 }
 
-// What a tag the mapping leaves out holds, in a genealogist's words, and why it is left out.
+// What a tag the mapping leaves out holds, in a genealogist's words, and after a tab why it is
+// left out: the detail the report counts it under.
 struct LeftOut {
-  std::string_view tag, words, why;
+  std::string_view tag, detail;
 };
 constexpr LeftOut kLeftOut[] = {
-    {"PLAC", "places (PLAC)", "the record has no place field"},
-    {"NOTE", "notes (NOTE)", "the record has no note field"},
-    {"OCCU", "occupations (OCCU)", "no event letter holds them"},
-    {"SEX", "sexes (SEX)", "the record has no sex field"},
-    {"NAME", "second names (NAME)", "an individual's first NAME is the one kept"},
-    {"ADDR", "addresses (ADDR)", "the record has no place field"},
-    {"AGE", "ages (AGE)", "the record has no age field"},
-    {"CAUS", "causes (CAUS)", "the record has no note field"},
-    {"TYPE", "event types (TYPE)", "the event letter says what the event is"},
-    {"OBJE", "media (OBJE)", "the database holds text alone"},
-    {"EDUC", "education (EDUC)", "no event letter holds it"},
-    {"RELI", "religions (RELI)", "the record has no field for it"},
-    {"TITL", "titles (TITL)", "the record has no field for it"},
-    {"NATI", "nationalities (NATI)", "the record has no field for it"},
-    {"DSCR", "descriptions (DSCR)", "the record has no field for it"},
-    {"DIV", "divorces (DIV)", "no event letter holds them"},
-    {"ENGA", "engagements (ENGA)", "no event letter holds them"},
-    {"ASSO", "associations (ASSO)", "the record names one person"},
-    {"ALIA", "aliases (ALIA)", "the record names one person"},
-    {"EVEN", "other events (EVEN)", "their TYPE is no event letter"},
-    {"REPO", "repositories (REPO)", "a source is its lines alone"},
-    {"SUBM", "submitters (SUBM)", "the database records no submitter"},
+    {"PLAC", "places (PLAC)\tthe record has no place field"},
+    {"NOTE", "notes (NOTE)\tthe record has no note field"},
+    {"OCCU", "occupations (OCCU)\tno event letter holds them"},
+    {"SEX", "sexes (SEX)\tthe record has no sex field"},
+    {"NAME", "second names (NAME)\tan individual's first NAME is the one kept"},
+    {"ADDR", "addresses (ADDR)\tthe record has no place field"},
+    {"AGE", "ages (AGE)\tthe record has no age field"},
+    {"CAUS", "causes (CAUS)\tthe record has no note field"},
+    {"TYPE", "event types (TYPE)\tthe event letter says what the event is"},
+    {"OBJE", "media (OBJE)\tthe database holds text alone"},
+    {"EDUC", "education (EDUC)\tno event letter holds it"},
+    {"RELI", "religions (RELI)\tthe record has no field for it"},
+    {"TITL", "titles (TITL)\tthe record has no field for it"},
+    {"NATI", "nationalities (NATI)\tthe record has no field for it"},
+    {"DSCR", "descriptions (DSCR)\tthe record has no field for it"},
+    {"DIV", "divorces (DIV)\tno event letter holds them"},
+    {"ENGA", "engagements (ENGA)\tno event letter holds them"},
+    {"ASSO", "associations (ASSO)\tthe record names one person"},
+    {"ALIA", "aliases (ALIA)\tthe record names one person"},
+    {"EVEN", "other events (EVEN)\ttheir TYPE is no event letter"},
+    {"REPO", "repositories (REPO)\ta source is its lines alone"},
+    {"SUBM", "submitters (SUBM)\tthe database records no submitter"},
 };
 // Lines that carry no user data: links and bookkeeping the records do not need.
 constexpr std::string_view kBookkeepingTags[] = {"FAMS", "FAMC", "CHAN", "RIN",  "_UID",
@@ -189,8 +190,13 @@ class GedcomImport {
     if (!n.value.empty()) v = " " + decoder_->utf8(n.value.substr(0, 60), quiet_, at(0));
     return std::string(tree_.tag(n)) + v;
   }
+  // A note about a line: its place and example are made only when the report keeps them.
   void note(ReportKind kind, const GedcomNode& n, std::string_view detail = {}) {
-    report_.add(kind, at(n.line), what(n), detail);
+    if (report_.keeps(kind, detail)) {
+      report_.add(kind, at(n.line), what(n), detail);
+    } else {
+      report_.counted(kind, detail);
+    }
   }
 
   void read_person(Index node);
@@ -299,25 +305,30 @@ void GedcomImport::not_imported(Index node, std::string_view parent) {
   const std::string_view tag = tree_.tag(n);
   if (std::find(std::begin(kBookkeepingTags), std::end(kBookkeepingTags), tag) !=
       std::end(kBookkeepingTags)) {
-    report_.add(ReportKind::kBookkeeping, at(n.line), what(n), tag);
+    note(ReportKind::kBookkeeping, n, tag);
     return;
   }
   for (const LeftOut& l : kLeftOut) {
     if (l.tag != tag) continue;
-    std::string words(l.words);
-    if (parent.empty() && tag == "NOTE") words = "note records (NOTE)";
-    if (parent.empty() && tag == "OBJE") words = "media records (OBJE)";
-    if (tag == "NAME") {
-      const std::string type = trimmed(utf8(tree_.value_of(node, "TYPE")));
-      if (!type.empty()) words = "second names (NAME, TYPE " + type + ")";
+    if (parent.empty() && (tag == "NOTE" || tag == "OBJE")) {
+      note(ReportKind::kNotImported, n,
+           tag == "NOTE" ? "note records (NOTE)\tthe record has no note field"
+                         : "media records (OBJE)\tthe database holds text alone");
+    } else if (const std::string type =
+                   tag == "NAME" ? trimmed(utf8(tree_.value_of(node, "TYPE"))) : std::string();
+               !type.empty()) {
+      note(ReportKind::kNotImported, n,
+           "second names (NAME, TYPE " + type + ")\t" +
+               std::string(l.detail.substr(l.detail.find('\t') + 1)));
+    } else {
+      note(ReportKind::kNotImported, n, l.detail);
     }
-    report_.add(ReportKind::kNotImported, at(n.line), what(n), words + "\t" + std::string(l.why));
     return;
   }
   const std::string where = parent.empty() ? "records" : "under " + std::string(parent);
-  report_.add(ReportKind::kNotImported, at(n.line), what(n),
-              (tag.starts_with("_") ? "custom tag " : "tag ") + std::string(tag) + " " + where +
-                  "\tthe mapping has no place for it");
+  note(ReportKind::kNotImported, n,
+       (tag.starts_with("_") ? "custom tag " : "tag ") + std::string(tag) + " " + where +
+           "\tthe mapping has no place for it");
 }
 
 // The lines under an imported event that the record cannot hold (PLAC, NOTE, AGE, ...).
@@ -369,14 +380,16 @@ std::optional<DateRead> GedcomImport::date_of(Index event) {
   const Index date = tree_.first(event, "DATE");
   DateRead d = read_gedcom_date(date == kNone ? "" : utf8(tree_.node(date).value), ours_);
   if (!d.usable) {
-    const std::string example = date == kNone ? what(e) : what(e) + ", " + what(tree_.node(date));
     if (d.skipped == "unreadable date" || d.skipped == "day 0 or past 31") {
       report_.add(ReportKind::kUnreadableDate, at(e.line),
                   std::string(tree_.tag(e)) + " skipped: " + d.skipped + " " +
                       text::quoted(utf8(tree_.node(date).value)),
                   d.skipped);
+    } else if (report_.keeps(ReportKind::kEventSkipped, d.skipped)) {
+      report_.add(ReportKind::kEventSkipped, at(e.line),
+                  date == kNone ? what(e) : what(e) + ", " + what(tree_.node(date)), d.skipped);
     } else {
-      report_.add(ReportKind::kEventSkipped, at(e.line), example, d.skipped);
+      report_.counted(ReportKind::kEventSkipped, d.skipped);
     }
     return std::nullopt;
   }
@@ -444,15 +457,15 @@ void GedcomImport::name_of(Index node, Person& p) {
 // gives can be any: what the 16-bit fields cannot hold is left out, with a warning, as a date
 // phrase would be.
 void GedcomImport::fit_numbers(EventRow& row) {
-  const Place place = at(row.line);
+  auto place = [&] { return at(row.line); };  // made only for a warning
   if (row.extra < 0 || row.extra > db::kMaxCount) {
-    report_.add(ReportKind::kNumberLeftOut, place,
+    report_.add(ReportKind::kNumberLeftOut, place(),
                 "extra number " + std::to_string(row.extra) + " is outside 0..32767; left out");
     row.extra = 0;
   }
   if (row.month < 0 || row.month > 32 ||
       db::event_word(row.month, row.source, row.event) > db::kMaxCount) {
-    report_.add(ReportKind::kNumberLeftOut, place,
+    report_.add(ReportKind::kNumberLeftOut, place(),
                 "month " + std::to_string(row.month) + " with source " +
                     std::to_string(row.source) +
                     " does not fit the event word (month * 1000 + source * 10 + event "
@@ -460,7 +473,7 @@ void GedcomImport::fit_numbers(EventRow& row) {
     row.month = 0;
   }
   if (row.day < 0 || row.day > 32 || db::packed_date(row.day, row.year) > db::kMaxCount) {
-    report_.add(ReportKind::kNumberLeftOut, place,
+    report_.add(ReportKind::kNumberLeftOut, place(),
                 "day " + std::to_string(row.day) + " with year " + std::to_string(row.year) +
                     " does not fit the packed date (day * 1000 + year - 1100 must be at "
                     "most 32767); the day is left out");
@@ -477,8 +490,13 @@ void GedcomImport::add_record(int line, const Person& p, const DateRead& d, int 
   r.given.present = !p.given.empty();
   r.second.present = !second.empty();
   // Names from our export's NOTE (a cut name, the second name) may be of any length.
-  r.given.text = fit_text(p.given, kMaxNameChars, "given name", at(line), report_);
-  r.second.text = fit_text(second, kMaxNameChars, "second name", at(line), report_);
+  // The place is made only for a name that is cut: most are not.
+  auto fit = [&](const std::string& name, const char* what) {
+    return name.size() <= kMaxNameChars ? name
+                                        : fit_text(name, kMaxNameChars, what, at(line), report_);
+  };
+  r.given.text = fit(p.given, "given name");
+  r.second.text = fit(second, "second name");
   r.day = d.day;
   r.month = d.month;
   r.year = d.year;

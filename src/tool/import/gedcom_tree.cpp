@@ -220,8 +220,12 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, ImportReport&
       return;
     }
     if (l.tag == "PAGE") {  // at any depth: the mapping keeps no citation detail
-      report.add(ReportKind::kNotImported, {0, 0, number, label + ":" + std::to_string(number)},
-                 "PAGE " + text::sanitized(l.value.substr(0, 60)), kCitationPages);
+      if (report.keeps(ReportKind::kNotImported, kCitationPages)) {
+        report.add(ReportKind::kNotImported, {0, 0, number, label + ":" + std::to_string(number)},
+                   "PAGE " + text::sanitized(l.value.substr(0, 60)), kCitationPages);
+      } else {
+        report.counted(ReportKind::kNotImported, kCitationPages);
+      }
     }
     if (l.level >= kKeptLevels) {  // read for its form, its CONC and CONT, but not kept
       stack.push_back(GedcomNode::kNone);

@@ -21,11 +21,32 @@ void ImportReport::add(ReportKind kind, const Place& at, const std::string& exam
     warnings_ += n;
   }
   seen += n;
-  std::string key(1, static_cast<char>(kind));
-  key += detail;
-  auto [it, fresh] = index_.try_emplace(std::move(key), entries_.size());
-  if (fresh) entries_.push_back({kind, std::string(detail), 0, at.text, example});
+  auto& index = index_[static_cast<std::size_t>(kind)];
+  auto it = index.find(detail);
+  if (it == index.end()) {
+    it = index.emplace(std::string(detail), entries_.size()).first;
+    entries_.push_back({kind, std::string(detail), 0, at.text, example});
+  }
   entries_[it->second].count += n;
+}
+
+bool ImportReport::keeps(ReportKind kind, std::string_view detail) const {
+  if (report_kind(kind).level == kWarning &&
+      by_kind_[static_cast<std::size_t>(kind)] < Findings::kShownPerKind) {
+    return true;
+  }
+  const auto& index = index_[static_cast<std::size_t>(kind)];
+  return index.find(detail) == index.end();
+}
+
+void ImportReport::counted(ReportKind kind, std::string_view detail, long n) {
+  if (keeps(kind, detail)) {  // called out of turn: the finding is kept after all
+    add(kind, Place{}, "", detail, n);
+    return;
+  }
+  by_kind_[static_cast<std::size_t>(kind)] += n;
+  if (report_kind(kind).level == kWarning) warnings_ += n;
+  entries_[index_[static_cast<std::size_t>(kind)].find(detail)->second].count += n;
 }
 
 long ImportReport::count(ReportKind kind) const {

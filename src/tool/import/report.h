@@ -118,6 +118,11 @@ class ImportReport {
   // detail are counted together.
   void add(ReportKind kind, const Place& at, const std::string& example,
            std::string_view detail = {}, long n = 1);
+  // Whether a finding of `kind` and `detail` would keep its place and example (the first of
+  // them, or a warning that is printed): when not, `counted` is enough and no example need be
+  // made.
+  bool keeps(ReportKind kind, std::string_view detail) const;
+  void counted(ReportKind kind, std::string_view detail, long n = 1);
 
   long count(ReportKind kind) const;
   // Where the record rules that check and build share (tool/check) put their findings.
@@ -139,7 +144,7 @@ class ImportReport {
  private:
   Findings& findings_;
   std::vector<Entry> entries_;
-  std::map<std::string, std::size_t> index_;  // by kind and detail
+  std::array<std::map<std::string, std::size_t, std::less<>>, kReportKinds> index_;  // by detail
   std::array<long, kReportKinds> by_kind_{};
   long warnings_ = 0;
 };
