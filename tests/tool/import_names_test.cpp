@@ -14,6 +14,7 @@
 #include "text/utf8.h"
 #include "tool/import/csv.h"
 #include "tool/import/gedcom.h"
+#include "tool_fixture.h"
 
 namespace vrd::test {
 namespace {
@@ -206,6 +207,20 @@ TEST(ImportNames, ASheetsNamesGoThroughTheSameChain) {
         << kNames[i].what;
     EXPECT_EQ(text::cp437_to_utf8(im->source.rows[i].given.text), kNames[i].stored_given)
         << kNames[i].what;
+  }
+}
+
+// find's names go through the same chain, so that a name is found as it is written in the file.
+TEST(ImportNames, FindTakesANameAsTheFileWritesIt) {
+  TempDir dir;
+  const std::string ged = dir.path("t.ged"), db = dir.path("db");
+  write_file(ged,
+             "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Иван /Дмитриев/\n1 BIRT\n2 DATE 1850\n"
+             "0 @I2@ INDI\n1 NAME Ann /Dmitrieva/\n1 BIRT\n2 DATE 1851\n0 TRLR\n");
+  ASSERT_EQ(run_tool({"import", ged, db}).status, 0);
+  for (const char* written : {"Дмитриев", "ДМИТРИЕВ", "dmitriyev"}) {
+    const ToolRun r = run_tool({"find", db, "--surname", written, "--exact", "--count"});
+    EXPECT_EQ(r.out, "1\n") << written << r.err;
   }
 }
 
