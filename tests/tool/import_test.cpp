@@ -653,6 +653,28 @@ TEST(ImportCommand, StrictFailsOnWarningsAndNeverOnNotes) {
   }
 }
 
+// The report keeps the warnings it prints, 100 of a kind, and counts the rest: they are said on
+// standard error and in the counts.
+TEST(ImportCommand, WarningsPastTheHundredShownAreCountedNotKept) {
+  std::string ged = "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Bell/\n1 BIRT\n2 DATE 1845\n";
+  for (int k = 0; k < 150; ++k) ged += "1 DEAT\n2 DATE 12 FOO 1880\n";
+  Files f;
+  const std::string in = f.write("t.ged", ged + "0 TRLR\n");
+  tool::Findings findings;
+  tool::ImportReport report(findings);
+  tool::import_gedcom(read_file(in), in, report);
+  EXPECT_EQ(findings.sorted().size(), 100u);
+  EXPECT_EQ(report.warnings(), 150);
+  const ToolRun r = run_tool({"import", in, f.dir.path("out")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 102) << r.err;
+  EXPECT_NE(r.err.find("\n... 50 more \"unreadable date\" warnings not shown\n"
+                       "0 errors, 150 warnings (150 unreadable date)\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(run_tool({"import", in, f.dir.path("strict"), "--strict"}).status, 1);
+}
+
 // The summary names what was left out in plain words, in at most 25 lines with the line of what
 // was written; --verbose gives every count.
 TEST(ImportCommand, TheSummaryFitsTwentyFiveLinesAndVerboseGivesEveryCount) {

@@ -282,18 +282,15 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
   }
   report_characters(im->text, Place{}, report);
   print_summary(out, label, *im, report, has_option(a, "--verbose"));
-  auto print_findings = [&] {
-    findings.print(err);
-    for (const std::string& l : report.unshown()) err << l << '\n';
-  };
+
   if (im->source.rows.empty()) {
-    print_findings();
+    findings.print(err);
     throw Error(ErrorKind::kData, label,
                 "nothing to import: no event with a date a record can hold");
   }
   const SourceLabels labels{label, a.sources.empty() ? label : a.sources, label};
   std::optional<db::RawDatabase> d = build_database(im->source, labels, findings);
-  print_findings();
+  findings.print(err);
   if (!findings.empty()) err << findings.summary() << '\n';
   if (!d || findings.fail(a.strict)) throw findings_failure(label, findings);
   publish_database(*d, a.positional[1], folder, out, err);

@@ -1,5 +1,7 @@
 #include "tool/import/report.h"
 
+#include <algorithm>
+
 namespace vrd::tool {
 
 using enum ReportLevel;
@@ -13,11 +15,10 @@ void ImportReport::add(ReportKind kind, const Place& at, const std::string& exam
   const ReportKindRow& row = report_kind(kind);
   long& seen = by_kind_[static_cast<std::size_t>(kind)];
   if (row.level == kWarning) {
-    for (long k = 0; k < n; ++k) {
-      if (seen + k < Findings::kShownPerKind) {
-        findings_.warning(at, std::string(row.name), example);
-      }
-    }
+    // Those shown are kept by the findings, the rest only counted there.
+    const long shown = std::clamp<long>(Findings::kShownPerKind - seen, 0, n);
+    for (long k = 0; k < shown; ++k) findings_.warning(at, std::string(row.name), example);
+    if (n > shown) findings_.more_warnings(std::string(row.name), static_cast<int>(n - shown));
     warnings_ += n;
   }
   seen += n;
@@ -45,24 +46,15 @@ void ImportReport::counted(ReportKind kind, std::string_view detail, long n) {
     return;
   }
   by_kind_[static_cast<std::size_t>(kind)] += n;
-  if (report_kind(kind).level == kWarning) warnings_ += n;
+  if (report_kind(kind).level == kWarning) {
+    findings_.more_warnings(std::string(report_kind(kind).name), static_cast<int>(n));
+    warnings_ += n;
+  }
   entries_[index_[static_cast<std::size_t>(kind)].find(detail)->second].count += n;
 }
 
 long ImportReport::count(ReportKind kind) const {
   return by_kind_[static_cast<std::size_t>(kind)];
-}
-
-std::vector<std::string> ImportReport::unshown() const {
-  std::vector<std::string> out;
-  for (const ReportKindRow& row : kReportKindTable) {
-    const long n = by_kind_[static_cast<std::size_t>(row.kind)];
-    if (row.level == kWarning && n > Findings::kShownPerKind) {
-      out.push_back("... " + std::to_string(n - Findings::kShownPerKind) + " more \"" +
-                    std::string(row.name) + "\" warnings not shown");
-    }
-  }
-  return out;
 }
 
 }  // namespace vrd::tool

@@ -1,8 +1,9 @@
 // The one channel of an import's findings: each is a kind, a place and an example. One table says
 // per kind whether it is a warning (printed at its place on standard error, fails --strict) or a
 // note (counted in the summary only), and how the summary names it. The report keeps counts per
-// kind and the examples it prints, never every finding, so its memory does not grow with the
-// file.
+// kind and the examples it prints (the first of each kind and detail, and the warnings Findings
+// shows, at most Findings::kShownPerKind a kind), never every finding, so its memory does not
+// grow with the file.
 #pragma once
 
 #include <array>
@@ -138,8 +139,6 @@ class ImportReport {
   };
   // In the order first met.
   const std::vector<Entry>& entries() const { return entries_; }
-  // One line per warning kind with more than Findings::kShownPerKind, which were counted only.
-  std::vector<std::string> unshown() const;
 
  private:
   Findings& findings_;
