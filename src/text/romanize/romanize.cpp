@@ -333,9 +333,9 @@ struct Romanizer::State {
   bool made_russian = false, made_greek = false, made_any = false, made_latin_ascii = false;
   std::unordered_map<std::string, Worked> texts;    // by role and text
   std::unordered_map<char32_t, std::string> latin;  // Latin-ASCII of one character
-  std::unordered_map<char32_t, std::string> rules;  // Latin-ASCII's one-character rules
-  std::unique_ptr<HanReadings> han;
-  bool read_rules = false;
+  // Read from ICU's data once per process, when first needed, and never changed after.
+  const std::unordered_map<char32_t, std::string>* rules = nullptr;  // Latin-ASCII's
+  const HanReadings* han = nullptr;
 
   icu::Transliterator* get(std::unique_ptr<icu::Transliterator>& t, bool& made, const char* id) {
     if (!made) {
@@ -356,7 +356,10 @@ struct Romanizer::State {
 
   // A Han word by the readings of its characters; "" when one of them needs Han-Latin itself.
   std::string han_word(const icu::UnicodeString& word) {
-    if (!han) han = std::make_unique<HanReadings>();
+    if (han == nullptr) {
+      static const HanReadings readings;
+      han = &readings;
+    }
     std::string out;
     for (int32_t i = 0; i < word.length(); i = word.moveIndex32(i, 1)) {
       const std::string* syllable = han->of(static_cast<char32_t>(word.char32At(i)));
@@ -403,9 +406,9 @@ struct Romanizer::State {
   // applied; the transliterator itself for what that leaves outside ASCII.
   std::string latin_of(char32_t c) {
     if (auto it = latin.find(c); it != latin.end()) return it->second;
-    if (!read_rules) {
-      read_rules = true;
-      rules = latin_ascii_rules();
+    if (rules == nullptr) {
+      static const std::unordered_map<char32_t, std::string> read = latin_ascii_rules();
+      rules = &read;
     }
     std::string out;
     UErrorCode status = U_ZERO_ERROR;
@@ -417,7 +420,7 @@ struct Romanizer::State {
     for (int32_t i = 0; i < d.length(); i = d.moveIndex32(i, 1)) {
       const UChar32 k = d.char32At(i);
       if (i > 0 && u_charType(k) == U_NON_SPACING_MARK) continue;
-      if (auto r = rules.find(static_cast<char32_t>(k)); r != rules.end()) {
+      if (auto r = rules->find(static_cast<char32_t>(k)); r != rules->end()) {
         out += r->second;
       } else {
         append_utf8(out, static_cast<char32_t>(k));
