@@ -25,10 +25,6 @@ bool printable_ascii(std::string_view s) {
   return true;
 }
 
-bool is_control(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c < 0xA0);
-}
-
 // Characters that carry no letter of a name: the soft hyphen, zero-width characters, the
 // bidirectional marks and embeddings, the byte order mark.
 bool removed(char32_t c) {

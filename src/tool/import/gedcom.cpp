@@ -5,6 +5,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "db/events.h"
+#include "text/ascii.h"
 #include "text/cp437.h"
 #include "text/quote.h"
 #include "tool/check/rules.h"
@@ -18,14 +20,6 @@ namespace {
 
 using Index = std::uint32_t;
 constexpr Index kNone = GedcomNode::kNone;
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return u;
-}
 
 bool is_pointer(std::string_view v) {
   return v.size() > 2 && v.front() == '@' && v.back() == '@' && v.find('@', 1) == v.size() - 1;
@@ -42,17 +36,20 @@ std::optional<bool> utf16_big_endian(std::string_view b) {
 }
 
 // The event code of a level 1 tag under INDI, or nullopt when the mapping does not import it.
+// An EVEN is read by its TYPE: the type export writes, or an event letter.
 std::optional<int> individual_event(std::string_view tag, std::string_view type) {
-  if (tag == "BIRT" || tag == "CHR" || tag == "BAPM") return 2;
-  if (tag == "DEAT" || tag == "BURI" || tag == "CREM") return 4;
-  if (tag == "RESI" || tag == "CENS") return 5;
+  for (int code = 0; code < db::kEventCodes; ++code) {
+    const db::EventKind& e = db::kEvents[static_cast<std::size_t>(code)];
+    if (tag != "EVEN" && (tag == e.tag || tag == e.also[0] || tag == e.also[1])) return code;
+  }
   if (tag != "EVEN") return std::nullopt;
-  const std::string t = upper(trimmed(type));
-  if (t == "MARRIAGE") return 1;
-  if (t == "PARENTED") return 6;
-  if (t == "RECORD") return 0;
+  const std::string t = text::ascii_upper(trimmed(type));
+  for (int code = 0; code < db::kEventCodes; ++code) {
+    const db::EventKind& e = db::kEvents[static_cast<std::size_t>(code)];
+    if (e.tag == "EVEN" && t == text::ascii_upper(e.type)) return code;
+  }
   for (int code = 1; code < db::kEventCodes; ++code) {
-    if (t == upper(db::kEventLetters[static_cast<std::size_t>(code)])) return code;
+    if (t == text::ascii_upper(db::kEventLetters[static_cast<std::size_t>(code)])) return code;
   }
   return std::nullopt;
 }
@@ -90,8 +87,9 @@ constexpr LeftOut kLeftOut[] = {
 constexpr std::string_view kBookkeepingTags[] = {"FAMS", "FAMC", "CHAN", "RIN",  "_UID",
                                                  "UID",  "AFN",  "RFN",  "REFN", "_FSFTID"};
 
+// The tags a child's birth is dated by: those read as a birth.
 bool is_birth(std::string_view tag) {
-  return tag == "BIRT" || tag == "CHR" || tag == "BAPM";
+  return tag != "EVEN" && individual_event(tag, "") == db::kEventBorn;
 }
 
 struct SourceInfo {
@@ -208,7 +206,6 @@ class GedcomImport {
   int source_for_record(Index node);
   int inline_source(std::string_view text, int line);
   std::optional<DateRead> date_of(Index event);
-  void fit_numbers(EventRow& row);
   void add_record(int line, const Person& p, const DateRead& d, int code, std::string second,
                   int source, int extra = 0);
   void finish_sources();
@@ -399,7 +396,6 @@ std::optional<DateRead> GedcomImport::date_of(Index event) {
 
 void GedcomImport::name_of(Index node, Person& p) {
   const Index name = tree_.first(node, "NAME");
-  const int line = tree_.node(node).line;
   std::string surname, given;
   if (name != kNone) {
     const std::string full = utf8(tree_.node(name).value);
@@ -443,41 +439,12 @@ void GedcomImport::name_of(Index node, Person& p) {
       }
     }
   }
-  const Place place = at(name == kNone ? line : tree_.node(name).line);
+  const Place place = at(tree_.node(name == kNone ? node : name).line);
   p.surname = names_.surname(surname, place);
   p.given = names_.given(given, place);
   if (p.surname.empty()) {
     note(ReportKind::kNoSurname, tree_.node(node));
     p.surname = kNoSurname;
-  }
-  p.given = fit_text(p.given, kMaxNameChars, "given name", place, report_);
-}
-
-// The numbers our export's NOTE gives (a month above 12, the extra number) or the date as recorded
-// gives can be any: what the 16-bit fields cannot hold is left out, with a warning, as a date
-// phrase would be.
-void GedcomImport::fit_numbers(EventRow& row) {
-  auto place = [&] { return at(row.line); };  // made only for a warning
-  if (row.extra < 0 || row.extra > db::kMaxCount) {
-    report_.add(ReportKind::kNumberLeftOut, place(),
-                "extra number " + std::to_string(row.extra) + " is outside 0..32767; left out");
-    row.extra = 0;
-  }
-  if (row.month < 0 || row.month > 32 ||
-      db::event_word(row.month, row.source, row.event) > db::kMaxCount) {
-    report_.add(ReportKind::kNumberLeftOut, place(),
-                "month " + std::to_string(row.month) + " with source " +
-                    std::to_string(row.source) +
-                    " does not fit the event word (month * 1000 + source * 10 + event "
-                    "code must be at most 32767); the month is left out");
-    row.month = 0;
-  }
-  if (row.day < 0 || row.day > 32 || db::packed_date(row.day, row.year) > db::kMaxCount) {
-    report_.add(ReportKind::kNumberLeftOut, place(),
-                "day " + std::to_string(row.day) + " with year " + std::to_string(row.year) +
-                    " does not fit the packed date (day * 1000 + year - 1100 must be at "
-                    "most 32767); the day is left out");
-    row.day = 0;
   }
 }
 
@@ -489,14 +456,8 @@ void GedcomImport::add_record(int line, const Person& p, const DateRead& d, int 
   r.has_event = true;
   r.given.present = !p.given.empty();
   r.second.present = !second.empty();
-  // Names from our export's NOTE (a cut name, the second name) may be of any length.
-  // The place is made only for a name that is cut: most are not.
-  auto fit = [&](const std::string& name, const char* what) {
-    return name.size() <= kMaxNameChars ? name
-                                        : fit_text(name, kMaxNameChars, what, at(line), report_);
-  };
-  r.given.text = fit(p.given, "given name");
-  r.second.text = fit(second, "second name");
+  r.given.text = p.given;
+  r.second.text = std::move(second);
   r.day = d.day;
   r.month = d.month;
   r.year = d.year;
@@ -586,7 +547,7 @@ void GedcomImport::read_family(Index node) {
         const int source = marr_source >= 0     ? marr_source
                            : family_source >= 0 ? family_source
                                                 : self->source;
-        add_record(e.line, *self, *d, 1, other ? other->given : "", source);
+        add_record(e.line, *self, *d, db::kEventMarried, other ? other->given : "", source);
       }
     } else if (tree_.tag(e) != "HUSB" && tree_.tag(e) != "WIFE" && tree_.tag(e) != "SOUR") {
       not_imported(c, "FAM");
@@ -613,7 +574,7 @@ void GedcomImport::read_family(Index node) {
       date.day = child->birth->day;
       date.month = child->birth->month;
       date.year = child->birth->year;
-      add_record(tree_.node(c).line, *parent, date, 6, child->given, source);
+      add_record(tree_.node(c).line, *parent, date, db::kEventParented, child->given, source);
     }
   }
 }
@@ -652,7 +613,7 @@ std::array<std::string, db::kLinesPerSource> GedcomImport::source_lines(const So
     lines[3] = trimmed(lines_of(tree_.value_of(s.node, "TEXT"))[0]);
   }
   for (std::string& l : lines) {
-    l = fit_text(l, kMaxSourceLineChars, "source line", at(s.line), report_);
+    l = fit_text(l, db::kMaxSourceLineChars, "source line", at(s.line), report_);
   }
   return lines;
 }
@@ -680,14 +641,15 @@ void GedcomImport::finish_sources() {
     out_.source.sources.push_back({s.line, source_lines(s)});
   }
   if (out_.source.sources.empty()) {
-    SourceGroup g;
-    g.lines[0] = text::to_cp437("Imported from " + label_.substr(label_.rfind('/') + 1));
-    out_.source.sources.push_back(g);
+    out_.source.sources.push_back(placeholder_source(label_));
   }
+  RowFitter fitter(label_);
   for (std::size_t i = 0; i < cited_.size(); ++i) {
     EventRow& row = out_.source.rows[i];
     if (cited_[i] >= 0) row.source = number[static_cast<std::size_t>(cited_[i])];
-    fit_numbers(row);
+    // Our export's NOTE (the date as recorded, a month above 12, the extra number, the names)
+    // can give any numbers and lengths, so every row is fitted here, once its source is known.
+    fitter.fit(row, report_);
     judge_date(row.day, row.month, row.year, at(row.line), report_.findings());
   }
   const std::size_t n = out_.source.sources.size();

@@ -3,14 +3,10 @@
 #include "db/packed.h"
 #include "text/cp437.h"
 #include "text/quote.h"
+#include "tool/check/rules.h"
 
 namespace vrd::tool {
-
-std::string trimmed(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return "";
-  return std::string(s.substr(first, s.find_last_not_of(" \t") + 1 - first));
-}
+namespace {
 
 std::string fit_surname(const std::string& cp437, const std::string& written, const Place& at,
                         ImportReport& report) {
@@ -34,6 +30,20 @@ std::string fit_surname(const std::string& cp437, const std::string& written, co
   return cut;
 }
 
+}  // namespace
+
+SourceGroup placeholder_source(const std::string& label) {
+  SourceGroup g;
+  g.lines[0] = text::to_cp437("Imported from " + label.substr(label.rfind('/') + 1));
+  return g;
+}
+
+std::string trimmed(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return "";
+  return std::string(s.substr(first, s.find_last_not_of(" \t") + 1 - first));
+}
+
 std::string fit_text(const std::string& cp437, std::size_t limit, const char* what, const Place& at,
                      ImportReport& report) {
   if (cp437.size() <= limit) return cp437;
@@ -42,6 +52,38 @@ std::string fit_text(const std::string& cp437, std::size_t limit, const char* wh
              std::string(what) + " of " + std::to_string(cp437.size()) + " characters cut to " +
                  std::to_string(limit) + ": " + text::quoted_cp437(cp437.substr(0, 60)) + "...");
   return cut;
+}
+
+void RowFitter::fit(EventRow& row, ImportReport& report, const std::string& written) {
+  auto at = [&] { return input_place(label_, row.line); };  // made only for a warning
+  auto [cut, fresh] = surnames_.try_emplace(row.surname);
+  if (fresh) {
+    cut->second = fit_surname(
+        row.surname, written.empty() ? text::cp437_to_utf8(row.surname) : written, at(), report);
+  }
+  row.surname = cut->second;
+  if (!row.has_event) return;
+  for (auto [name, what] :
+       {std::pair{&row.given.text, "given name"}, std::pair{&row.second.text, "second name"}}) {
+    if (name->size() > db::kMaxNameChars) {
+      *name = fit_text(*name, db::kMaxNameChars, what, at(), report);
+    }
+  }
+  if (row.extra < 0 || row.extra > db::kMaxCount) {
+    report.add(ReportKind::kNumberLeftOut, at(),
+               "extra number " + std::to_string(row.extra) + " is outside 0.." +
+                   std::to_string(db::kMaxCount) + "; left out");
+    row.extra = 0;
+  }
+  if (const std::string fault = event_word_fault(row.month, row.source, row.event);
+      !fault.empty()) {
+    report.add(ReportKind::kNumberLeftOut, at(), fault + "; the month is left out");
+    row.month = 0;
+  }
+  if (const std::string fault = packed_date_fault(row.day, row.year); !fault.empty()) {
+    report.add(ReportKind::kNumberLeftOut, at(), fault + "; the day is left out");
+    row.day = 0;
+  }
 }
 
 Place input_place(const std::string& label, int line) {

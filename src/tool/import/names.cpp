@@ -1,5 +1,6 @@
 #include "tool/import/names.h"
 
+#include "db/format.h"
 #include "text/cp437.h"
 #include "text/quote.h"
 #include "tool/import/imported.h"
@@ -63,11 +64,10 @@ std::string ImportNames::surname(std::string_view utf8, const Place& at) {
       report_.add(ReportKind::kRaised, at, became(written, cp437));
     }
   }
-  std::string stored =
-      cp437.empty() ? std::string(kNoSurname) : fit_surname(cp437, written, at, report_);
-  const unsigned char first = static_cast<unsigned char>(stored[0]);
+  // Fitted to the surname record later, with the rest of its row (RowFitter).
+  const std::string stored = cp437.empty() ? std::string(kNoSurname) : cp437;
   auto [seen, fresh] = first_of_.try_emplace(stored, written);
-  if (fresh && (first < 'A' || first > 'Z') && stored != kNoSurname) {
+  if (fresh && db::letter_number(stored) == 0 && stored != kNoSurname) {
     report_.add(
         ReportKind::kAccentedInitial, at,
         text::cp437_to_utf8(stored) == written ? text::quoted(written) : became(written, stored));

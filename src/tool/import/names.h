@@ -31,9 +31,10 @@ class ImportNames {
   std::string text(std::string_view utf8);
   // A given name (or a second name): trimmed, romanized, wholly capitals in name case.
   std::string given(std::string_view utf8, const Place& at);
-  // The stored surname of `written`: trimmed, romanized, in name case, fitted to a surname
-  // record; "" when it is empty. Two different surnames stored as the same text, and a stored
-  // surname whose first letter is not A..Z, are reported once each.
+  // The surname of `written` as stored before it is fitted to its record (RowFitter): trimmed,
+  // romanized, in name case; "" when it is empty. Two different surnames stored as the same
+  // text, and a surname the letter prompt cannot reach (its first letter not A..Z), are reported
+  // once each.
   std::string surname(std::string_view written, const Place& at);
 
  private:
