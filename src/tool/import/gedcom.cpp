@@ -649,7 +649,7 @@ void GedcomImport::finish_sources() {
     if (cited_[i] >= 0) row.source = number[static_cast<std::size_t>(cited_[i])];
     // Our export's NOTE (the date as recorded, a month above 12, the extra number, the names)
     // can give any numbers and lengths, so every row is fitted here, once its source is known.
-    fitter.fit(row, report_);
+    fitter.fit(row, report_, names_.written_of(row.surname));
     judge_date(row.day, row.month, row.year, at(row.line), report_.findings());
   }
   const std::size_t n = out_.source.sources.size();

@@ -80,4 +80,9 @@ std::string ImportNames::surname(std::string_view utf8, const Place& at) {
   return stored;
 }
 
+std::string ImportNames::written_of(const std::string& stored) const {
+  auto it = first_of_.find(stored);
+  return it == first_of_.end() ? std::string() : it->second;
+}
+
 }  // namespace vrd::tool

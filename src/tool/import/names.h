@@ -36,6 +36,8 @@ class ImportNames {
   // text, and a surname the letter prompt cannot reach (its first letter not A..Z), are reported
   // once each.
   std::string surname(std::string_view written, const Place& at);
+  // The first surname as written that surname() gave `stored` for; "" when none did.
+  std::string written_of(const std::string& stored) const;
 
  private:
   ImportReport& report_;
