@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text/ascii.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
 
@@ -91,7 +92,7 @@ bool is_word_break(char32_t c) {
 void capitalize_words(std::string& s) {
   bool start = true;
   for (char& c : s) {
-    if (start && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (start) c = ascii_upper(c);
     start = c == ' ' || c == '-';
   }
 }
@@ -525,7 +526,7 @@ struct Romanizer::State {
       if (t.size() > 1 && u_isupper(static_cast<UChar32>(c)) && i + 1 < cps.size() &&
           u_islower(static_cast<UChar32>(cps[i + 1]))) {
         for (std::size_t k = 1; k < t.size(); ++k) {
-          if (t[k] >= 'A' && t[k] <= 'Z') t[k] = static_cast<char>(t[k] - 'A' + 'a');
+          t[k] = ascii_lower(t[k]);
         }
       }
       changes.push_back({t.size() == 1 ? Change::kNearest : Change::kSeveral, c, "", t});
