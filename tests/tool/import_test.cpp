@@ -783,6 +783,19 @@ TEST(ImportCommand, WarningsPastTheHundredShownAreCountedNotKept) {
   EXPECT_EQ(run_tool({"import", in, f.dir.path("strict"), "--strict"}).status, 1);
 }
 
+// However many different tags a file has, the report counts at most a thousand kinds apart and
+// the rest together, every line counted.
+TEST(ImportReport, ItsKindsStayFewWhateverTheFileHolds) {
+  std::string ged = "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Bell/\n1 BIRT\n2 DATE 1845\n";
+  for (int k = 0; k < 1500; ++k) ged += "1 _T" + std::to_string(k) + "\n";
+  const Read r = read_gedcom(ged + "0 TRLR\n");
+  EXPECT_EQ(r.reported.size(), tool::ImportReport::kMaxDetails + 1);
+  long lines = 0;
+  for (const auto& e : r.reported) lines += e.count;
+  EXPECT_EQ(lines, 1500);
+  EXPECT_EQ(r.count(tool::ReportKind::kNotImported, "others"), 500);
+}
+
 // The summary names what was left out in plain words, in at most 25 lines with the line of what
 // was written; --verbose gives every count.
 TEST(ImportCommand, TheSummaryFitsTwentyFiveLinesAndVerboseGivesEveryCount) {

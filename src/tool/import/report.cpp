@@ -6,12 +6,21 @@ namespace vrd::tool {
 
 using enum ReportLevel;
 
+// The detail a finding is counted under: its own, or once a kind has kMaxDetails of them (a
+// hostile file can have a new tag on every line) the one for all further ones.
+std::string_view ImportReport::detail_of(ReportKind kind, std::string_view detail) const {
+  const auto& index = index_[static_cast<std::size_t>(kind)];
+  if (index.size() < kMaxDetails || index.find(detail) != index.end()) return detail;
+  return kFurtherDetails;
+}
+
 const ReportKindRow& report_kind(ReportKind kind) {
   return kReportKindTable[static_cast<std::size_t>(kind)];
 }
 
 void ImportReport::add(ReportKind kind, const Place& at, const std::string& example,
                        std::string_view detail, long n) {
+  detail = detail_of(kind, detail);
   const ReportKindRow& row = report_kind(kind);
   long& seen = by_kind_[static_cast<std::size_t>(kind)];
   if (row.level == kWarning) {
@@ -37,7 +46,7 @@ bool ImportReport::keeps(ReportKind kind, std::string_view detail) const {
     return true;
   }
   const auto& index = index_[static_cast<std::size_t>(kind)];
-  return index.find(detail) == index.end();
+  return index.find(detail_of(kind, detail)) == index.end();
 }
 
 void ImportReport::counted(ReportKind kind, std::string_view detail, long n) {
@@ -50,7 +59,7 @@ void ImportReport::counted(ReportKind kind, std::string_view detail, long n) {
     findings_.more_warnings(std::string(report_kind(kind).name), static_cast<int>(n));
     warnings_ += n;
   }
-  entries_[index_[static_cast<std::size_t>(kind)].find(detail)->second].count += n;
+  entries_[index_[static_cast<std::size_t>(kind)].find(detail_of(kind, detail))->second].count += n;
 }
 
 long ImportReport::count(ReportKind kind) const {

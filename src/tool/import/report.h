@@ -125,6 +125,11 @@ class ImportReport {
   bool keeps(ReportKind kind, std::string_view detail) const;
   void counted(ReportKind kind, std::string_view detail, long n = 1);
 
+  // At most this many details of one kind are counted apart; further ones are counted together
+  // under kFurtherDetails, so that the report stays small whatever the file holds.
+  static constexpr std::size_t kMaxDetails = 1000;
+  static constexpr std::string_view kFurtherDetails = "others\tmore kinds than are counted apart";
+
   long count(ReportKind kind) const;
   // Where the record rules that check and build share (tool/check) put their findings.
   Findings& findings() { return findings_; }
@@ -141,6 +146,8 @@ class ImportReport {
   const std::vector<Entry>& entries() const { return entries_; }
 
  private:
+  std::string_view detail_of(ReportKind kind, std::string_view detail) const;
+
   Findings& findings_;
   std::vector<Entry> entries_;
   std::array<std::map<std::string, std::size_t, std::less<>>, kReportKinds> index_;  // by detail
