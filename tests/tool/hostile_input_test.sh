@@ -139,14 +139,16 @@ import "import: 20000 CONT lines with 7.0's @@" 0 "records 1 by letter" "$g"
 2 _SIB $at"; } >"$g"
 import "import: CONC lines between siblings with @@" 0 "records 1 by letter" "$g"
 { printf "$tree"'1 NOTE x\n'; lines 600000 "2 CONC $x100"; } >"$g"
-import "import: a value of 60 MB joined from CONC" 0 "records 1 by letter" "$g"
+import "import: a value of 60 MB joined from CONC" 0 "is cut to its first 65536 bytes" "$g"
+{ printf "$tree"; for _ in {1..1000}; do printf '1 NOTE x\n'; lines 600 "2 CONC $x100"; done; } >"$g"
+import "import: 1000 values of 60 KB joined from CONC" 0 "records 1 by letter" "$g"
 { printf "$tree"; lines 1000000 x; } >"$g"
 import "import: 10^6 unreadable lines" 0 '999900 more "unreadable line" warnings not shown' "$g"
 { printf "$tree"'0 @F1@ FAM\n1 HUSB @I1@\n'; lines 1000000 '1 CHIL @X@'; } >"$g"
 import "import: 10^6 CHIL pointers to nobody" 0 \
   '999900 more "pointer to no record" warnings not shown' "$g"
 { printf "$tree"; seq -f '1 _T%07.0f a custom tag' 1000000; } >"$g"
-import "import: 10^6 custom tags, each its own" 0 "999000 of further kinds" "$g"
+import "import: 10^6 custom tags, each its own" 0 "others: 999000, more kinds than are counted apart" "$g"
 { printf "$tree"; lines 65535 '1 BIRT
 2 DATE 1845'; } >"$g"
 import "import: 32768 records" 1 "in.ged:65541: more than 32767 records" "$g"
@@ -158,7 +160,7 @@ import "import: a file of 1 GB" 1 "in.ged: a file of 1073741824 bytes; at most 6
 import "import: /dev/zero on standard input" 1 \
   "<stdin>: more than 67108864 bytes; at most 67108864 are read" -
 { echo surname,year; lines 1000000 ,; } >"$c"
-import "import: 10^6 empty CSV rows" 1 '999900 more "empty surname" warnings not shown' "$c"
+import "import: 10^6 empty CSV rows" 1 '999900 more "row skipped" warnings not shown' "$c"
 # wide START N: START and N cells of "1", then a line end.
 wide() { awk -v start="$1" -v n="$2" 'BEGIN { r = ",1"; while (length(r) < 2 * n) r = r r; print start substr(r, 1, 2 * n) }'; }
 { echo surname,year; for _ in {1..300}; do wide Ann,1845 99998; done; } >"$c"

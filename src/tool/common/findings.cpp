@@ -59,6 +59,11 @@ void Findings::warning(const Place& place, const std::string& kind, const std::s
   add(Severity::kWarning, place, kind, message);
 }
 
+void Findings::more_warnings(const std::string& kind, int n) {
+  counts_[{Severity::kWarning, kind}] += n;
+  warnings_ += n;
+}
+
 std::vector<Finding> Findings::sorted() const {
   std::vector<const Kept*> all;
   for (const auto& [kind, heap] : kept_) {
@@ -88,7 +93,7 @@ Finding Findings::first_error() const {
 
 std::vector<std::string> Findings::lines() const {
   std::vector<std::string> out;
-  std::map<std::string, int> printed;
+  std::map<std::string, long> printed;
   std::vector<std::pair<std::string, const char*>> cut;  // kind, "errors"/"warnings"
   for (const Finding& f : sorted()) {
     if (++printed[f.kind] <= kShownPerKind) {
@@ -97,12 +102,16 @@ std::vector<std::string> Findings::lines() const {
       cut.emplace_back(f.kind, f.severity == Severity::kError ? "errors" : "warnings");
     }
   }
+  std::map<std::string, long> all;
+  for (const auto& [key, n] : counts_) all[key.second] += n;
+  // Kinds cut short without a finding kept past those shown (warnings only counted) come last.
+  for (const auto& [kind, n] : all) {
+    const long shown = std::min<long>(printed[kind], kShownPerKind);
+    if (n > shown && printed[kind] <= kShownPerKind) cut.emplace_back(kind, "warnings");
+  }
   for (const auto& [kind, what] : cut) {
-    long all = 0;
-    for (const auto& [key, n] : counts_) {
-      if (key.second == kind) all += n;
-    }
-    out.push_back("... " + std::to_string(all - kShownPerKind) + " more \"" + kind + "\" " + what +
+    const long shown = std::min<long>(printed[kind], kShownPerKind);
+    out.push_back("... " + std::to_string(all[kind] - shown) + " more \"" + kind + "\" " + what +
                   " not shown");
   }
   return out;

@@ -37,6 +37,9 @@ class Findings {
 
   void error(const Place& place, const std::string& kind, const std::string& message);
   void warning(const Place& place, const std::string& kind, const std::string& message);
+  // Warnings of `kind` counted but not kept, by a caller that keeps only as many of a kind as are
+  // shown: they count in the summary and in fail(), and lines() says how many were not shown.
+  void more_warnings(const std::string& kind, int n = 1);
 
   int errors() const { return errors_; }
   int warnings() const { return warnings_; }
