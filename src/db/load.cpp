@@ -61,6 +61,10 @@ void load_index(Files& files, Tables& t) {
   load_letters(files, t.letter_record);
   load_letters(files, t.letter_surname);
   files.close_all();
+  for (int l = 0; l <= kLetters; ++l) {
+    t.letter_has_record[l] = t.letter_record[l] != 0;
+    t.letter_has_surname[l] = t.letter_surname[l] != 0;
+  }
   // A letter without records or surnames points at the last one; entry 0 stays as read.
   for (int l = 1; l <= kLetters; ++l) {
     if (t.letter_record[l] == 0) t.letter_record[l] = t.dims.records;

@@ -23,17 +23,18 @@ constexpr int kSurnameRow = 10;
 constexpr int kGivenRow = 12;
 constexpr int kFoundLine = 8;  // the found record is shown with seven records above it
 
-// Surname number of the first surname, from the letter's first one on, that is not below
-// `typed`; the last surname when every one is below it. `found` receives its text.
-int scan_surnames(records::Session& s, const std::string& typed, std::string& found) {
-  const db::Tables& t = s.tables;
-  const int letter = db::letter_number(typed);
-  // The table comes from the index file: keep its entry to a surname that exists.
-  int k = std::clamp<int>(t.letter_surname[letter], 1, t.dims.surnames);
+// The first surname, from the letter's first one on, that is not below `typed`; the set's last
+// surname when every one is below it. `found` receives its text. On a set the scan goes on from
+// one volume's last surname to the next volume's first.
+db::SurnamePlace scan_surnames(records::Session& s, const std::string& typed, std::string& found) {
+  const db::VolumeSet& set = s.set;
+  db::SurnamePlace k = set.letter_surname(db::letter_number(typed));
   for (;;) {
-    found = records::read_surname(s.files, static_cast<std::int16_t>(k));
-    if (!(found < typed) || k >= t.dims.surnames) return k;
-    ++k;
+    found = records::read_surname(set.files(k.volume), k.surname);
+    const bool last_of_volume = k.surname >= set.tables(k.volume).dims.surnames;
+    if (!(found < typed) || (last_of_volume && k.volume == set.volumes())) return k;
+    k = last_of_volume ? db::SurnamePlace{k.volume + 1, 1}
+                       : db::SurnamePlace{k.volume, k.surname + 1};
   }
 }
 
@@ -45,12 +46,34 @@ int scan_given_names(const db::Tables& t, const std::string& given) {
   return p;
 }
 
-// The first record in first..end whose given name number is `p` or more, else `end`.
-int step_records(records::Session& s, int first, int end, int p) {
-  int r = first;
+// The record that bounds the stepping through surname k's records: the next surname's first
+// record, never beyond the last record. A surname split over volumes runs on into the next
+// volume's first surname; after a volume's last surname comes the next volume's first record.
+long end_of_surname(const db::VolumeSet& set, db::SurnamePlace k) {
+  while (k.surname >= set.tables(k.volume).dims.surnames && k.volume < set.volumes() &&
+         set.continues(k.volume + 1)) {
+    k = {k.volume + 1, 1};
+  }
+  const db::Tables& t = set.tables(k.volume);
+  if (k.surname < t.dims.surnames) {
+    return set.before(k.volume) + std::min<long>(t.first_record[k.surname + 1], t.dims.records);
+  }
+  return k.volume < set.volumes() ? set.before(k.volume + 1) + 1 : set.records();
+}
+
+// The first record in first..end whose given name number is the number of the first name list
+// entry not below `given` in that record's volume or more, else `end`.
+long step_records(records::Session& s, long first, long end, const std::string& given) {
+  long r = first;
+  int volume = 0, p = 0;
   for (;;) {
-    const db::EventRecord rec =
-        db::EventRecord::decode(s.files.read_record(records::kRecordSlot, r));
+    const db::RecordPlace at = s.set.place(r);
+    if (at.volume != volume) {
+      volume = at.volume;
+      p = scan_given_names(s.set.tables(volume), given);
+    }
+    const db::EventRecord rec = db::EventRecord::decode(
+        s.set.files(at.volume).read_record(records::kRecordSlot, at.record));
     ++r;
     if (end < r || !(rec.given < p)) break;
   }
@@ -59,9 +82,9 @@ int step_records(records::Session& s, int first, int end, int p) {
 
 }  // namespace
 
-records::BrowserPosition place_found_record(std::int16_t found, const db::Dimensions& dims) {
-  const int last_top = records::last_top(dims);
-  int top = found;
+records::BrowserPosition place_found_record(long found, long records) {
+  const long last_top = records::last_top(records);
+  long top = found;
   int cursor = 1;
   if (found - (kFoundLine - 1) > 0) {
     top = found - (kFoundLine - 1);
@@ -71,15 +94,20 @@ records::BrowserPosition place_found_record(std::int16_t found, const db::Dimens
     top = last_top;
     cursor = records::kListLines;
   }
-  const auto t = static_cast<std::int16_t>(top);
-  return {t, t, static_cast<std::int16_t>(cursor)};
+  const auto t = static_cast<std::int32_t>(top);
+  return {t, t, cursor};
+}
+
+records::BrowserPosition place_found_record(std::int16_t found, const db::Dimensions& dims) {
+  return place_found_record(long{found}, long{dims.records});
 }
 
 void run_name_search(records::Session& s) {
   console::Console& con = s.con;
-  const db::Tables& t = s.tables;
+  db::VolumeSet& set = s.set;
 
-  s.files.open_random(records::kSurnameSlot, db::kSurnameFile);
+  for (int v = 1; v <= set.volumes(); ++v)
+    set.files(v).open_random(records::kSurnameSlot, db::kSurnameFile);
   con.clear_window();
   s.menu.set_help(kFrame, kHelp);
   screens::draw_help_panel(con, s.menu);
@@ -87,7 +115,7 @@ void run_name_search(records::Session& s) {
   con.place_cursor(kSurnameRow, kPromptColumn);
   std::string surname = con.prompted_entry("Surname");
   if (surname.empty()) {
-    s.files.close_all();
+    set.close_all();
     return;
   }
   con.place_cursor(kGivenRow, kPromptColumn);
@@ -100,22 +128,20 @@ void run_name_search(records::Session& s) {
   char& initial = surname[0];
   if (initial >= 'a' && initial <= 'z') initial = static_cast<char>(initial - 'a' + 'A');
   if (initial < 'A' || initial > 'Z') {
-    s.files.close_all();
+    set.close_all();
     return;
   }
-  s.files.open_random(records::kRecordSlot, db::kRecordFile);
+  for (int v = 1; v <= set.volumes(); ++v)
+    set.files(v).open_random(records::kRecordSlot, db::kRecordFile);
 
   std::string found_name;
-  const int k = scan_surnames(s, surname, found_name);
-  int found = t.first_record[k];
+  const db::SurnamePlace k = scan_surnames(s, surname, found_name);
+  long found = set.first_record(k);
   if (found_name == surname && !given.empty()) {
-    // The next surname's first record bounds the stepping; never beyond the last record.
-    const int end =
-        k < t.dims.surnames ? std::min<int>(t.first_record[k + 1], t.dims.records) : t.dims.records;
-    found = step_records(s, found, end, scan_given_names(t, given));
+    found = step_records(s, found, end_of_surname(set, k), given);
   }
 
-  s.pos = place_found_record(static_cast<std::int16_t>(found), t.dims);
+  s.pos = place_found_record(found, set.records());
   records::run_browser(s);
 }
 
