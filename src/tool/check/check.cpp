@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 
 #include "db/format.h"
 #include "db/packed.h"
 #include "db/record_text.h"
+#include "db/volumes.h"
 #include "search/soundalike/soundalike.h"
 #include "text/cp437.h"
 #include "text/quote.h"
@@ -410,6 +412,56 @@ CheckedDatabase read_checked(const std::string& dir, ErrorKind kind) {
 
 CheckReport check_database(const std::string& dir) {
   return check_read(db::read_files(dir));
+}
+
+CheckReport check_volume_set(const std::string& dir) {
+  CheckReport set;
+  // Volume v's findings sort after volume v - 1's, volumes.tsv's after them all.
+  constexpr int kFilesPerVolume = 8;
+  const db::VolumeTable table = db::read_volume_table(dir);
+  const auto table_place = [&](int line) {
+    return Place{kFilesPerVolume * (static_cast<int>(table.rows.size()) + 1), 0, line,
+                 std::string(db::kVolumesFile) + (line > 0 ? ":" + std::to_string(line) : "")};
+  };
+  for (const db::VolumeFault& f : table.faults) {
+    set.findings.error(table_place(f.line), "volume table", f.message);
+  }
+  for (std::size_t i = 0; i < table.rows.size(); ++i) {
+    const db::VolumeRow& row = table.rows[i];
+    const int line = static_cast<int>(i) + 2;
+    const std::string folder = dir + "/" + row.folder;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+      set.findings.error(table_place(line), "missing volume",
+                         "volume " + row.folder + ": no folder " + text::sanitized(row.folder));
+      continue;
+    }
+    const db::DatabaseRead read = db::read_files(folder);
+    CheckReport r = check_read(read);
+    for (const Finding& f : r.findings.sorted()) {
+      Place p = f.place;
+      p.file += kFilesPerVolume * static_cast<int>(i);
+      p.text = row.folder + "/" + p.text;
+      if (f.severity == Severity::kError) {
+        set.findings.error(p, f.kind, f.message);
+      } else {
+        set.findings.warning(p, f.kind, f.message);
+      }
+    }
+    set.surnames += r.surnames;
+    set.names += r.names;
+    set.records += r.records;
+    set.sources += r.sources;
+    db::VolumeFacts facts{r.records, r.surnames, r.names, r.sources, "", ""};
+    if (!read.db.surnames.empty()) {
+      facts.first_surname = read.db.surnames.front();
+      facts.last_surname = read.db.surnames.back();
+    }
+    for (const db::VolumeFault& f : db::volume_faults(row, facts, line)) {
+      set.findings.error(table_place(f.line), "volume table", f.message);
+    }
+  }
+  return set;
 }
 
 }  // namespace vrd::tool

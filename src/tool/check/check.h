@@ -31,6 +31,11 @@ struct CheckedDatabase {
 };
 CheckedDatabase read_checked(const std::string& dir, ErrorKind kind = ErrorKind::kData);
 
+// A volume set checked: each volume as one database (its findings under "N/" of its folder),
+// then volumes.tsv and the set's rules against what the volumes hold; the counts are the whole
+// set's.
+CheckReport check_volume_set(const std::string& dir);
+
 // vrdtool check.
 extern const Command kCheckCommand;
 

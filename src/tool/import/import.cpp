@@ -18,6 +18,7 @@
 #include "tool/import/csv.h"
 #include "tool/import/gedcom.h"
 #include "tool/source/build.h"
+#include "tool/source/volumes.h"
 
 namespace vrd::tool {
 namespace {
@@ -165,7 +166,8 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
   }
   const std::string& file = a.positional[0];
   const std::string label = file == "-" ? "<stdin>" : file;
-  OutputFolder folder(a.positional[1], a.force, database_files());
+  const VolumeLimits limits = volume_limits(a, "import");
+  OutputFolder folder(a.positional[1], a.force, volume_set_files());
   ImportInput in{label, std::nullopt, a.sources};
   if (!a.sources.empty()) in.sources = read_input(a.sources);
   std::string bytes = read_input(file);
@@ -190,6 +192,10 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
                 "nothing to import: no event with a date a record can hold");
   }
   const SourceLabels labels{label, a.sources.empty() ? label : a.sources, label};
+  // More than one database holds: a volume set.
+  if (!fits_one_database(im->source, limits)) {
+    return publish_split(im->source, labels, limits, a, label, folder, findings, out, err);
+  }
   std::optional<db::RawDatabase> d = build_database(im->source, labels, findings);
   findings.print(err);
   if (!findings.empty()) err << findings.summary() << '\n';
@@ -200,14 +206,17 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
 
 const std::string kFormatList = format_names(kImportFormats, " or ");
 const std::string kUsage = "[--format " + format_names(kImportFormats, "|") +
-                           "] FILE OUT [--force] [--strict] [--sources FILE]";
+                           "] FILE OUT [--force] [--strict] [--sources FILE] [--volume-records N]";
 
 std::string help() {
   std::string h =
       "Reads FILE (\"-\": standard input) and writes the database it describes into the\n"
       "folder OUT, as build does: OUT must not exist or be empty; --force replaces a\n"
       "folder that holds nothing but database files. Without --format, a file whose\n"
-      "first line is \"0 HEAD\" is GEDCOM, anything else CSV.\n";
+      "first line is \"0 HEAD\" is GEDCOM, anything else CSV.\n"
+      "\nMore than one database holds (32767 records, surnames or names; with\n"
+      "--volume-records N, N records) is written as a volume set: OUT/volumes.tsv and\n"
+      "one database per volume (OUT/1, OUT/2, ...), each covering a range of surnames.\n";
   for (const ImportFormat& f : kImportFormats) h += "\n" + std::string(f.help);
   return h +
          "\nPrints what was read, the records by event letter and every kind of thing\n"
@@ -223,6 +232,8 @@ const std::string kHelp = help();
 
 }  // namespace
 
+constexpr Option kImportOptions[] = {{kVolumeRecordsOption, true}};
+
 const Command kImportCommand{
     .name = "import",
     .summary = "build a database from a GEDCOM tree or a CSV sheet",
@@ -231,8 +242,12 @@ const Command kImportCommand{
     .handler = import_command,
     .min_args = 2,
     .max_args = 2,
-    .takes =
-        {.force = true, .strict = true, .format = true, .sources = true, .formats = kFormatList},
+    .takes = {.force = true,
+              .strict = true,
+              .format = true,
+              .sources = true,
+              .formats = kFormatList,
+              .options = kImportOptions},
 };
 
 }  // namespace vrd::tool

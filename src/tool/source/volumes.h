@@ -1,0 +1,83 @@
+// A source too large for one database split into the sources of a volume set, and the set
+// written and read back as the source trees of its volumes.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "db/format.h"
+#include "db/raw.h"
+#include "db/volumes.h"
+#include "tool/common/command.h"
+#include "tool/common/findings.h"
+#include "tool/common/output_folder.h"
+#include "tool/source/source.h"
+
+namespace vrd::tool {
+
+// What one volume may hold: every count of the format, or fewer records (--volume-records).
+struct VolumeLimits {
+  long records = db::kMaxCount;
+  long surnames = db::kMaxCount;
+  long names = db::kMaxCount;
+  long sources = db::kMaxCitedSource;  // sources its records cite
+};
+
+// --volume-records N: at most N records a volume, N in 1..32767.
+inline constexpr std::string_view kVolumeRecordsOption = "--volume-records";
+// The limits the arguments of `command` give; a usage error for a bad N.
+VolumeLimits volume_limits(const Args& a, std::string_view command);
+// Whether the arguments ask for volumes of a given size.
+bool volume_records_given(const Args& a);
+
+// A volume that closes holds at least this share of the limit that closed it.
+inline constexpr double kMinimumFill = 0.95;
+
+// The records, surnames and names of `source` (as build counts them) fit `limits`; the sources
+// are not counted, as one database numbers them itself.
+bool fits_one_database(const Source& source, const VolumeLimits& limits);
+
+struct SplitSource {
+  std::vector<Source> volumes;
+  long uncited_sources = 0;  // sources of the input no record cites, in no volume
+};
+
+// Splits at surname boundaries into as few volumes as the limits allow, in surname order: a
+// volume closes when the next surname does not fit, unless that leaves it below kMinimumFill of
+// the limit the surname passes; then the surname is split, by given name (by record within one
+// given name only when a given name alone passes the limit). Surnames without records go with
+// the next surname that has some. Each volume's sources are those its records cite, numbered by
+// how many of its records cite them (ties in the input's order); a volume citing none gets the
+// input's first source. The names of source.names go to the first volume.
+SplitSource split_source(const Source& source, const VolumeLimits& limits);
+
+// The rows of volumes.tsv for the volumes of a set, in order.
+std::vector<db::VolumeRow> volume_rows(const std::vector<db::RawDatabase>& volumes);
+
+// Builds every volume; nothing (findings say why) when one has an error. Findings keep the
+// source's places.
+std::optional<std::vector<db::RawDatabase>> build_volumes(const SplitSource& split,
+                                                          const SourceLabels& labels,
+                                                          Findings& findings);
+
+// The names a set's output folder may replace: the database files, volumes.tsv, the volume
+// folders.
+std::vector<std::string_view> volume_set_files();
+
+// Writes the set (volumes.tsv, then folders 1, 2, ...) into the output folder and says, on
+// `out`, "wrote OUT: N volumes", then each volume's range and counts.
+void publish_volume_set(const std::vector<db::RawDatabase>& volumes, const std::string& out_dir,
+                        OutputFolder& folder, std::ostream& out, std::ostream& err);
+
+// Splits `source` (read from `input`, which findings and messages name), builds its volumes and
+// publishes the set as build and import publish a database; `findings` holds those of reading.
+int publish_split(const Source& source, const SourceLabels& labels, const VolumeLimits& limits,
+                  const Args& a, const std::string& input, OutputFolder& folder, Findings& findings,
+                  std::ostream& out, std::ostream& err);
+
+// The summary line of one volume: "volume 2: Brown .. Cole (Ann), records 5000, ...".
+std::string volume_line(const db::VolumeRow& row);
+
+}  // namespace vrd::tool
