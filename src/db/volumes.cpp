@@ -65,8 +65,7 @@ VolumeTable parse_volume_table(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (std::exchange(header, false)) {
       if (line != kVolumesHeader) {
-        t.faults.push_back(
-            {line_no, "the first line is not the header \"" + std::string(kVolumesHeader) + "\""});
+        t.faults.push_back({line_no, "the first line is not the header of a volume table"});
       }
       continue;
     }

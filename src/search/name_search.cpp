@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "db/format.h"
@@ -61,16 +62,43 @@ long end_of_surname(const db::VolumeSet& set, db::SurnamePlace k) {
   return k.volume < set.volumes() ? set.before(k.volume + 1) + 1 : set.records();
 }
 
-// The first record in first..end whose given name number is the number of the first name list
-// entry not below `given` in that record's volume or more, else `end`.
+// On a set, the name the stepping stops at as the name list of one database made of the volumes
+// would give it: the first entry of any volume not below `given`, else the last entry of them all.
+std::string given_bound(const db::VolumeSet& set, const std::string& given) {
+  std::optional<std::string> least;
+  std::string last;
+  for (int v = 1; v <= set.volumes(); ++v) {
+    const db::Tables& t = set.tables(v);
+    for (int i = 1; i <= t.dims.names; ++i) {
+      if (t.names[i] < given) continue;
+      if (!least || t.names[i] < *least) least = t.names[i];
+      break;
+    }
+    if (t.dims.names > 0 && last < t.names[t.dims.names]) last = t.names[t.dims.names];
+  }
+  return least ? *least : last;
+}
+
+// The number in volume `t`'s name list of the first entry not below `bound`; one past the list
+// when every entry is below it.
+int given_number(const db::Tables& t, const std::string& bound) {
+  int p = 1;
+  while (p <= t.dims.names && t.names[p] < bound) ++p;
+  return p;
+}
+
+// The first record in first..end whose given name number is that of the first name list entry
+// not below `given` or more, else `end`. On a set each volume's own list gives the number.
 long step_records(records::Session& s, long first, long end, const std::string& given) {
   long r = first;
   int volume = 0, p = 0;
+  const std::string bound = s.set.is_set() ? given_bound(s.set, given) : std::string();
   for (;;) {
     const db::RecordPlace at = s.set.place(r);
     if (at.volume != volume) {
       volume = at.volume;
-      p = scan_given_names(s.set.tables(volume), given);
+      const db::Tables& t = s.set.tables(volume);
+      p = s.set.is_set() ? given_number(t, bound) : scan_given_names(t, given);
     }
     const db::EventRecord rec = db::EventRecord::decode(
         s.set.files(at.volume).read_record(records::kRecordSlot, at.record));

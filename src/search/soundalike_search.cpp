@@ -50,10 +50,10 @@ std::vector<db::SurnamePlace> collect_matches(const db::VolumeSet& set, std::int
     const db::Tables& t = set.tables(v);
     for (int k = 1; k <= t.dims.surnames; ++k) {
       if (t.soundalike[k] != code) continue;
-      const bool rest_of_last =
-          k == 1 && set.continues(v) && !matches.empty() &&
-          matches.back() == db::SurnamePlace{v - 1, set.tables(v - 1).dims.surnames};
-      if (!rest_of_last) matches.push_back({v, k});
+      // The rest of the previous volume's last surname, listed there.
+      const bool rest = k == 1 && set.continues(v) &&
+                        set.tables(v - 1).soundalike[set.tables(v - 1).dims.surnames] == code;
+      if (!rest) matches.push_back({v, k});
     }
   }
   return matches;
