@@ -147,11 +147,11 @@ TEST_F(AsOneDatabase, PagingAndTheEndsWorkOnTheWholeSet) {
 TEST_F(AsOneDatabase, NameSearchLandsOnTheSameRecord) {
   // Surnames split over volumes, given names in the first, a middle and the last part, names
   // between and past the list, surnames between and past them all.
-  for (const char* names : {"Adams <Enter> Anne", "Adams <Enter> John", "Adams <Enter> Mary",
-                            "Adams <Enter> Carl", "Adams <Enter> Zed", "Adams <Enter> <Space>",
-                            "Baker <Enter> Zoe", "Parker <Enter> Bob", "Parker <Enter> Mary",
-                            "Young <Enter> Zoe", "Young <Enter> Zz", "Adamson <Enter> John",
-                            "Ab <Enter> <Space>", "Zimmer <Enter> Ann", "Bell <Enter> John"}) {
+  for (const char* names :
+       {"Adams <Enter> Anne", "Adams <Enter> John", "Adams <Enter> Mary", "Adams <Enter> Carl",
+        "Adams <Enter> Zed", "Adams <Enter> <Space>", "Baker <Enter> Zoe", "Parker <Enter> Bob",
+        "Parker <Enter> Mary", "Young <Enter> Zoe", "Young <Enter> Zz", "Adamson <Enter> John",
+        "Ab <Enter> <Space>", "Zimmer <Enter> Ann", "Bell <Enter> John"}) {
     expect_same(std::string("x 2 <Enter> ") + names + " <Enter> <Enter> <Esc> 4 <Enter>");
   }
 }
@@ -204,9 +204,8 @@ TEST(DamagedVolumeSet, EndsWithTheFatalReportNamingTheFileAndFolder) {
   } cases[] = {
       {"a volume folder missing", split, [](test::TestSet& s) { fs::remove_all(s.path("2")); },
        "File not found", "File: TAL1A.VRD", "2"},
-      {"a volume file missing", split,
-       [](test::TestSet& s) { fs::remove(s.path("3/TAL1E.VRD")); }, "File not found",
-       "File: TAL1E.VRD", "3"},
+      {"a volume file missing", split, [](test::TestSet& s) { fs::remove(s.path("3/TAL1E.VRD")); },
+       "File not found", "File: TAL1E.VRD", "3"},
       {"a volume's record file cut", split,
        [](test::TestSet& s) { fs::resize_file(s.path("2/TAL1A.VRD"), 15); }, "Bad file length",
        "File: TAL1A.VRD", "2"},
@@ -215,8 +214,8 @@ TEST(DamagedVolumeSet, EndsWithTheFatalReportNamingTheFileAndFolder) {
          s.rows()[1].records += 1;
          s.write_table();
        },
-       "Bad volume table",
-       "File: volumes.tsv (line 3: volume 2 holds 7 records, the table says 8)", ""},
+       "Bad volume table", "File: volumes.tsv (line 3: volume 2 holds 7 records, the table says 8)",
+       ""},
       {"ranges out of order", whole,
        [](test::TestSet& s) {
          std::swap(s.rows()[1], s.rows()[2]);

@@ -193,7 +193,7 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
   }
   const SourceLabels labels{label, a.sources.empty() ? label : a.sources, label};
   // More than one database holds: a volume set.
-  if (!fits_one_database(im->source, limits)) {
+  if (findings.errors() == 0 && !fits_one_database(im->source, limits)) {
     return publish_split(im->source, labels, limits, a, label, folder, findings, out, err);
   }
   std::optional<db::RawDatabase> d = build_database(im->source, labels, findings);

@@ -162,7 +162,7 @@ class Splitter {
       add(current_, unit);
       return true;
     }
-    if (current_.empty() || !full_enough(unit)) return false;
+    if (current_.records == 0 || !full_enough(unit)) return false;
     close();
     if (!fits(counts_with(current_, unit))) return false;
     add(current_, unit);
@@ -186,7 +186,7 @@ class Splitter {
     for (const Rows& given : units(group, [](auto*a, auto*b) { return !same_given(a, b); })) {
       if (place_whole(given)) continue;
       for (const Rows& row : units(given, [](auto*, auto*) { return true; })) {
-        if (!fits(counts_with(current_, row))) close();
+        if (!fits(counts_with(current_, row)) && current_.records > 0) close();
         add(current_, row);
       }
     }
