@@ -62,7 +62,7 @@ TEST(Cli, BadUsageNamesTheFaultAndShowsTheSynopsis) {
       {{"fr\x1b]0;X\x07ob"}, "vrdtool: error: unknown command \"frU+001B]0;XU+0007ob\"\n" + kUsage},
       {{"build", "src"},
        "vrdtool: error: build: expected 2 arguments, got 1\nusage: vrdtool build SRC OUT "
-       "[--force] [--strict] [--transliterate]\n"},
+       "[--force] [--strict] [--transliterate] [--volume-records N]\n"},
       {{"check"},
        "vrdtool: error: check: expected 1 argument, got 0\nusage: vrdtool check DIR [--strict]\n"},
       {{"check", "db", "--force"},
