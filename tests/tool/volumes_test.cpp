@@ -41,15 +41,16 @@ void add(Source& s, const std::string& surname, const std::string& given, int co
 
 Source with_sources(int n) {
   Source s;
-  for (int i = 1; i <= n; ++i) s.sources.push_back({4 * i - 3, {"Source " + std::to_string(i), "", "", ""}});
+  for (int i = 1; i <= n; ++i)
+    s.sources.push_back({4 * i - 3, {"Source " + std::to_string(i), "", "", ""}});
   return s;
 }
 
 // The rows of volumes.tsv that building the split gives, checked against the set's rules.
 std::vector<db::VolumeRow> built_rows(const tool::SplitSource& split) {
   tool::Findings findings;
-  const auto volumes = tool::build_volumes(split, {"events.tsv", "sources.txt", "names.txt"},
-                                           findings);
+  const auto volumes =
+      tool::build_volumes(split, {"events.tsv", "sources.txt", "names.txt"}, findings);
   EXPECT_TRUE(volumes.has_value()) << findings.first_error().line();
   if (!volumes) return {};
   const std::vector<db::VolumeRow> rows = tool::volume_rows(*volumes);
@@ -212,8 +213,7 @@ TEST(BuildVolumes, VolumeRecordsSetsTheSizeAndInputThatFitsStaysOneDatabase) {
   for (const char* bad : {"0", "32768", "x", ""}) {
     r = run_tool({"build", tmp.path("src"), tmp.path("bad"), "--volume-records", bad});
     EXPECT_EQ(r.status, 2) << bad;
-    EXPECT_NE(r.err.find("--volume-records needs a number of records 1..32767"),
-              std::string::npos)
+    EXPECT_NE(r.err.find("--volume-records needs a number of records 1..32767"), std::string::npos)
         << r.err;
   }
   // --force replaces a set, and nothing else beside it.
@@ -246,8 +246,8 @@ TEST(ImportVolumes, ACsvOfMoreRecordsThanAVolumeHoldsIsASet) {
 TEST(CheckVolumes, NamesEachKindOfDamage) {
   TempDir tmp;
   write_big_source(tmp.path("src"), 300, 20);
-  ASSERT_EQ(run_tool({"build", tmp.path("src"), tmp.path("good"), "--volume-records", "100"}).status,
-            0);
+  ASSERT_EQ(
+      run_tool({"build", tmp.path("src"), tmp.path("good"), "--volume-records", "100"}).status, 0);
   const std::string table = read_file(tmp.path("good/volumes.tsv"));
   auto replaced = [&](const std::string& from, const std::string& to) {
     std::string t = table;
