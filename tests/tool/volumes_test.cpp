@@ -295,5 +295,107 @@ TEST(CheckVolumes, NamesEachKindOfDamage) {
   }
 }
 
+// A source of surnames of 7 records each (given names Ann x3, Bob x3, Cid), every third record
+// citing source 2, so that volumes of 10 records split most surnames.
+void write_split_source(const std::string& dir) {
+  std::string events = "surname\tgiven\tday\tmonth\tyear\tevent\tsecond\textra\tsource\n";
+  const char* givens[] = {"Ann", "Bob", "Cid"};
+  for (int i = 0; i < 70; ++i) {
+    events += "S" + std::to_string(100 + i / 7) + "\t" + givens[i % 7 / 3] + "\t\t\t" +
+              std::to_string(1800 + i) + "\t" + (i % 2 ? "b" : "d") + "\tZoe\t" +
+              std::to_string(i) + "\t" + (i % 3 ? "1" : "2") + "\n";
+  }
+  fs::create_directories(dir);
+  write_source(dir, events, "Register\n\n\n\n\nCensus\nDistrict 4\n\n\n", "");
+}
+
+class OnASet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_split_source(tmp.path("src"));
+    ASSERT_EQ(run_tool({"build", tmp.path("src"), plain()}).status, 0);
+    const ToolRun r = run_tool({"build", tmp.path("src"), set(), "--volume-records", "10"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(db::read_volume_table(set()).rows.size(), 7u);
+  }
+  std::string plain() const { return tmp.path("plain"); }
+  std::string set() const { return tmp.path("set"); }
+  TempDir tmp;
+};
+
+TEST_F(OnASet, FindNumbersRecordsAsVolumeAndRecordAndCountsTheWholeSet) {
+  ToolRun r = run_tool({"find", set(), "--surname", "S101"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const ToolRun whole = run_tool({"find", plain(), "--surname", "S101"});
+  // S101 is records 8..14 of the whole: 8..10 of volume 1, 1..4 of volume 2.
+  std::string want;
+  for (std::size_t at = 0; at < whole.out.size();) {
+    const std::size_t tab = whole.out.find('\t', at), end = whole.out.find('\n', at) + 1;
+    const long n = std::stol(whole.out.substr(at, tab - at));
+    want += (n <= 10 ? "1:" + std::to_string(n) : "2:" + std::to_string(n - 10)) +
+            whole.out.substr(tab, end - tab);
+    at = end;
+  }
+  EXPECT_EQ(r.out, want);
+  for (const char* filter : {"--given", "--year", "--event", "--source-title"}) {
+    const std::string value = std::string(filter) == "--given"   ? "Bob"
+                              : std::string(filter) == "--year"  ? "1810-1850"
+                              : std::string(filter) == "--event" ? "d"
+                                                                 : "census";
+    EXPECT_EQ(run_tool({"find", set(), filter, value, "--count"}).out,
+              run_tool({"find", plain(), filter, value, "--count"}).out)
+        << filter;
+  }
+  r = run_tool({"find", set(), "--surname", "S101", "--format", "csv"});
+  EXPECT_TRUE(r.out.starts_with("volume,record,surname,given,"));
+  EXPECT_NE(r.out.find("\r\n1,10,S101,Ann,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\r\n2,1,S101,Bob,"), std::string::npos) << r.out;
+  r = run_tool({"find", set(), "--surname", "S109", "--format", "json"});
+  EXPECT_TRUE(r.out.starts_with("{\"volume\":7,\"record\":4,\"surname\":\"S109\""));
+  r = run_tool({"find", set(), "--surname", "S101", "--format", "tsv"});
+  EXPECT_EQ(r.out, run_tool({"find", plain(), "--surname", "S101", "--format", "tsv"}).out);
+  EXPECT_EQ(run_tool({"find", set(), "--surname", "T"}).status, 1);
+}
+
+TEST_F(OnASet, StatsCountTheSetAsTheOneDatabaseOfTheSameRecords) {
+  const std::string whole = run_tool({"stats", plain(), "--format", "json"}).out;
+  const std::string of_set = run_tool({"stats", set(), "--format", "json"}).out;
+  // The same but for the names (each volume's list counted) and the sources (V:N).
+  auto without = [](std::string json) {
+    for (const char* key : {"\"names\":", "\"sources\":"}) {
+      const std::size_t at = json.find(key);
+      json.erase(at, json.find(',', at) + 1 - at);
+    }
+    const std::size_t at = json.find("\"by_source\":");
+    json.erase(at, json.find("]", at) + 2 - at);
+    return json;
+  };
+  EXPECT_EQ(without(of_set), without(whole));
+  EXPECT_NE(of_set.find("\"surnames\":10,"), std::string::npos);
+  EXPECT_NE(of_set.find("{\"item\":\"7:1\",\"title\":\"Register\""), std::string::npos) << of_set;
+}
+
+TEST_F(OnASet, ExportThenImportGivesTheSetAgain) {
+  ToolRun r = run_tool({"export", set(), tmp.path("set.ged")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string ged = read_file(tmp.path("set.ged"));
+  EXPECT_NE(ged.find("0 @I2_4@ INDI\n"), std::string::npos);
+  EXPECT_NE(ged.find("1 REFN 2:4\n"), std::string::npos);
+  EXPECT_NE(ged.find("0 @S7_2@ SOUR\n"), std::string::npos);
+  r = run_tool({"import", tmp.path("set.ged"), tmp.path("again")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const db::VolumeRow& row : db::read_volume_table(set()).rows) {
+    for (const char* file : {"TAL1A.VRD", "TAL1B.VRD", "TAL1C.VRD", "TAL1D.VRD", "TAL1E.VRD"}) {
+      EXPECT_EQ(read_file(set() + "/" + row.folder + "/" + file),
+                read_file(tmp.path("again/") + row.folder + "/" + file))
+          << row.folder << "/" << file;
+    }
+  }
+  EXPECT_EQ(read_file(set() + "/volumes.tsv"), read_file(tmp.path("again/volumes.tsv")));
+  r = run_tool({"export", set(), "--format", "csv"});
+  EXPECT_TRUE(r.out.starts_with("volume,record,surname,"));
+  EXPECT_NE(r.out.find("\r\n7,10,S109,Cid,"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vrd::test

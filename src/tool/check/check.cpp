@@ -414,7 +414,10 @@ CheckReport check_database(const std::string& dir) {
   return check_read(db::read_files(dir));
 }
 
-CheckReport check_volume_set(const std::string& dir) {
+namespace {
+
+// check_volume_set, keeping each volume's files and findings in `keep` when given.
+CheckReport check_set(const std::string& dir, std::vector<CheckedDatabase>* keep) {
   CheckReport set;
   // Volume v's findings sort after volume v - 1's, volumes.tsv's after them all.
   constexpr int kFilesPerVolume = 8;
@@ -429,15 +432,17 @@ CheckReport check_volume_set(const std::string& dir) {
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     const db::VolumeRow& row = table.rows[i];
     const int line = static_cast<int>(i) + 2;
-    const std::string folder = dir + "/" + row.folder;
+    const std::string folder = volume_folder(dir, row);
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
       set.findings.error(table_place(line), "missing volume",
                          "volume " + row.folder + ": no folder " + text::sanitized(row.folder));
       continue;
     }
-    const db::DatabaseRead read = db::read_files(folder);
-    CheckReport r = check_read(read);
+    CheckedDatabase c{db::read_files(folder), {}};
+    c.report = check_read(c.read);
+    const db::DatabaseRead& read = c.read;
+    const CheckReport& r = c.report;
     for (const Finding& f : r.findings.sorted()) {
       Place p = f.place;
       p.file += kFilesPerVolume * static_cast<int>(i);
@@ -460,8 +465,30 @@ CheckReport check_volume_set(const std::string& dir) {
     for (const db::VolumeFault& f : db::volume_faults(row, facts, line)) {
       set.findings.error(table_place(f.line), "volume table", f.message);
     }
+    if (keep != nullptr) keep->push_back(std::move(c));
   }
   return set;
+}
+
+}  // namespace
+
+CheckReport check_volume_set(const std::string& dir) {
+  return check_set(dir, nullptr);
+}
+
+CheckedSet read_checked_set(const std::string& dir, ErrorKind kind) {
+  need_folder(dir);
+  CheckedSet c{db::read_volume_table(dir), {}};
+  const CheckReport r = check_set(dir, &c.volumes);
+  if (r.findings.errors() > 0) {
+    const Finding f = r.findings.first_error();
+    throw Error(kind, dir + "/" + f.place.text, f.message + " (vrdtool check lists every fault)");
+  }
+  return c;
+}
+
+std::string volume_folder(const std::string& dir, const db::VolumeRow& row) {
+  return (std::filesystem::path(dir) / row.folder).string();
 }
 
 }  // namespace vrd::tool

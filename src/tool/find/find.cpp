@@ -145,6 +145,58 @@ struct FindFormat {
 constexpr FindFormat kFindFormats[] = {
     {"lines", lines_output}, {kCsvFormat, csv_output}, {"tsv", tsv_output}, {"json", json_output}};
 
+// One volume's output of `format` as a set's, without the header line of CSV and TSV: record
+// numbers as V:N, and a volume column before the others in CSV and JSON.
+std::string in_volume(const std::string& text, std::string_view format, std::size_t volume) {
+  const std::string v = std::to_string(volume);
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  std::size_t at = format == kCsvFormat || format == "tsv" ? text.find('\n') + 1 : 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at) + 1;
+    const std::string_view line(text.data() + at, end - at);
+    if (format == "lines") {
+      out += v + ":";
+      out += line;
+    } else if (format == kCsvFormat) {
+      out += v + ",";
+      out += line;
+    } else if (format == "json") {
+      out += "{" + json_string(kCsvVolumeColumn) + ":" + v + ",";
+      out += line.substr(1);
+    } else {
+      out += line;
+    }
+    at = end;
+  }
+  return out;
+}
+
+// find on a volume set: each volume's records in turn. --source N is each volume's source N, and
+// cannot match only when no volume has that many.
+int find_in_set(const Args& a, const FindQuery& q, const FindFormat& f, bool count,
+                std::ostream& out) {
+  const CheckedSet set = read_checked_set(a.positional[0]);
+  long total = 0;
+  const bool source_fits = std::any_of(set.volumes.begin(), set.volumes.end(), [&](const auto& c) {
+    return q.source <= static_cast<int>(c.read.db.sources.size());
+  });
+  for (std::size_t v = 0; v < set.volumes.size(); ++v) {
+    const db::RawDatabase& d = set.volumes[v].read.db;
+    if (source_fits && q.source > static_cast<int>(d.sources.size())) continue;
+    const std::vector<long> found = find_records(d, q);
+    total += static_cast<long>(found.size());
+    if (count || found.empty()) continue;
+    if (total == static_cast<long>(found.size())) {  // the first output: its header
+      if (f.name == kCsvFormat) out << kCsvVolumeColumn << ',' << csv_header(false);
+      if (f.name == "tsv") out << kEventsHeader << '\n';
+    }
+    out << in_volume(f.write(d, found), f.name, v + 1);
+  }
+  if (count) out << total << '\n';
+  return total == 0 ? 1 : kExitOk;
+}
+
 int find_command(const Args& a, std::ostream& out, std::ostream&) {
   const FindQuery q = parse_query(a);
   bool count = false;
@@ -158,6 +210,7 @@ int find_command(const Args& a, std::ostream& out, std::ostream&) {
   if (f == nullptr) {
     bad("unknown format " + text::quoted(format) + "; use " + format_names(kFindFormats, ", "));
   }
+  if (db::is_volume_set(a.positional[0])) return find_in_set(a, q, *f, count, out);
   const CheckedDatabase c = read_checked(a.positional[0]);
   const std::vector<long> found = find_records(c.read.db, q);
   if (count) {

@@ -192,9 +192,14 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
                 "nothing to import: no event with a date a record can hold");
   }
   const SourceLabels labels{label, a.sources.empty() ? label : a.sources, label};
-  // More than one database holds: a volume set.
+  // Our export of a volume set gives the set again; more than one database holds, a set.
+  if (findings.errors() == 0 && !im->row_volume.empty()) {
+    return publish_split(split_by_volume(im->source, im->row_volume, im->source_volume), labels, a,
+                         label, folder, findings, out, err);
+  }
   if (findings.errors() == 0 && !fits_one_database(im->source, limits)) {
-    return publish_split(im->source, labels, limits, a, label, folder, findings, out, err);
+    return publish_split(split_source(im->source, limits), labels, a, label, folder, findings, out,
+                         err);
   }
   std::optional<db::RawDatabase> d = build_database(im->source, labels, findings);
   findings.print(err);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "db/format.h"
 #include "text/translit.h"
@@ -19,6 +20,9 @@ struct Imported {
   Tallies skipped;       // what was left out or changed, by kind
   Tallies not_imported;  // tags the mapping does not use, by tag
   text::Tally text;      // characters that are no code page 437 glyph
+  // From our export of a volume set: the volume (1-based) of each row of source.rows and of each
+  // source of source.sources, whose numbers count within their volume. Empty otherwise.
+  std::vector<int> row_volume, source_volume;
 };
 
 // The surname of an individual who has none; "(" sorts before every letter.

@@ -277,6 +277,25 @@ SplitSource split_source(const Source& source, const VolumeLimits& limits) {
   return out;
 }
 
+SplitSource split_by_volume(const Source& source, const std::vector<int>& row_volume,
+                            const std::vector<int>& source_volume) {
+  SplitSource out;
+  const int volumes =
+      std::max(row_volume.empty() ? 0 : *std::max_element(row_volume.begin(), row_volume.end()), 1);
+  out.volumes.resize(static_cast<std::size_t>(volumes));
+  for (std::size_t i = 0; i < source.rows.size(); ++i) {
+    const int v = i < row_volume.size() ? std::max(row_volume[i], 1) : 1;
+    out.volumes[static_cast<std::size_t>(v - 1)].rows.push_back(source.rows[i]);
+  }
+  for (std::size_t s = 0; s < source.sources.size(); ++s) {
+    const int v = s < source_volume.size() ? std::clamp(source_volume[s], 1, volumes) : 1;
+    out.volumes[static_cast<std::size_t>(v - 1)].sources.push_back(source.sources[s]);
+  }
+  out.volumes.front().names = source.names;
+  std::erase_if(out.volumes, [](const Source& v) { return v.rows.empty(); });
+  return out;
+}
+
 std::vector<db::VolumeRow> volume_rows(const std::vector<db::RawDatabase>& volumes) {
   std::vector<db::VolumeRow> rows;
   for (std::size_t i = 0; i < volumes.size(); ++i) {
@@ -326,10 +345,9 @@ std::vector<std::string_view> volume_set_files() {
   return names;
 }
 
-int publish_split(const Source& source, const SourceLabels& labels, const VolumeLimits& limits,
-                  const Args& a, const std::string& input, OutputFolder& folder, Findings& findings,
+int publish_split(const SplitSource& split, const SourceLabels& labels, const Args& a,
+                  const std::string& input, OutputFolder& folder, Findings& findings,
                   std::ostream& out, std::ostream& err) {
-  const SplitSource split = split_source(source, limits);
   std::optional<std::vector<db::RawDatabase>> volumes = build_volumes(split, labels, findings);
   findings.print(err);
   if (!findings.empty()) err << findings.summary() << '\n';

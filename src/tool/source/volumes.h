@@ -56,6 +56,12 @@ SplitSource split_source(const Source& source, const VolumeLimits& limits);
 // The rows of volumes.tsv for the volumes of a set, in order.
 std::vector<db::VolumeRow> volume_rows(const std::vector<db::RawDatabase>& volumes);
 
+// The volumes a source already names: row i goes to volume row_volume[i], source s (1-based)
+// is source s of volume source_volume[s - 1] and the rows' source numbers count within their
+// volume (our export of a set, imported). Volumes are numbered 1.. in order.
+SplitSource split_by_volume(const Source& source, const std::vector<int>& row_volume,
+                            const std::vector<int>& source_volume);
+
 // Builds every volume; nothing (findings say why) when one has an error. Findings keep the
 // source's places.
 std::optional<std::vector<db::RawDatabase>> build_volumes(const SplitSource& split,
@@ -71,10 +77,10 @@ std::vector<std::string_view> volume_set_files();
 void publish_volume_set(const std::vector<db::RawDatabase>& volumes, const std::string& out_dir,
                         OutputFolder& folder, std::ostream& out, std::ostream& err);
 
-// Splits `source` (read from `input`, which findings and messages name), builds its volumes and
+// Builds the volumes of `split` (read from `input`, which findings and messages name) and
 // publishes the set as build and import publish a database; `findings` holds those of reading.
-int publish_split(const Source& source, const SourceLabels& labels, const VolumeLimits& limits,
-                  const Args& a, const std::string& input, OutputFolder& folder, Findings& findings,
+int publish_split(const SplitSource& split, const SourceLabels& labels, const Args& a,
+                  const std::string& input, OutputFolder& folder, Findings& findings,
                   std::ostream& out, std::ostream& err);
 
 // The summary line of one volume: "volume 2: Brown .. Cole (Ann), records 5000, ...".
