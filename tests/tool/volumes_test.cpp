@@ -243,6 +243,35 @@ TEST(ImportVolumes, ACsvOfMoreRecordsThanAVolumeHoldsIsASet) {
   EXPECT_EQ(run_tool({"check", tmp.path("set")}).status, 0);
 }
 
+TEST(ImportVolumes, ASetKeepsEveryCitationThatOneDatabaseLeavesOut) {
+  TempDir tmp;
+  std::string ged = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n";
+  for (int s = 1; s <= 150; ++s) {
+    ged += "0 @S" + std::to_string(s) + "@ SOUR\n1 TITL Source " + std::to_string(s) + "\n";
+  }
+  for (int i = 0; i < 300; ++i) {
+    ged += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME Ann /S" + std::to_string(100 + i / 3) +
+           "/\n1 BIRT\n2 DATE 1850\n2 SOUR @S" + std::to_string(i % 150 + 1) + "@\n";
+  }
+  write_file(tmp.path("tree.ged"), ged + "0 TRLR\n");
+  ToolRun r = run_tool({"import", tmp.path("tree.ged"), tmp.path("one")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("102 citation left out: source past the 99 a record can cite"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(run_tool({"find", tmp.path("one"), "--source-title", "Source", "--count"}).out,
+            "198\n");
+  r = run_tool({"import", tmp.path("tree.ged"), tmp.path("set"), "--volume-records", "200"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("citation left out"), std::string::npos) << r.out;
+  const db::VolumeTable t = db::read_volume_table(tmp.path("set"));
+  ASSERT_GE(t.rows.size(), 2u);
+  for (const db::VolumeRow& row : t.rows) EXPECT_LE(row.sources, 99);
+  EXPECT_EQ(run_tool({"find", tmp.path("set"), "--source-title", "Source", "--count"}).out,
+            "300\n");
+  EXPECT_EQ(run_tool({"check", tmp.path("set")}).status, 0);
+}
+
 TEST(CheckVolumes, NamesEachKindOfDamage) {
   TempDir tmp;
   write_big_source(tmp.path("src"), 300, 20);

@@ -611,11 +611,8 @@ void GedcomImport::finish_sources() {
       out_.source_volume.push_back(v);
       continue;
     }
-    if (k >= static_cast<std::size_t>(db::kMaxCitedSource)) {
-      out_.skipped.add("citation left out: source past the 99 a record can cite",
-                       label_ + ":" + std::to_string(s.line), s.cites);
-      continue;
-    }
+    // Every source is numbered: a volume set cites them all, one database the first 99
+    // (leave_out_citations_past).
     number[static_cast<std::size_t>(order[k])] = static_cast<int>(k) + 1;
     out_.source.sources.push_back({s.line, source_lines(s)});
   }
@@ -631,9 +628,10 @@ void GedcomImport::finish_sources() {
     fit_numbers(row);
     judge_date(row.day, row.month, row.year, at(row.line), findings_);
   }
-  // A set's volumes are judged as they are built.
-  if (set) return;
+  // A set's volumes are judged as they are built, and so are more sources than one database's
+  // records can cite once the rest are left out.
   const std::size_t n = out_.source.sources.size();
+  if (set || n > static_cast<std::size_t>(db::kMaxCitedSource)) return;
   judge_source_count(
       static_cast<long>(n),
       input_place(label_, n > db::kMaxSources ? out_.source.sources[db::kMaxSources].line : 0),

@@ -185,6 +185,10 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
                 "neither GEDCOM nor CSV: the first line is not \"0 HEAD\" and names no surname "
                 "and year columns");
   }
+  // One database unless the input is our export of a set or more than one database holds.
+  const bool one =
+      findings.errors() > 0 || (im->row_volume.empty() && fits_one_database(im->source, limits));
+  if (one) leave_out_citations_past(*im, label, findings);
   print_summary(out, label, *im);
   if (im->source.rows.empty()) {
     findings.print(err);
@@ -193,13 +197,11 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
   }
   const SourceLabels labels{label, a.sources.empty() ? label : a.sources, label};
   // Our export of a volume set gives the set again; more than one database holds, a set.
-  if (findings.errors() == 0 && !im->row_volume.empty()) {
-    return publish_split(split_by_volume(im->source, im->row_volume, im->source_volume), labels, a,
-                         label, folder, findings, out, err);
-  }
-  if (findings.errors() == 0 && !fits_one_database(im->source, limits)) {
-    return publish_split(split_source(im->source, limits), labels, a, label, folder, findings, out,
-                         err);
+  if (!one) {
+    const SplitSource split = im->row_volume.empty()
+                                  ? split_source(im->source, limits)
+                                  : split_by_volume(im->source, im->row_volume, im->source_volume);
+    return publish_split(split, labels, a, label, folder, findings, out, err);
   }
   std::optional<db::RawDatabase> d = build_database(im->source, labels, findings);
   findings.print(err);

@@ -3,6 +3,7 @@
 #include "db/packed.h"
 #include "text/cp437.h"
 #include "text/quote.h"
+#include "tool/check/rules.h"
 
 namespace vrd::tool {
 
@@ -43,6 +44,25 @@ std::string fit_text(const std::string& cp437, std::size_t limit, const char* wh
                        " characters cut to " + std::to_string(limit) + ": " +
                        text::quoted_cp437(cp437.substr(0, 60)) + "...");
   return cut;
+}
+
+void leave_out_citations_past(Imported& im, const std::string& label, Findings& findings) {
+  constexpr auto kMost = static_cast<std::size_t>(db::kMaxCitedSource);
+  std::vector<SourceGroup>& groups = im.source.sources;
+  if (groups.size() <= kMost) return;
+  std::vector<long> cites(groups.size() + 1, 0);
+  for (EventRow& r : im.source.rows) {
+    if (r.source <= db::kMaxCitedSource) continue;
+    ++cites[static_cast<std::size_t>(r.source)];
+    r.source = 0;
+  }
+  for (std::size_t s = kMost + 1; s <= groups.size(); ++s) {
+    im.skipped.add("citation left out: source past the 99 a record can cite",
+                   label + ":" + std::to_string(groups[s - 1].line), cites[s]);
+  }
+  groups.resize(kMost);
+  judge_source_count(static_cast<long>(kMost), input_place(label, groups[db::kMaxSources].line),
+                     findings);
 }
 
 Place input_place(const std::string& label, int line) {

@@ -42,6 +42,11 @@ std::string fit_surname(const std::string& cp437, const std::string& written, co
 std::string fit_text(const std::string& cp437, std::size_t limit, const char* what, const Place& at,
                      Findings& findings);
 
+// One database's records cite at most 99 sources: the citations of the sources past them are
+// left out, counted in the summary for each source, and those sources dropped; then the sources
+// are judged as check judges them.
+void leave_out_citations_past(Imported& im, const std::string& label, Findings& findings);
+
 // The place of a line of the input file.
 Place input_place(const std::string& label, int line);
 
