@@ -31,6 +31,10 @@ struct Tables {
   std::array<bool, kLetters + 1> letter_has_surname{};
 };
 
+// The whole 10-byte records of the record or surname file `name`, measured as
+// measure_database measures them (the same faults); the file is closed afterwards.
+std::int16_t count_records(Files& files, std::string_view name);
+
 // The dimensions the files give: records = size of the record file / 10, surnames = size of the
 // surname file / 10, names = the lines the text-line reader reads from the name list file. A
 // record or surname file that is empty, not whole records or over 32767 records, and a name list

@@ -33,8 +33,27 @@ VolumeFacts facts_of(Files& files, const Tables& t) {
 
 }  // namespace
 
+// The line of volumes.tsv that volume v (1-based) is on.
+int line_of(int v) {
+  return v + 1;
+}
+
 VolumeSet::VolumeSet(Files& files, const Tables& tables)
-    : parts_{{&files, &tables, 0, false}}, records_(tables.dims.records) {}
+    : parts_{{&files, &tables, 0, false, {}}}, records_(tables.dims.records) {}
+
+const Tables& VolumeSet::tables(int v) const {
+  const Part& p = parts_.at(static_cast<std::size_t>(v - 1));
+  if (p.tables == nullptr) p.tables = &read_tables(p, v);
+  return *p.tables;
+}
+
+const Tables& VolumeSet::read_tables(const Part& p, int v) const {
+  Files loader(p.files->dir(), p.files->display_name());
+  const Tables& t = owned_tables_.emplace_back(load_database(loader));
+  const std::vector<VolumeFault> faults = volume_faults(p.row, facts_of(loader, t), line_of(v));
+  if (!faults.empty()) bad_table(display_, faults.front());
+  return t;
+}
 
 std::unique_ptr<VolumeSet> VolumeSet::load(const std::string& dir, const std::string& display) {
   const std::string shown = display.empty() ? dir : display;
@@ -42,18 +61,28 @@ std::unique_ptr<VolumeSet> VolumeSet::load(const std::string& dir, const std::st
   if (!table.faults.empty()) bad_table(shown, table.faults.front());
   std::unique_ptr<VolumeSet> set(new VolumeSet());
   set->set_ = true;
+  set->display_ = shown;
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     const VolumeRow& row = table.rows[i];
     Files& files =
         set->owned_files_.emplace_back((std::filesystem::path(dir) / row.folder).string(),
                                        (std::filesystem::path(shown) / row.folder).string());
-    Tables& tables = set->owned_tables_.emplace_back(load_database(files));
+    // The record numbers of the whole set follow from the record files: they must agree with
+    // the table before any is shown. The rest of each row is checked with the volume's tables.
+    VolumeFacts sizes{count_records(files, kRecordFile),
+                      count_records(files, kSurnameFile),
+                      row.names,
+                      row.sources,
+                      row.first_surname,
+                      row.last_surname};
     const std::vector<VolumeFault> faults =
-        volume_faults(row, facts_of(files, tables), static_cast<int>(i) + 2);
+        volume_faults(row, sizes, line_of(static_cast<int>(i) + 1));
     if (!faults.empty()) bad_table(shown, faults.front());
-    set->parts_.push_back({&files, &tables, set->records_, continues_surname(table.rows, i)});
-    set->records_ += tables.dims.records;
+    set->parts_.push_back({&files, nullptr, set->records_, continues_surname(table.rows, i), row});
+    set->records_ += sizes.records;
   }
+  // A set of one volume loads as the database it is.
+  if (set->volumes() == 1) set->tables(1);
   return set;
 }
 
@@ -65,25 +94,32 @@ RecordPlace VolumeSet::place(long n) const {
   return {v, static_cast<std::int32_t>(n - parts_[static_cast<std::size_t>(v - 1)].before)};
 }
 
+bool VolumeSet::may_hold(int v, int l) const {
+  const VolumeRow& row = parts_[static_cast<std::size_t>(v - 1)].row;
+  const int first = letter_number(row.first_surname), last = letter_number(row.last_surname);
+  return first == 0 || last == 0 || (first <= l && l <= last);
+}
+
 long VolumeSet::letter_record(int l) const {
-  if (!set_ || l == 0) return parts_.front().tables->letter_record[static_cast<std::size_t>(l)];
-  for (const Part& p : parts_) {
-    if (p.tables->letter_has_record[static_cast<std::size_t>(l)]) {
-      return p.before + p.tables->letter_record[static_cast<std::size_t>(l)];
-    }
+  const auto at = static_cast<std::size_t>(l);
+  if (!set_ || l == 0) return tables(1).letter_record[at];
+  for (int v = 1; v <= volumes(); ++v) {
+    if (may_hold(v, l) && tables(v).letter_has_record[at])
+      return before(v) + tables(v).letter_record[at];
   }
   return records_;
 }
 
 SurnamePlace VolumeSet::letter_surname(int l) const {
   const auto at = static_cast<std::size_t>(l);
-  for (std::size_t v = 0; v < parts_.size(); ++v) {
-    const Tables& t = *parts_[v].tables;
-    if (parts_.size() == 1 || t.letter_has_surname[at]) {
-      return {static_cast<int>(v) + 1, std::clamp<int>(t.letter_surname[at], 1, t.dims.surnames)};
+  for (int v = 1; v <= volumes(); ++v) {
+    if (set_ && !may_hold(v, l)) continue;
+    const Tables& t = tables(v);
+    if (!set_ || t.letter_has_surname[at]) {
+      return {v, std::clamp<int>(t.letter_surname[at], 1, t.dims.surnames)};
     }
   }
-  return {volumes(), parts_.back().tables->dims.surnames};
+  return {volumes(), tables(volumes()).dims.surnames};
 }
 
 void VolumeSet::close_all() {

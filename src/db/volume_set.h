@@ -33,17 +33,21 @@ class VolumeSet {
   // A plain database over files and tables its caller owns.
   VolumeSet(Files& files, const Tables& tables);
 
-  // Reads the volume set in `dir`, naming it `display` in errors ("" = `dir`): volumes.tsv, then
-  // every volume's tables as load_database reads one database's, then the set's rules against the
-  // files. Throws FatalFileError: for a volume's file as for one database, naming the volume's
-  // folder; kBadVolumes naming volumes.tsv and its first fault.
+  // Reads the volume set in `dir`, naming it `display` in errors ("" = `dir`): volumes.tsv and
+  // the size of every volume's record and surname files against it, then, for a set of one
+  // volume, its tables. A volume's tables are otherwise read when first asked for (tables()), so
+  // that start-up does not grow with the set. Throws FatalFileError: for a volume's file as for one
+  // database, naming the volume's folder; kBadVolumes naming volumes.tsv and its first fault.
   static std::unique_ptr<VolumeSet> load(const std::string& dir, const std::string& display = "");
 
   int volumes() const { return static_cast<int>(parts_.size()); }
   bool is_set() const { return set_; }
   long records() const { return records_; }
   Files& files(int v) const { return *parts_.at(static_cast<std::size_t>(v - 1)).files; }
-  const Tables& tables(int v) const { return *parts_.at(static_cast<std::size_t>(v - 1)).tables; }
+  // Volume v's tables, read as load_database reads one database's (through files of its own, so
+  // the slots of files(v) are left as they are) and checked against its row of volumes.tsv the
+  // first time; throws FatalFileError as load() does.
+  const Tables& tables(int v) const;
   // Records of the volumes before volume v.
   long before(int v) const { return parts_.at(static_cast<std::size_t>(v - 1)).before; }
   // Whether volume v's first surname is the last surname of volume v - 1, split between them.
@@ -72,17 +76,23 @@ class VolumeSet {
  private:
   struct Part {
     Files* files = nullptr;
-    const Tables* tables = nullptr;
+    mutable const Tables* tables = nullptr;  // until a volume's tables are read: none
     long before = 0;
     bool continues = false;
+    VolumeRow row;  // of a set
   };
   VolumeSet() = default;
+  const Tables& read_tables(const Part& p, int v) const;
+  // Whether volume v's range may hold surnames of letter l (it does not when both its ends begin
+  // with letters and l lies outside them), so that the letters need not read every volume.
+  bool may_hold(int v, int l) const;
 
   std::vector<Part> parts_;
   long records_ = 0;
   bool set_ = false;
+  std::string display_;  // the set's folder as errors name it
   std::deque<Files> owned_files_;
-  std::deque<Tables> owned_tables_;
+  mutable std::deque<Tables> owned_tables_;
 };
 
 }  // namespace vrd::db

@@ -44,15 +44,10 @@ struct BrowserPosition {
 struct Session {
   // A plain database.
   Session(console::Console& c, db::Files& f, const db::Tables& t, screens::MenuTables& m)
-      : con(c),
-        plain_(std::make_unique<db::VolumeSet>(f, t)),
-        set(*plain_),
-        files(f),
-        tables(t),
-        menu(m) {}
-  // A volume set; `files` and `tables` are its first volume's.
+      : con(c), plain_(std::make_unique<db::VolumeSet>(f, t)), set(*plain_), files(f), menu(m) {}
+  // A volume set; `files` are its first volume's.
   Session(console::Console& c, db::VolumeSet& v, screens::MenuTables& m)
-      : con(c), set(v), files(v.files(1)), tables(v.tables(1)), menu(m) {}
+      : con(c), set(v), files(v.files(1)), menu(m) {}
 
   console::Console& con;
 
@@ -61,8 +56,8 @@ struct Session {
 
  public:
   db::VolumeSet& set;
+  // The records, surnames, names and sources shown: every table and file is its volume's.
   db::Files& files;
-  const db::Tables& tables;
   screens::MenuTables& menu;
 
   BrowserPosition pos;

@@ -173,9 +173,11 @@ TEST_F(AsOneDatabase, RecordOpensOnTheSameRecordOfTheWholeSet) {
 }
 
 // The fatal report a damaged set ends with: what failed, the file line and the folder line, each
-// of them joined from the rows it wraps over.
+// of them joined from the rows it wraps over. A fault of the table or of a volume's record
+// counts shows after loading; one inside a later volume when that volume is first read, here by
+// the sound-alike search, which reads them all.
 std::vector<std::string> report_of(const std::string& dir) {
-  const Outcome r = run_keys(dir, test::parse_keys("x x"));
+  const Outcome r = run_keys(dir, test::parse_keys("x 3 <Enter> a <Enter> x"));
   EXPECT_EQ(r.status, 1);
   EXPECT_FALSE(r.files_left_open);
   if (r.screens.size() < 2) return {};
