@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <optional>
 
 #include "db/format.h"
 #include "db/packed.h"
@@ -12,6 +13,7 @@
 #include "text/cp437.h"
 #include "text/quote.h"
 #include "tool/check/rules.h"
+#include "tool/common/parallel.h"
 
 namespace vrd::tool {
 namespace {
@@ -429,18 +431,24 @@ CheckReport check_set(const std::string& dir, std::vector<CheckedDatabase>* keep
   for (const db::VolumeFault& f : table.faults) {
     set.findings.error(table_place(f.line), "volume table", f.message);
   }
+  // The volumes are read and checked at once, each on its own; their findings then in order.
+  std::vector<std::optional<CheckedDatabase>> volumes(table.rows.size());
+  for_each_parallel(volumes.size(), [&](std::size_t i) {
+    const std::string folder = volume_folder(dir, table.rows[i]);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return;
+    CheckedDatabase& c = volumes[i].emplace(CheckedDatabase{db::read_files(folder), {}});
+    c.report = check_read(c.read);
+  });
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     const db::VolumeRow& row = table.rows[i];
     const int line = static_cast<int>(i) + 2;
-    const std::string folder = volume_folder(dir, row);
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
+    if (!volumes[i]) {
       set.findings.error(table_place(line), "missing volume",
                          "volume " + row.folder + ": no folder " + text::sanitized(row.folder));
       continue;
     }
-    CheckedDatabase c{db::read_files(folder), {}};
-    c.report = check_read(c.read);
+    CheckedDatabase& c = *volumes[i];
     const db::DatabaseRead& read = c.read;
     const CheckReport& r = c.report;
     for (const Finding& f : r.findings.sorted()) {

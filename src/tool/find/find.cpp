@@ -13,6 +13,7 @@
 #include "tool/check/check.h"
 #include "tool/common/formats.h"
 #include "tool/common/json.h"
+#include "tool/common/parallel.h"
 #include "tool/export/csv.h"
 #include "tool/find/fold.h"
 #include "tool/source/dump.h"
@@ -177,21 +178,26 @@ std::string in_volume(const std::string& text, std::string_view format, std::siz
 int find_in_set(const Args& a, const FindQuery& q, const FindFormat& f, bool count,
                 std::ostream& out) {
   const CheckedSet set = read_checked_set(a.positional[0]);
-  long total = 0;
   const bool source_fits = std::any_of(set.volumes.begin(), set.volumes.end(), [&](const auto& c) {
     return q.source <= static_cast<int>(c.read.db.sources.size());
   });
-  for (std::size_t v = 0; v < set.volumes.size(); ++v) {
+  // Each volume searched and written on its own, at once; then written out in order.
+  std::vector<std::vector<long>> found(set.volumes.size());
+  std::vector<std::string> text(set.volumes.size());
+  for_each_parallel(set.volumes.size(), [&](std::size_t v) {
     const db::RawDatabase& d = set.volumes[v].read.db;
-    if (source_fits && q.source > static_cast<int>(d.sources.size())) continue;
-    const std::vector<long> found = find_records(d, q);
-    total += static_cast<long>(found.size());
-    if (count || found.empty()) continue;
-    if (total == static_cast<long>(found.size())) {  // the first output: its header
+    if (source_fits && q.source > static_cast<int>(d.sources.size())) return;
+    found[v] = find_records(d, q);
+    if (!count && !found[v].empty()) text[v] = in_volume(f.write(d, found[v]), f.name, v + 1);
+  });
+  long total = 0;
+  for (std::size_t v = 0; v < set.volumes.size(); ++v) {
+    if (!count && !found[v].empty() && total == 0) {  // the first output: its header
       if (f.name == kCsvFormat) out << kCsvVolumeColumn << ',' << csv_header(false);
       if (f.name == "tsv") out << kEventsHeader << '\n';
     }
-    out << in_volume(f.write(d, found), f.name, v + 1);
+    total += static_cast<long>(found[v].size());
+    out << text[v];
   }
   if (count) out << total << '\n';
   return total == 0 ? 1 : kExitOk;

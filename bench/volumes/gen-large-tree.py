@@ -13,7 +13,7 @@ import sys
 
 out_path = sys.argv[1]
 people = int(sys.argv[2]) if len(sys.argv) > 2 else 200000
-data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 
 
 def census_list(name):
