@@ -17,6 +17,7 @@
 #include "screens/title.h"
 #include "search/name_search.h"
 #include "search/soundalike_search.h"
+#include "text/ascii.h"
 #include "text/cp437.h"
 #include "text/quote.h"
 
@@ -81,8 +82,7 @@ namespace {
 
 // The letter number of the key pressed at the letter prompt: a letter of either case, else "A".
 int key_letter(std::string key) {
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  key = text::ascii_upper(key);
   if (key < "A" || key > "Z") key = "A";
   return db::letter_number(key);
 }

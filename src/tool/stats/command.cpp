@@ -1,6 +1,5 @@
 // vrdtool stats: counts over a database.
 #include "tool/common/command.h"
-#include "text/quote.h"
 #include "tool/common/formats.h"
 #include "tool/stats/stats.h"
 
@@ -19,19 +18,14 @@ struct StatsFormat {
 constexpr StatsFormat kStatsFormats[] = {
     {"text", stats_text}, {kCsvFormat, stats_csv}, {"json", stats_json}};
 
+constexpr auto kStatsFormatNames = format_names(kStatsFormats);
+
 int stats_command(const Args& a, std::ostream& out, std::ostream&) {
-  const StatsFormat* format = a.format.empty() ? &kStatsFormats[0] : nullptr;
-  for (const StatsFormat& f : kStatsFormats) {
-    if (f.name == a.format) format = &f;
-  }
-  if (format == nullptr) {
-    usage_error("stats", "unknown format " + text::quoted(a.format) + "; use " +
-                             format_names(kStatsFormats, ", "));
-  }
+  const StatsFormat& format = format_named(kStatsFormats, a.format);
   const std::string& dir = a.positional[0];
   if (!db::is_volume_set(dir)) {
     const CheckedDatabase c = read_checked(dir);
-    out << format->write(compute_stats(c.read.db, c.report.findings));
+    out << format.write(compute_stats(c.read.db, c.report.findings));
     return kExitOk;
   }
   const CheckedSet set = read_checked_set(dir);
@@ -42,7 +36,7 @@ int stats_command(const Args& a, std::ostream& out, std::ostream&) {
     volumes.push_back(compute_stats(c.read.db, c.report.findings, SIZE_MAX));
     split += db::continues_surname(set.table.rows, i);
   }
-  out << format->write(merge_stats(volumes, split));
+  out << format.write(merge_stats(volumes, split));
   return kExitOk;
 }
 
@@ -69,7 +63,7 @@ const Command kStatsCommand{
         "A volume set (DIR holding volumes.tsv) is counted as one database: a surname\n"
         "split over two volumes once, each volume's sources as V:N.\n",
     .handler = stats_command,
-    .takes = {.format = true, .formats = "text, csv or json"},
+    .takes = {.formats = kStatsFormatNames},
 };
 
 }  // namespace vrd::tool
