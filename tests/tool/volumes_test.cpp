@@ -404,6 +404,19 @@ TEST_F(OnASet, StatsCountTheSetAsTheOneDatabaseOfTheSameRecords) {
   EXPECT_NE(of_set.find("{\"item\":\"7:1\",\"title\":\"Register\""), std::string::npos) << of_set;
 }
 
+TEST_F(OnASet, BuildRefusesTreesWhoseRangesNoLongerKeepTheSetsRules) {
+  ASSERT_EQ(run_tool({"dump", set(), tmp.path("src2")}).status, 0);
+  const std::string events = tmp.path("src2/3/events.tsv");
+  write_file(events, read_file(events) + "A000\tAnn\t\t\t1800\tb\t\t\t1\n");
+  const ToolRun r = run_tool({"build", tmp.path("src2"), tmp.path("bad")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(tmp.path("src2") + ": volume 3: the range starts at \"A000\", before the "
+                                          "end of volume 2's \"S102\""),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(tmp.path("bad")));
+}
+
 TEST_F(OnASet, ExportThenImportGivesTheSetAgain) {
   ToolRun r = run_tool({"export", set(), tmp.path("set.ged")});
   ASSERT_EQ(r.status, 0) << r.err;

@@ -68,11 +68,8 @@ int build_set_command(const Args& a, OutputFolder& folder, std::ostream& out, st
   if (volumes.size() != table.rows.size() || findings.fail(a.strict)) {
     throw findings_failure(src, findings);
   }
-  // The trees may have been edited since the dump: their ranges must still keep the set's rules.
-  for (const db::VolumeFault& f : db::volume_table_faults(volume_rows(volumes))) {
-    throw Error(ErrorKind::kData, src, "volume " + std::to_string(f.line - 1) + ": " + f.message);
-  }
-  publish_volume_set(volumes, a.positional[1], folder, out, err);
+  // The trees may have been edited since the dump: publishing checks their ranges again.
+  publish_volume_set(volumes, src, a.positional[1], folder, out, err);
   return kExitOk;
 }
 

@@ -293,6 +293,14 @@ SplitSource split_by_volume(const Source& source, const std::vector<int>& row_vo
   }
   out.volumes.front().names = source.names;
   std::erase_if(out.volumes, [](const Source& v) { return v.rows.empty(); });
+  for (Source& v : out.volumes) {
+    for (EventRow& r : v.rows) {
+      if (r.source > static_cast<int>(v.sources.size())) {
+        r.source = 0;
+        ++out.lost_citations;
+      }
+    }
+  }
   return out;
 }
 
@@ -356,7 +364,11 @@ int publish_split(const SplitSource& split, const SourceLabels& labels, const Ar
     err << input << ": " << split.uncited_sources
         << " sources cited by no record are in no volume\n";
   }
-  publish_volume_set(*volumes, a.positional[1], folder, out, err);
+  if (split.lost_citations > 0) {
+    err << input << ": " << split.lost_citations
+        << " citations of a source their volume does not hold are left out\n";
+  }
+  publish_volume_set(*volumes, input, a.positional[1], folder, out, err);
   return kExitOk;
 }
 
@@ -369,9 +381,14 @@ std::string volume_line(const db::VolumeRow& row) {
          dimensions(row.surnames, row.names, row.records, row.sources);
 }
 
-void publish_volume_set(const std::vector<db::RawDatabase>& volumes, const std::string& out_dir,
-                        OutputFolder& folder, std::ostream& out, std::ostream& err) {
+void publish_volume_set(const std::vector<db::RawDatabase>& volumes, const std::string& input,
+                        const std::string& out_dir, OutputFolder& folder, std::ostream& out,
+                        std::ostream& err) {
   const std::vector<db::VolumeRow> rows = volume_rows(volumes);
+  // Volumes given by the input (a set's source trees, our export of a set) may break the order.
+  for (const db::VolumeFault& f : db::volume_table_faults(rows)) {
+    throw Error(ErrorKind::kData, input, "volume " + std::to_string(f.line - 1) + ": " + f.message);
+  }
   remove_stale(folder, err);
   folder.publish([&](const std::string& dir) {
     write_file((fs::path(dir) / db::kVolumesFile).string(), db::format_volume_table(rows));

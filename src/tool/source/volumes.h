@@ -42,6 +42,7 @@ bool fits_one_database(const Source& source, const VolumeLimits& limits);
 struct SplitSource {
   std::vector<Source> volumes;
   long uncited_sources = 0;  // sources of the input no record cites, in no volume
+  long lost_citations = 0;   // split_by_volume: citations of a source the row's volume lacks
 };
 
 // Splits at surname boundaries into as few volumes as the limits allow, in surname order: a
@@ -73,9 +74,11 @@ std::optional<std::vector<db::RawDatabase>> build_volumes(const SplitSource& spl
 std::vector<std::string_view> volume_set_files();
 
 // Writes the set (volumes.tsv, then folders 1, 2, ...) into the output folder and says, on
-// `out`, "wrote OUT: N volumes", then each volume's range and counts.
-void publish_volume_set(const std::vector<db::RawDatabase>& volumes, const std::string& out_dir,
-                        OutputFolder& folder, std::ostream& out, std::ostream& err);
+// `out`, "wrote OUT: N volumes", then each volume's range and counts. Volumes whose ranges break
+// the set's rules are a data error naming `input`, and nothing is written.
+void publish_volume_set(const std::vector<db::RawDatabase>& volumes, const std::string& input,
+                        const std::string& out_dir, OutputFolder& folder, std::ostream& out,
+                        std::ostream& err);
 
 // Builds the volumes of `split` (read from `input`, which findings and messages name) and
 // publishes the set as build and import publish a database; `findings` holds those of reading.
