@@ -47,7 +47,7 @@ Source with_sources(int n) {
 }
 
 // The rows of volumes.tsv that building the split gives, checked against the set's rules.
-std::vector<db::VolumeRow> built_rows(const tool::SplitSource& split) {
+std::vector<db::VolumeRow> built_rows(tool::SplitSource split) {
   tool::Findings findings;
   const auto volumes =
       tool::build_volumes(split, {"events.tsv", "sources.txt", "names.txt"}, findings);

@@ -192,10 +192,11 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
   const SourceLabels labels{label, a.sources.empty() ? label : a.sources, label};
   // Our export of a volume set gives the set again; more than one database holds, a set.
   if (!one) {
-    const SplitSource split = im->row_volume.empty()
-                                  ? split_source(im->source, limits)
-                                  : split_by_volume(im->source, im->row_volume, im->source_volume);
-    return publish_split(split, labels, a, label, folder, findings, out, err);
+    const SplitSource split =
+        im->row_volume.empty()
+            ? split_source(std::move(im->source), limits)
+            : split_by_volume(std::move(im->source), im->row_volume, im->source_volume);
+    return publish_split(std::move(split), labels, a, label, folder, findings, out, err);
   }
   std::optional<db::RawDatabase> d = build_database(im->source, labels, findings);
   findings.print(err);

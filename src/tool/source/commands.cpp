@@ -81,10 +81,11 @@ int build_command(const Args& a, std::ostream& out, std::ostream& err) {
   if (db::is_volume_set(src)) return build_set_command(a, folder, out, err);
   const SourceLabels labels = SourceLabels::in(src);
   Findings findings;
-  const Source source = read_source_tree(src, a, findings);
+  Source source = read_source_tree(src, a, findings);
   // A source with errors is reported as one database, whatever its size.
   if (findings.errors() == 0 && !fits_one_database(source, limits)) {
-    return publish_split(split_source(source, limits), labels, a, src, folder, findings, out, err);
+    return publish_split(split_source(std::move(source), limits), labels, a, src, folder, findings,
+                         out, err);
   }
   std::optional<db::RawDatabase> d = build_database(source, labels, findings);
   findings.print(err);

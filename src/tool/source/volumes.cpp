@@ -200,7 +200,7 @@ class Splitter {
 
 // The volume's source: its rows with their sources numbered by how many of its records cite
 // them.
-Source volume_source(const Filling& v, const Source& input, bool first) {
+Source volume_source(const Filling& v, Source& input, bool first) {
   Source out;
   std::map<int, long> cites;
   for (const EventRow* r : v.rows) {
@@ -219,7 +219,7 @@ Source volume_source(const Filling& v, const Source& input, bool first) {
     out.sources.push_back(input.sources.front());
   }
   for (const EventRow* r : v.rows) {
-    EventRow row = *r;
+    EventRow row = std::move(input.rows[static_cast<std::size_t>(r - input.rows.data())]);
     if (row.source > 0) row.source = number.at(row.source);
     out.rows.push_back(std::move(row));
   }
@@ -260,7 +260,7 @@ bool fits_one_database(const Source& source, const VolumeLimits& limits) {
   return c.records <= limits.records && c.surnames <= limits.surnames && c.names <= limits.names;
 }
 
-SplitSource split_source(const Source& source, const VolumeLimits& limits) {
+SplitSource split_source(Source source, const VolumeLimits& limits) {
   Splitter splitter(source, limits);
   splitter.run();
   SplitSource out;
@@ -277,7 +277,7 @@ SplitSource split_source(const Source& source, const VolumeLimits& limits) {
   return out;
 }
 
-SplitSource split_by_volume(const Source& source, const std::vector<int>& row_volume,
+SplitSource split_by_volume(Source source, const std::vector<int>& row_volume,
                             const std::vector<int>& source_volume) {
   SplitSource out;
   const int volumes =
@@ -285,7 +285,7 @@ SplitSource split_by_volume(const Source& source, const std::vector<int>& row_vo
   out.volumes.resize(static_cast<std::size_t>(volumes));
   for (std::size_t i = 0; i < source.rows.size(); ++i) {
     const int v = i < row_volume.size() ? std::max(row_volume[i], 1) : 1;
-    out.volumes[static_cast<std::size_t>(v - 1)].rows.push_back(source.rows[i]);
+    out.volumes[static_cast<std::size_t>(v - 1)].rows.push_back(std::move(source.rows[i]));
   }
   for (std::size_t s = 0; s < source.sources.size(); ++s) {
     const int v = s < source_volume.size() ? std::clamp(source_volume[s], 1, volumes) : 1;
@@ -329,13 +329,14 @@ std::vector<db::VolumeRow> volume_rows(const std::vector<db::RawDatabase>& volum
   return rows;
 }
 
-std::optional<std::vector<db::RawDatabase>> build_volumes(const SplitSource& split,
+std::optional<std::vector<db::RawDatabase>> build_volumes(SplitSource& split,
                                                           const SourceLabels& labels,
                                                           Findings& findings) {
   std::vector<db::RawDatabase> out;
   bool ok = true;
-  for (const Source& v : split.volumes) {
+  for (Source& v : split.volumes) {
     std::optional<db::RawDatabase> d = build_database(v, labels, findings);
+    v = Source();  // built: its rows are not needed again
     if (!d) {
       ok = false;
       continue;
@@ -353,7 +354,7 @@ std::vector<std::string_view> volume_set_files() {
   return names;
 }
 
-int publish_split(const SplitSource& split, const SourceLabels& labels, const Args& a,
+int publish_split(SplitSource split, const SourceLabels& labels, const Args& a,
                   const std::string& input, OutputFolder& folder, Findings& findings,
                   std::ostream& out, std::ostream& err) {
   std::optional<std::vector<db::RawDatabase>> volumes = build_volumes(split, labels, findings);

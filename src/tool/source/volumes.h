@@ -52,7 +52,7 @@ struct SplitSource {
 // the next surname that has some. Each volume's sources are those its records cite, numbered by
 // how many of its records cite them (ties in the input's order); a volume citing none gets the
 // input's first source. The names of source.names go to the first volume.
-SplitSource split_source(const Source& source, const VolumeLimits& limits);
+SplitSource split_source(Source source, const VolumeLimits& limits);
 
 // The rows of volumes.tsv for the volumes of a set, in order.
 std::vector<db::VolumeRow> volume_rows(const std::vector<db::RawDatabase>& volumes);
@@ -60,12 +60,12 @@ std::vector<db::VolumeRow> volume_rows(const std::vector<db::RawDatabase>& volum
 // The volumes a source already names: row i goes to volume row_volume[i], source s (1-based)
 // is source s of volume source_volume[s - 1] and the rows' source numbers count within their
 // volume (our export of a set, imported). Volumes are numbered 1.. in order.
-SplitSource split_by_volume(const Source& source, const std::vector<int>& row_volume,
+SplitSource split_by_volume(Source source, const std::vector<int>& row_volume,
                             const std::vector<int>& source_volume);
 
-// Builds every volume; nothing (findings say why) when one has an error. Findings keep the
-// source's places.
-std::optional<std::vector<db::RawDatabase>> build_volumes(const SplitSource& split,
+// Builds every volume, emptying its source as it goes; nothing (findings say why) when one has
+// an error. Findings keep the source's places.
+std::optional<std::vector<db::RawDatabase>> build_volumes(SplitSource& split,
                                                           const SourceLabels& labels,
                                                           Findings& findings);
 
@@ -82,7 +82,7 @@ void publish_volume_set(const std::vector<db::RawDatabase>& volumes, const std::
 
 // Builds the volumes of `split` (read from `input`, which findings and messages name) and
 // publishes the set as build and import publish a database; `findings` holds those of reading.
-int publish_split(const SplitSource& split, const SourceLabels& labels, const Args& a,
+int publish_split(SplitSource split, const SourceLabels& labels, const Args& a,
                   const std::string& input, OutputFolder& folder, Findings& findings,
                   std::ostream& out, std::ostream& err);
 
