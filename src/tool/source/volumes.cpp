@@ -245,11 +245,6 @@ VolumeLimits volume_limits(const Args& a, std::string_view command) {
   return limits;
 }
 
-bool volume_records_given(const Args& a) {
-  return std::any_of(a.options.begin(), a.options.end(),
-                     [](const auto& o) { return o.first == kVolumeRecordsOption; });
-}
-
 bool fits_one_database(const Source& source, const VolumeLimits& limits) {
   Filling all;
   for (const NameRow& n : source.names) all.names.insert(n.text);

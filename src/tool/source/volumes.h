@@ -29,8 +29,6 @@ struct VolumeLimits {
 inline constexpr std::string_view kVolumeRecordsOption = "--volume-records";
 // The limits the arguments of `command` give; a usage error for a bad N.
 VolumeLimits volume_limits(const Args& a, std::string_view command);
-// Whether the arguments ask for volumes of a given size.
-bool volume_records_given(const Args& a);
 
 // A volume that closes holds at least this share of the limit that closed it.
 inline constexpr double kMinimumFill = 0.95;
