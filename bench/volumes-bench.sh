@@ -39,17 +39,17 @@ import_run() {
 }
 
 read -r lt lm lr < <(import_run "$work/large.ged" "$work/large")
+events=$(sed -n 's/.* families, \([0-9]*\) events$/\1/p' "$work/summary")
 read -r et em er < <(import_run "$work/example10.ged" "$work/example10")
 lsize=$(stat -c %s "$work/large.ged")
 esize=$(stat -c %s "$work/example10.ged")
 volumes=$(($(wc -l <"$work/large/volumes.tsv") - 1))
 individuals=$(grep -c '^0 @I[0-9]*@ INDI' "$work/large.ged")
-events=$(sed -n 's/.*individuals, .* families, \([0-9]*\) events$/\1/p' "$work/summary" || true)
 
 echo "## A tree larger than one database: the volume set"
 echo
 echo "Written by bench/volumes-bench.sh. The generated tree (bench/volumes/gen-large-tree.py):"
-echo "$individuals individuals, $(printf '%.1f' "$(echo "$lsize / 1000000" | bc -l)") MB of GEDCOM, $lr records in $volumes volumes."
+echo "$individuals individuals, $events events, $(awk -v s="$lsize" 'BEGIN { printf "%.1f", s / 1e6 }') MB of GEDCOM, $lr records in $volumes volumes."
 echo "Gramps' example tree copied ten times (bench/volumes/copies.py): $er records. Import times"
 echo "are the best of three, start-up included; peak memory is the maximum resident set size."
 echo
