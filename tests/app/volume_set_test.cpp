@@ -48,14 +48,19 @@ Outcome run_keys(const std::string& dir, const std::vector<std::string>& keys, l
 TEST(VolumeSetTranscripts, EveryTranscriptShowsTheSameOnASet) {
   test::TestDb db;
   test::build_forty(db);
-  // Every surname split over two volumes: Adams 1..10, Baker 11..20, Clark 21..30, Dodge 31..40.
-  const test::TestSet set(db.raw(), {8, 15, 23, 35});
-  for (const std::string& name : test::transcript_names()) {
-    SCOPED_TRACE(name);
-    test::expect_transcript(name, [&](console::Console& con) {
-      db::Files files(set.dir());
-      run(con, files);
-    });
+  // One volume; every surname split over two volumes (Adams 1..10, Baker 11..20, Clark 21..30,
+  // Dodge 31..40); a surname a volume.
+  for (const std::vector<int>& starts :
+       {std::vector<int>{}, std::vector<int>{8, 15, 23, 35}, std::vector<int>{11, 21, 31}}) {
+    const test::TestSet set(db.raw(), starts);
+    SCOPED_TRACE(std::to_string(set.volumes().size()) + " volumes");
+    for (const std::string& name : test::transcript_names()) {
+      SCOPED_TRACE(name);
+      test::expect_transcript(name, [&](console::Console& con) {
+        db::Files files(set.dir());
+        run(con, files);
+      });
+    }
   }
 }
 
@@ -267,6 +272,23 @@ TEST(DamagedVolumeSet, EndsWithTheFatalReportNamingTheFileAndFolder) {
     const std::string folder = c.folder.empty() ? set.dir() : set.path(c.folder);
     EXPECT_EQ(lines[2], "Looked for in: " + folder);
   }
+}
+
+TEST(DamagedVolumeSet, OneVolumeEndsAfterLoadingAsItsDatabaseDoes) {
+  test::TestDb db;
+  test::build_forty(db);
+  const test::TestSet set(db.raw(), {});
+  fs::remove(set.path("1/TAL1E.VRD"));
+  db.remove(db::kIndexFile);
+  const Outcome plain = run_keys(db.dir(), test::parse_keys("x x"));
+  const Outcome one = run_keys(set.dir(), test::parse_keys("x x"));
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_EQ(one.status, 1);
+  ASSERT_EQ(one.screens.size(), plain.screens.size());
+  // The report after the title screen, "File not found" naming the file, in the volume's folder.
+  EXPECT_EQ(test::dump_row(one.screens[1], 1), test::dump_row(plain.screens[1], 1));
+  EXPECT_EQ(test::dump_row(one.screens[1], 2), test::dump_row(plain.screens[1], 2));
+  EXPECT_EQ(test::dump_row(one.screens[1], 3), test::row80("Looked for in: " + set.path("1")));
 }
 
 }  // namespace
