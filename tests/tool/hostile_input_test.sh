@@ -149,12 +149,11 @@ import "import: 10^6 CHIL pointers to nobody" 0 \
   '999900 more "pointer to no record" warnings not shown' "$g"
 { printf "$tree"; seq -f '1 _T%07.0f a custom tag' 1000000; } >"$g"
 import "import: 10^6 custom tags, each its own" 0 "others: 999000, more kinds than are counted apart" "$g"
-{ printf "$tree"; lines 65535 '1 BIRT
-2 DATE 1845'; } >"$g"
-import "import: 32768 records" 1 "in.ged:65541: more than 32767 records" "$g"
-{ printf "$tree"; lines 1048576 '1 SEX M'; } >"$g"
-import "import: 2^20 lines at levels 0 to 2" 1 \
-  "in.ged:1048577: more than 1048576 lines at levels 0 to 2" "$g"
+awk 'BEGIN { print "0 HEAD"; for (i = 1; i <= 40000; i++) printf "0 @I%d@ INDI\n1 NAME Ann /S%05d/\n1 BIRT\n2 DATE 1845\n", i, i }' >"$g"
+import "import: 40000 records, past one database" 0 "wrote $tmp/out: 2 volumes" "$g"
+{ printf "$tree"; lines 4194304 '1 SEX M'; } >"$g"
+import "import: 2^22 lines at levels 0 to 2" 1 \
+  "in.ged:4194305: more than 4194304 lines at levels 0 to 2" "$g"
 ln "$tmp/sparse" "$g"
 import "import: a file of 1 GB" 1 "in.ged: a file of 1073741824 bytes; at most 67108864 are read" "$g"
 import "import: /dev/zero on standard input" 1 \

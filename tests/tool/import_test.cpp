@@ -12,7 +12,6 @@
 #include "tool/import/csv.h"
 #include "tool/import/gedcom.h"
 #include "tool/import/gedcom_date.h"
-#include "tool/import/gedcom_tree.h"
 #include "tool/source/build.h"
 #include "tool/source/dump.h"
 #include "tool_fixture.h"
@@ -689,11 +688,9 @@ struct Files {
 // Damaged input: a warning with its line and the rest imported, or one clear line, exit 1 and
 // nothing written.
 // A sheet's damaged rows are skipped with their line, read one at a time whatever their size;
-// a header too long, or more records than a database holds, refuse the sheet at its line.
+// a header too long refuses the sheet at its line.
 TEST(ImportCsv, DamagedRowsAreNamedByLine) {
   const std::string head = "surname,year\n";
-  std::string many = head;
-  for (int i = 0; i < 32768; ++i) many += "Bell,1845\n";
   struct Case {
     const char* what;
     std::string sheet;
@@ -712,7 +709,6 @@ TEST(ImportCsv, DamagedRowsAreNamedByLine) {
        ""},
       {"a header of 100000 columns", "surname,year" + std::string(100000, ',') + "\nAnn,1845\n", 0,
        "t.csv:1: a header row of 100012 bytes; at most 65536 are read"},
-      {"32768 records", many, 0, "t.csv:32769: more than 32767 records"},
   };
   for (const Case& c : cases) {
     tool::Findings f;
@@ -734,11 +730,6 @@ TEST(ImportCommand, DamagedInputIsReportedByLineOrRefusedWhole) {
   const std::string head = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Bell/\n";
   std::string binary;
   for (int i = 0; i < 512; ++i) binary += static_cast<char>((i * 37 + 11) % 256);
-  std::string records = head;  // one birth too many, on line 5 + 2 * 32767
-  for (int i = 0; i < 32768; ++i) records += "1 BIRT\n2 DATE 1845\n";
-  std::string lines = head;  // one line past those the tree keeps, on line 1 + 2^20
-  lines.reserve(lines.size() + 8 * (tool::kMaxKeptLines - 3));
-  for (std::size_t i = 4; i <= tool::kMaxKeptLines; ++i) lines += "1 SEX M\n";
   struct Case {
     const char* what;
     std::string bytes;
@@ -760,9 +751,6 @@ TEST(ImportCommand, DamagedInputIsReportedByLineOrRefusedWhole) {
        "/t.ged:5: warning: line skipped: no level number"},
       {"10 MB line", head + "1 NOTE " + std::string(10'000'000, 'x') + "\n" + tree, 0,
        "/t.ged:5: warning: line skipped: line of 10000007 bytes; at most 65536 are read"},
-      {"32768 records", records, 1, "/t.ged:65539: more than 32767 records"},
-      {"more lines than are kept", lines, 1,
-       "/t.ged:1048577: more than 1048576 lines at levels 0 to 2"},
       {"UTF-16 with half a pair",
        "\xFF\xFE" + utf16("0 HEAD\n0 @I1@ INDI\n1 NAME Ann /B", false) +
            std::string("\x3D\xD8", 2) + utf16("ell/\n1 BIRT\n2 DATE 1845\n0 TRLR\n", false),

@@ -258,7 +258,6 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
       }
       judge_date(e.day, e.month, e.year, at, findings);
       if (sources) judge_source(e.source, static_cast<long>(given_sources.size()), at, findings);
-      need_room(out.source.rows, label, r.line);
       out.source.rows.push_back(std::move(e));
     } catch (const LineError& e) {
       report.add(ReportKind::kRowSkipped, at, "row skipped: " + e.message, e.kind);

@@ -24,8 +24,8 @@ inline constexpr std::size_t kMaxJoinedValue = 65536;
 // read for their form, and their CONC and CONT lines join a level 2 value.
 inline constexpr int kKeptLevels = 3;
 // The most lines the tree keeps (at 40 bytes each): a file with more at levels 0 to 2 is refused
-// at the line past them. Far more than the 32767 records a database holds need.
-inline constexpr std::size_t kMaxKeptLines = std::size_t{1} << 20;
+// at the line past them. The largest public trees (200,000 people) have some 3 million.
+inline constexpr std::size_t kMaxKeptLines = std::size_t{1} << 22;
 
 // How the report names the PAGE lines the tree counts, at any level: each is left out.
 extern const std::string_view kCitationPages;

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "db/format.h"
 #include "text/translit.h"
@@ -20,11 +21,14 @@ struct Imported {
   std::string format;  // "GEDCOM 5.5.1, ANSEL", "CSV, UTF-8"
   long individuals = 0, families = 0, events = 0, rows = 0;
   text::Tally text;  // characters that are no code page 437 glyph
+  // From our export of a volume set: the volume (1-based) of each row of source.rows and of each
+  // source of source.sources, whose numbers count within their volume. Empty otherwise.
+  std::vector<int> row_volume, source_volume;
 };
 
-// The most bytes of text an import reads: far beyond any family tree that fits a database (our
-// export of 32767 records is 5 MB), and small enough that the text, its line tree and its values
-// stay within the bound docs/import.md states.
+// The most bytes of text an import reads: beyond the largest public family trees (45 MB for
+// 200,000 people), and small enough that the text, its line tree and its values stay within the
+// bound docs/import.md states.
 inline constexpr std::uintmax_t kMaxImportBytes = std::uintmax_t{64} << 20;
 
 // The surname of an individual who has none; "(" sorts before every letter.
@@ -60,11 +64,12 @@ class RowFitter {
   std::map<std::string, std::string> surnames_;  // as read -> as stored
 };
 
+// One database's records cite at most 99 sources: the citations of the sources past them are
+// left out, counted in the summary for each source, and those sources dropped; then the sources
+// are judged as check judges them.
+void leave_out_citations_past(Imported& im, const std::string& label, ImportReport& report);
+
 // The place of a line of the input file.
 Place input_place(const std::string& label, int line);
-
-// Throws a data error at LABEL:LINE when `rows` already holds the most records a database holds:
-// what would pass that is refused at the record that passes it, before more is read.
-void need_room(const std::vector<EventRow>& rows, const std::string& label, int line);
 
 }  // namespace vrd::tool

@@ -181,7 +181,8 @@ std::optional<db::RawDatabase> build_database(const Source& source, const Source
   db.letter_surname = letters.surname;
   // What is published passes the checks every command that reads a database makes: a fault the
   // rules above miss is an error here, not a database that check and the viewer refuse later.
-  const CheckReport report = check_read(db::as_read(db));
+  db::DatabaseRead read = db::as_read(std::move(db));
+  const CheckReport report = check_read(read);
   for (const Finding& f : report.findings.sorted()) {
     if (f.severity != Severity::kError) continue;
     Place at = f.place;
@@ -190,7 +191,7 @@ std::optional<db::RawDatabase> build_database(const Source& source, const Source
     findings.error(at, f.kind, f.message);
   }
   if (report.findings.errors() > 0) return std::nullopt;
-  return db;
+  return std::move(read.db);
 }
 
 std::optional<db::RawDatabase> build_database(const SourceTexts& texts, const SourceLabels& labels,
