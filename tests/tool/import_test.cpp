@@ -177,71 +177,182 @@ TEST(ImportGedcom, ACharacterSplitOverConcLinesSurvives) {
   EXPECT_EQ(r.findings.warnings(), 0);
 }
 
-TEST(ImportGedcom, DateFormsGiveDayMonthAndYearOrAReasonToSkip) {
+// Every date form the import reads, with what it stores or why it skips it: the qualifier dropped
+// and how a date that is no plain Gregorian date was read are counted.
+TEST(ImportDate, EveryFormGivesDayMonthAndYearOrAReasonToSkip) {
   struct Case {
     const char* value;
     int day, month, year;
     const char* skipped;  // "" when usable
     const char* dropped;  // the first qualifier dropped, or ""
+    const char* read_as;  // how it was read, or ""
+    bool month_first = false;
   };
+  constexpr const char* kDual = "dual year read as the later year";
+  constexpr const char* kDayFirst = "numeric date read day first (day and month could swap)";
+  constexpr const char* kMonthFirst = "numeric date read month first (day and month could swap)";
+  constexpr const char* kFrench = "French Republican date converted to Gregorian";
+  constexpr const char* kHebrew = "Hebrew date converted to Gregorian";
+  constexpr const char* kJulian = "Julian date kept as written";
   const Case cases[] = {
-      {"12 MAR 1845", 12, 3, 1845, "", ""},
-      {"MAR 1845", 0, 3, 1845, "", ""},
-      {"1845", 0, 0, 1845, "", ""},
-      {"12 mar 1845", 12, 3, 1845, "", ""},
-      {"12 March 1845", 12, 3, 1845, "", ""},
-      {"Tuesday, 9th November 1841", 9, 11, 1841, "", ""},
-      {"Friday, 20th November 1992", 20, 11, 1992, "", ""},
-      {"Saturday, 1st March 1845", 1, 3, 1845, "", ""},
-      {"Wednesday, 22nd September 1830", 22, 9, 1830, "", ""},
-      {"ABT    1957", 0, 0, 1957, "", "ABT"},
-      {"CAL 1845", 0, 0, 1845, "", "CAL"},
-      {"EST 1845", 0, 0, 1845, "", "EST"},
-      {"BEF 23 JUL 1930", 23, 7, 1930, "", "BEF"},
-      {"AFT 1 OCT 1737", 1, 10, 1737, "", "AFT"},
-      {"INT 1845 (as told)", 0, 0, 1845, "", "date phrase"},
-      {"TO 1850", 0, 0, 1850, "", "TO"},
-      {"FROM 1850", 0, 0, 1850, "", "FROM"},
-      {"BET 1746 AND 1755", 0, 0, 1746, "", "BET...AND"},
-      {"FROM 1800 TO 1805", 0, 0, 1800, "", "FROM...TO"},
-      {"1745/46", 0, 0, 1745, "", "dual year"},
-      {"@#DJULIAN@ 29 FEB 1700", 29, 2, 1700, "", ""},
-      {"JULIAN 1 JAN 1700", 1, 1, 1700, "", ""},
-      {"@#DGREGORIAN@ 1 JAN 1900", 1, 1, 1900, "", ""},
-      {"31 APR 1845", 31, 4, 1845, "", ""},  // kept: build warns about the day
-      {"", 0, 0, 0, "no date", ""},
-      {"(about then)", 0, 0, 0, "date phrase only", ""},
-      {"20", 0, 0, 0, "year outside 1100..2099", ""},
-      {"1 JAN 2100", 0, 0, 0, "year outside 1100..2099", ""},
-      {"44 BC", 0, 0, 0, "BCE", ""},
-      {"@#DHEBREW@ 5600", 0, 0, 0, "another calendar", ""},
-      {"@#DFRENCH R@ 1 VEND 10", 0, 0, 0, "another calendar", ""},
-      {"HEBREW 5600", 0, 0, 0, "another calendar", ""},
-      {"@#DROMAN@ 1000", 0, 0, 0, "another calendar", ""},
-      {"0 MAR 1845", 0, 0, 0, "day 0 or past 31", ""},
-      {"32 MAR 1845", 0, 0, 0, "day 0 or past 31", ""},
-      {"12 FOO 1845", 0, 0, 0, "unreadable date", ""},
-      {"MAR", 0, 0, 0, "unreadable date", ""},
+      // GEDCOM's own forms
+      {"12 MAR 1845", 12, 3, 1845, "", "", ""},
+      {"MAR 1845", 0, 3, 1845, "", "", ""},
+      {"1845", 0, 0, 1845, "", "", ""},
+      {"12 mar 1845", 12, 3, 1845, "", "", ""},
+      {"12 March 1845", 12, 3, 1845, "", "", ""},
+      {"Tuesday, 9th November 1841", 9, 11, 1841, "", "", ""},
+      {"Friday, 20th November 1992", 20, 11, 1992, "", "", ""},
+      {"Saturday, 1st March 1845", 1, 3, 1845, "", "", ""},
+      {"Wednesday, 22nd September 1830", 22, 9, 1830, "", "", ""},
+      {"ABT    1957", 0, 0, 1957, "", "ABT", ""},
+      {"CAL 1845", 0, 0, 1845, "", "CAL", ""},
+      {"EST 1845", 0, 0, 1845, "", "EST", ""},
+      {"BEF 23 JUL 1930", 23, 7, 1930, "", "BEF", ""},
+      {"AFT 1 OCT 1737", 1, 10, 1737, "", "AFT", ""},
+      {"INT 1845 (as told)", 0, 0, 1845, "", "date phrase", ""},
+      {"TO 1850", 0, 0, 1850, "", "TO", ""},
+      {"FROM 1850", 0, 0, 1850, "", "FROM", ""},
+      {"BET 1746 AND 1755", 0, 0, 1746, "", "BET...AND", ""},
+      {"FROM 1800 TO 1805", 0, 0, 1800, "", "FROM...TO", ""},
+      {"1745/46", 0, 0, 1746, "", "", kDual},
+      {"@#DJULIAN@ 29 FEB 1700", 29, 2, 1700, "", "", kJulian},
+      {"JULIAN 1 JAN 1700", 1, 1, 1700, "", "", kJulian},
+      {"@#DGREGORIAN@ 1 JAN 1900", 1, 1, 1900, "", "", ""},
+      {"31 APR 1845", 31, 4, 1845, "", "", ""},  // kept: build warns about the day
+      {"", 0, 0, 0, "no date", "", ""},
+      {"(about then)", 0, 0, 0, "date phrase only", "", ""},
+      {"20", 0, 0, 0, "year outside 1100..2099", "", ""},
+      {"1 JAN 2100", 0, 0, 0, "year outside 1100..2099", "", ""},
+      {"44 BC", 0, 0, 0, "BCE", "", ""},
+      {"@#DHEBREW@ 5600", 0, 9, 1839, "", "", kHebrew},
+      {"@#DFRENCH R@ 1 VEND 10", 23, 9, 1801, "", "", kFrench},
+      {"HEBREW 5600", 0, 9, 1839, "", "", kHebrew},
+      {"@#DROMAN@ 1000", 0, 0, 0, "another calendar", "", ""},
+      {"0 MAR 1845", 0, 0, 0, "day 0 or past 31", "", ""},
+      {"32 MAR 1845", 0, 0, 0, "day 0 or past 31", "", ""},
+      {"12 FOO 1845", 0, 0, 0, "unreadable date", "", ""},
+      {"MAR", 0, 0, 0, "unreadable date", "", ""},
+      // Qualifiers as people write them
+      {"Abt. 1850", 0, 0, 1850, "", "ABT", ""},
+      {"ABT. 1850", 0, 0, 1850, "", "ABT", ""},
+      {"about 1850", 0, 0, 1850, "", "ABT", ""},
+      {"circa 1850", 0, 0, 1850, "", "ABT", ""},
+      {"c. 1850", 0, 0, 1850, "", "ABT", ""},
+      {"c.1850", 0, 0, 1850, "", "ABT", ""},
+      {"Ca 1850", 0, 0, 1850, "", "ABT", ""},
+      {"cir. 1850", 0, 0, 1850, "", "ABT", ""},
+      {"Bef. 1850", 0, 0, 1850, "", "BEF", ""},
+      {"before 3 May 1850", 3, 5, 1850, "", "BEF", ""},
+      {"aft. 1850", 0, 0, 1850, "", "AFT", ""},
+      {"After 1850", 0, 0, 1850, "", "AFT", ""},
+      {"est. 1850", 0, 0, 1850, "", "EST", ""},
+      {"Cal. 1850", 0, 0, 1850, "", "CAL", ""},
+      {"bet. 1850 and 1860", 0, 0, 1850, "", "BET...AND", ""},
+      {"Bet 1850 - 1860", 0, 0, 1850, "", "BET...AND", ""},
+      {"from 1850 to 1860", 0, 0, 1850, "", "FROM...TO", ""},
+      {"ABT @#DJULIAN@ 1700", 0, 0, 1700, "", "ABT", kJulian},
+      // Month names: full stops, seven languages, Latin genitives, any case
+      {"12 Mar. 1850", 12, 3, 1850, "", "", ""},
+      {"12 Sep. 1850", 12, 9, 1850, "", "", ""},
+      {"12 Sept. 1850", 12, 9, 1850, "", "", ""},
+      {"11 Juni 1871", 11, 6, 1871, "", "", ""},
+      {"14 Juli 1942", 14, 7, 1942, "", "", ""},
+      {"12. M\u00e4rz 1850", 12, 3, 1850, "", "", ""},
+      {"12 M\u00c4RZ 1850", 12, 3, 1850, "", "", ""},
+      {"1 Dez. 1850", 1, 12, 1850, "", "", ""},
+      {"3 f\u00e9vrier 1790", 3, 2, 1790, "", "", ""},
+      {"3 Fevrier 1790", 3, 2, 1790, "", "", ""},
+      {"15 ao\u00fbt 1850", 15, 8, 1850, "", "", ""},
+      {"2 juil. 1850", 2, 7, 1850, "", "", ""},
+      {"1 mei 1850", 1, 5, 1850, "", "", ""},
+      {"1 mrt 1850", 1, 3, 1850, "", "", ""},
+      {"5 okt 1850", 5, 10, 1850, "", "", ""},
+      {"2 enero 1800", 2, 1, 1800, "", "", ""},
+      {"2 DICIEMBRE 1800", 2, 12, 1800, "", "", ""},
+      {"4 gennaio 1800", 4, 1, 1800, "", "", ""},
+      {"4 luglio 1800", 4, 7, 1800, "", "", ""},
+      {"1 Januarii 1750", 1, 1, 1750, "", "", ""},
+      {"3 Maii 1750", 3, 5, 1750, "", "", ""},
+      {"13 Septembris 1750", 13, 9, 1750, "", "", ""},
+      {"25 Decembris 1750", 25, 12, 1750, "", "", ""},
+      {"Augusti 1750", 0, 8, 1750, "", "", ""},
+      {"1 jui 1850", 0, 0, 0, "unreadable date", "", ""},  // juin or juillet
+      {"1 ma 1850", 0, 0, 0, "unreadable date", "", ""},
+      // Month first with a name, ISO, numeric
+      {"Mar 12, 1850", 12, 3, 1850, "", "", ""},
+      {"MAR 12 1850", 12, 3, 1850, "", "", ""},
+      {"March 12th, 1850", 12, 3, 1850, "", "", ""},
+      {"1850-03-12", 12, 3, 1850, "", "", ""},
+      {"1850-03", 0, 3, 1850, "", "", ""},
+      {"1850-13-01", 0, 0, 0, "unreadable date", "", ""},
+      {"12.3.1850", 12, 3, 1850, "", "", kDayFirst},
+      {"12/03/1850", 12, 3, 1850, "", "", kDayFirst},
+      {"12-03-1850", 12, 3, 1850, "", "", kDayFirst},
+      {"12/03/1850", 3, 12, 1850, "", "", kMonthFirst, true},
+      {"25/12/1850", 25, 12, 1850, "", "", ""},
+      {"25/12/1850", 25, 12, 1850, "", "", "", true},  // the only order that is a date
+      {"12/25/1850", 25, 12, 1850, "", "", ""},
+      {"3.3.1850", 3, 3, 1850, "", "", ""},
+      {"13/13/1850", 0, 0, 0, "unreadable date", "", ""},
+      {"32.1.1850", 0, 0, 0, "unreadable date", "", ""},
+      // Dual years
+      {"1750/51", 0, 0, 1751, "", "", kDual},
+      {"1750/1", 0, 0, 1751, "", "", kDual},
+      {"1750/1751", 0, 0, 1751, "", "", kDual},
+      {"12 MAR 1750/51", 12, 3, 1751, "", "", kDual},
+      {"1799/00", 0, 0, 1800, "", "", kDual},
+      {"1701/99", 0, 0, 0, "unreadable date", "", ""},
+      {"1751/3", 0, 0, 0, "unreadable date", "", ""},
+      {"1750/1752", 0, 0, 0, "unreadable date", "", ""},
+      // French Republican, the sextile years III, VII and XI, Romme's rule from XX
+      {"@#DFRENCH R@ 1 VEND 2", 22, 9, 1793, "", "", kFrench},
+      {"FRENCH_R 1 PRAI 3", 20, 5, 1795, "", "", kFrench},
+      {"@#DFRENCH R@ 27 MESS 7", 15, 7, 1799, "", "", kFrench},
+      {"@#DFRENCH R@ 18 BRUM 8", 9, 11, 1799, "", "", kFrench},
+      {"@#DFRENCH R@ 6 COMP 11", 23, 9, 1803, "", "", kFrench},
+      {"@#DFRENCH R@ 11 FRIM 13", 2, 12, 1804, "", "", kFrench},
+      {"@#DFRENCH R@ 10 NIVO 14", 31, 12, 1805, "", "", kFrench},
+      {"FRENCH_R 1 VEND 20", 23, 9, 1811, "", "", kFrench},
+      {"@#DFRENCH R@ VEND 2", 0, 9, 1793, "", "", kFrench},
+      {"@#DFRENCH R@ 2", 0, 9, 1793, "", "", kFrench},
+      {"ABT @#DFRENCH R@ 2", 0, 9, 1793, "", "ABT", kFrench},
+      {"@#DFRENCH R@ 6 COMP 2", 0, 0, 0, "unreadable date", "", ""},
+      {"@#DFRENCH R@ 1 MAR 2", 0, 0, 0, "unreadable date", "", ""},
+      {"@#DFRENCH R@ 1 VEND 9999", 0, 0, 0, "year outside 1100..2099", "", ""},
+      // Hebrew
+      {"@#DHEBREW@ 1 TSH 5600", 9, 9, 1839, "", "", kHebrew},
+      {"HEBREW 1 TSH 5784", 16, 9, 2023, "", "", kHebrew},
+      {"HEBREW 15 NSN 5784", 23, 4, 2024, "", "", kHebrew},
+      {"@#DHEBREW@ 14 ADS 5784", 24, 3, 2024, "", "", kHebrew},  // Adar II of a leap year
+      {"@#DHEBREW@ 14 ADR 5783", 7, 3, 2023, "", "", kHebrew},
+      {"@#DHEBREW@ NSN 5784", 0, 4, 2024, "", "", kHebrew},
+      {"@#DHEBREW@ 1 ADS 5783", 0, 0, 0, "unreadable date", "", ""},  // no Adar II
+      {"@#DHEBREW@ 30 TVT 5784", 0, 0, 0, "unreadable date", "", ""},
+      {"@#DHEBREW@ 3000", 0, 0, 0, "year outside 1100..2099", "", ""},
+      {"_MAYAN 1 POP 100", 0, 0, 0, "another calendar", "", ""},
   };
   for (const Case& c : cases) {
-    const tool::DateRead d = tool::read_gedcom_date(c.value, false);
-    EXPECT_EQ(d.skipped, c.skipped) << c.value;
+    SCOPED_TRACE(std::string(c.value) + (c.month_first ? " --month-first" : ""));
+    const tool::DateRead d = tool::read_date(c.value, {.month_first = c.month_first});
+    EXPECT_EQ(d.skipped, c.skipped);
+    EXPECT_EQ(d.usable, std::string_view(c.skipped).empty());
     if (d.usable) {
-      EXPECT_EQ(d.day, c.day) << c.value;
-      EXPECT_EQ(d.month, c.month) << c.value;
-      EXPECT_EQ(d.year, c.year) << c.value;
+      EXPECT_EQ((std::array<int, 3>{d.day, d.month, d.year}),
+                (std::array<int, 3>{c.day, c.month, c.year}));
+      EXPECT_EQ(d.dropped.empty() ? "" : d.dropped[0], std::string(c.dropped));
+      EXPECT_EQ(d.read_as.empty() ? "" : d.read_as[0], std::string(c.read_as));
     }
-    EXPECT_EQ(d.dropped.empty() ? "" : d.dropped[0], std::string(c.dropped)) << c.value;
   }
   // Our export writes a date no calendar has as a phrase of the record line's date text.
-  EXPECT_TRUE(tool::read_gedcom_date("(15  1845)", false).skipped == "date phrase only");
-  const tool::DateRead day_only = tool::read_gedcom_date("(15  1845)", true);
+  EXPECT_TRUE(tool::read_date("(15  1845)").skipped == "date phrase only");
+  const tool::DateRead day_only = tool::read_date("(15  1845)", {.ours = true});
   EXPECT_TRUE(day_only.usable);
   EXPECT_EQ(day_only.day, 15);
   EXPECT_EQ(day_only.month, 0);
-  const tool::DateRead april = tool::read_gedcom_date("(31 APR 1845)", true);
+  const tool::DateRead april = tool::read_date("(31 APR 1845)", {.ours = true});
   EXPECT_EQ(april.day * 100 + april.month, 3104);
-  EXPECT_TRUE(tool::read_gedcom_date("(15 ERROR 1845)", true).usable);
+  EXPECT_TRUE(tool::read_date("(15 ERROR 1845)", {.ours = true}).usable);
 }
 
 // Individuals' events, then families' marriages and parentage, with their names, sources and

@@ -30,6 +30,11 @@ bool is_pointer(std::string_view v) {
   return v.size() > 2 && v.front() == '@' && v.back() == '@' && v.find('@', 1) == v.size() - 1;
 }
 
+// GEDCOM 7's pointer to nothing, written where a pointer must stand but none is known.
+bool is_void(std::string_view v) {
+  return upper(v) == "@VOID@";
+}
+
 // The UTF-16 byte order of a file that is UTF-16, if it is: by its byte order mark, else by
 // the zero byte beside the "0" of its first line.
 std::optional<bool> utf16_big_endian(std::string_view b) {
@@ -136,8 +141,12 @@ OurNote read_our_note(std::string_view note) {
 
 class GedcomImport {
  public:
-  GedcomImport(std::string bytes, const std::string& label, Findings& findings)
-      : label_(label), findings_(findings), tree_(prepare(std::move(bytes)), label, findings) {}
+  GedcomImport(std::string bytes, const std::string& label, const DateOptions& dates,
+               Findings& findings)
+      : label_(label),
+        findings_(findings),
+        tree_(prepare(std::move(bytes)), label, findings),
+        dates_(dates) {}
 
   Imported run();
 
@@ -154,6 +163,7 @@ class GedcomImport {
 
   void read_person(Index node);
   void read_family(Index node);
+  const Person* person_at(Index pointer);
   void name_of(Index node, Person& p);
   int cite(Index node);
   int source_for_record(Index node);
@@ -170,10 +180,14 @@ class GedcomImport {
   bool utf16_ = false, bom_utf8_ = false;
   long broken_utf16_ = 0;
   GedcomTree tree_;
+  DateOptions dates_;
   bool ours_ = false;
   std::optional<Decoder> decoder_;
   Imported out_;
-  std::unordered_map<std::string_view, Index> indi_, sour_;
+  std::unordered_map<std::string_view, Index> indi_, sour_, fam_;
+  // The FAMC lines of each family, by family pointer, in file order: links the family's CHIL
+  // lines may lack.
+  std::unordered_map<std::string_view, std::vector<Index>> famc_;
   std::unordered_map<std::string_view, int> source_of_record_;
   std::unordered_map<std::string, int> source_of_text_;
   std::vector<SourceInfo> sources_;
@@ -262,6 +276,7 @@ int GedcomImport::cite(Index node) {
   const Index s = tree_.first(node, "SOUR");
   if (s == kNone) return -1;
   const GedcomNode& n = tree_.node(s);
+  if (is_void(n.value)) return -1;
   if (!is_pointer(n.value)) {
     if (trimmed(n.value).empty()) return -1;
     return inline_source(n.value, n.line);
@@ -278,18 +293,19 @@ int GedcomImport::cite(Index node) {
 std::optional<DateRead> GedcomImport::date_of(Index event) {
   const GedcomNode& e = tree_.node(event);
   const Index date = tree_.first(event, "DATE");
-  DateRead d = read_gedcom_date(date == kNone ? "" : utf8(tree_.node(date).value), ours_);
+  DateOptions options = dates_;
+  options.ours = ours_;
+  DateRead d = read_date(date == kNone ? "" : utf8(tree_.node(date).value), options);
   if (!d.usable) {
     out_.skipped.add(
         "event skipped: " + d.skipped,
         date == kNone ? where(e) : where(e) + ", DATE " + std::string(tree_.node(date).value));
     return std::nullopt;
   }
-  for (const std::string& q : d.dropped) {
-    out_.skipped.add("date qualifier dropped: " + q,
-                     label_ + ":" + std::to_string(tree_.node(date).line) + " DATE " +
-                         std::string(tree_.node(date).value));
-  }
+  const std::string example = label_ + ":" + std::to_string(tree_.node(date).line) + " DATE " +
+                              std::string(tree_.node(date).value);
+  for (const std::string& q : d.dropped) out_.skipped.add("date qualifier dropped: " + q, example);
+  for (const std::string& how : d.read_as) out_.skipped.add(how, example);
   return d;
 }
 
@@ -422,7 +438,7 @@ void GedcomImport::read_person(Index node) {
   p.source = cite(node);
   for (Index c = tree_.node(node).first_child; c != kNone; c = tree_.node(c).next_sibling) {
     const GedcomNode& e = tree_.node(c);
-    if (tree_.tag(e) == "NAME" || tree_.tag(e) == "SOUR") continue;
+    if (tree_.tag(e) == "NAME" || tree_.tag(e) == "SOUR" || tree_.tag(e) == "FAMC") continue;
     if (ours_ && tree_.tag(e) == "REFN") continue;  // the record number, which the order keeps
     const std::optional<int> code = individual_event(tree_.tag(e), utf8(tree_.value_of(c, "TYPE")));
     if (!code) {
@@ -458,60 +474,86 @@ void GedcomImport::read_person(Index node) {
   }
 }
 
+// The individual a HUSB, WIFE, CHIL or FAMC line points to; nullptr for @VOID@ and, with a warning,
+// for a pointer to no individual.
+const Person* GedcomImport::person_at(Index pointer) {
+  const GedcomNode& n = tree_.node(pointer);
+  if (is_void(n.value)) return nullptr;
+  auto it = indi_.find(n.value);
+  if (it == indi_.end()) {
+    findings_.warning(at(n.line), "pointer to no record",
+                      std::string(tree_.tag(n)) + " " + text::quoted(n.value) +
+                          " names no INDI record; left out");
+    return nullptr;
+  }
+  return &people_[person_of_node_.at(it->second)];
+}
+
 void GedcomImport::read_family(Index node) {
   ++out_.families;
   const GedcomNode& f = tree_.node(node);
-  auto person = [&](Index ptr) -> const Person* {
-    const GedcomNode& n = tree_.node(ptr);
-    auto it = indi_.find(n.value);
-    if (it == indi_.end()) {
-      findings_.warning(at(n.line), "pointer to no record",
-                        std::string(tree_.tag(n)) + " " + text::quoted(n.value) +
-                            " names no INDI record; left out");
-      return nullptr;
+  // Every HUSB, then every WIFE, each person once.
+  std::vector<const Person*> spouses;
+  for (std::string_view role : {"HUSB", "WIFE"}) {
+    for (Index c : tree_.children(node, role)) {
+      const Person* p = person_at(c);
+      if (p && std::find(spouses.begin(), spouses.end(), p) == spouses.end()) spouses.push_back(p);
     }
-    return &people_[person_of_node_.at(it->second)];
-  };
-  const Index h = tree_.first(node, "HUSB"), w = tree_.first(node, "WIFE");
-  const Person* husband = h == kNone ? nullptr : person(h);
-  const Person* wife = w == kNone ? nullptr : person(w);
+  }
   const int family_source = cite(node);
-  std::vector<Index> children;
+  // The children by CHIL, then those whose FAMC alone names the family, each once; with the line
+  // that links them.
+  std::vector<std::pair<const Person*, Index>> children;
+  auto add_child = [&](Index line) {
+    const Person* child = person_at(line);
+    if (!child) return;
+    for (const auto& [known, _] : children) {
+      if (known == child) return;
+    }
+    children.emplace_back(child, line);
+  };
   for (Index c = f.first_child; c != kNone; c = tree_.node(c).next_sibling) {
     const GedcomNode& e = tree_.node(c);
     if (tree_.tag(e) == "CHIL") {
-      children.push_back(c);
+      add_child(c);
     } else if (tree_.tag(e) == "MARR") {
       ++out_.events;
       const std::optional<DateRead> d = date_of(c);
       if (!d) continue;
       const int marr_source = cite(c);
-      if (!husband && !wife) out_.skipped.add("marriage without spouses", where(e));
-      for (const auto& [self, other] : {std::pair{husband, wife}, std::pair{wife, husband}}) {
-        if (!self) continue;
+      if (spouses.empty()) out_.skipped.add("marriage without spouses", where(e));
+      for (const Person* self : spouses) {
         const int source = marr_source >= 0     ? marr_source
                            : family_source >= 0 ? family_source
                                                 : self->source;
+        // The other spouse: with three or more, the first other one.
+        const Person* other = nullptr;
+        for (const Person* s : spouses) {
+          if (s != self) {
+            other = s;
+            break;
+          }
+        }
         add_record(e.line, *self, *d, 1, other ? other->given : "", source);
       }
     } else if (tree_.tag(e) != "HUSB" && tree_.tag(e) != "WIFE" && tree_.tag(e) != "SOUR") {
       out_.not_imported.add("FAM " + std::string(tree_.tag(e)), where(e));
     }
   }
-  for (Index c : children) {
-    const Person* child = person(c);
-    if (!child) continue;
+  if (auto it = famc_.find(tree_.xref(f)); it != famc_.end()) {
+    for (Index famc : it->second) add_child(famc);
+  }
+  for (const auto& [child, line] : children) {
     if (!child->birth) {
       out_.skipped.add("parentage skipped: child without a dated birth, christening or baptism",
-                       where(tree_.node(c)));
+                       where(tree_.node(line)));
       continue;
     }
-    if (!husband && !wife) {
-      out_.skipped.add("parentage skipped: family without parents", where(tree_.node(c)));
+    if (spouses.empty()) {
+      out_.skipped.add("parentage skipped: family without parents", where(tree_.node(line)));
       continue;
     }
-    for (const Person* parent : {husband, wife}) {
-      if (!parent) continue;
+    for (const Person* parent : spouses) {
       const int source = child->birth->source >= 0 ? child->birth->source
                          : family_source >= 0      ? family_source
                                                    : parent->source;
@@ -519,7 +561,7 @@ void GedcomImport::read_family(Index node) {
       date.day = child->birth->day;
       date.month = child->birth->month;
       date.year = child->birth->year;
-      add_record(tree_.node(c).line, *parent, date, 6, child->given, source);
+      add_record(tree_.node(line).line, *parent, date, 6, child->given, source);
     }
   }
 }
@@ -615,21 +657,45 @@ Imported GedcomImport::run() {
     } else if (tree_.tag(n) == "SOUR" && !tree_.xref(n).empty()) {
       sour_.emplace(tree_.xref(n), r);
       if (ours_) source_for_record(r);  // ours keep every source, cited or not, in order
+    } else if (tree_.tag(n) == "FAM" && !tree_.xref(n).empty()) {
+      fam_.emplace(tree_.xref(n), r);
+    }
+  }
+  // A child's FAMC links it to the family as a CHIL line would.
+  for (Index r : records) {
+    const GedcomNode& n = tree_.node(r);
+    if (tree_.tag(n) != "INDI" || tree_.xref(n).empty()) continue;
+    for (Index c : tree_.children(r, "FAMC")) {
+      const GedcomNode& link = tree_.node(c);
+      if (is_void(link.value)) continue;
+      if (!fam_.contains(link.value)) {
+        findings_.warning(at(link.line), "pointer to no record",
+                          "FAMC " + text::quoted(link.value) + " names no FAM record; left out");
+        continue;
+      }
+      famc_[link.value].push_back(c);
     }
   }
   // Room for the most records the tree can give, so the rows are not copied as they grow.
+  // A family's MARR, CHIL and FAMC lines give a record for each of its spouses.
   std::size_t most = 0;
   for (Index r : records) {
     const std::string_view kind = tree_.tag(tree_.node(r));
     if (kind != "INDI" && kind != "FAM") continue;
+    std::size_t spouses = 0, links = 0;
     for (Index c = tree_.node(r).first_child; c != kNone; c = tree_.node(c).next_sibling) {
       const std::string_view tag = tree_.tag(tree_.node(c));
       if (kind == "FAM") {
-        most += tag == "MARR" || tag == "CHIL" ? 2 : 0;
+        spouses += tag == "HUSB" || tag == "WIFE" ? 1 : 0;
+        links += tag == "MARR" || tag == "CHIL" ? 1 : 0;
       } else if (individual_event(tag, "Marriage")) {
         ++most;
       }
     }
+    if (auto it = famc_.find(tree_.xref(tree_.node(r))); kind == "FAM" && it != famc_.end()) {
+      links += it->second.size();
+    }
+    most += spouses * links;
   }
   out_.source.rows.reserve(most);
   cited_.reserve(most);
@@ -650,6 +716,7 @@ Imported GedcomImport::run() {
     }
   }
   finish_sources();
+  out_.written_order = ours_;
   return std::move(out_);
 }
 
@@ -674,8 +741,9 @@ bool looks_like_gedcom(std::string_view b) {
           std::string_view(" \t\r\n").find(head[i + 4]) != std::string_view::npos);
 }
 
-Imported import_gedcom(std::string bytes, const std::string& label, Findings& findings) {
-  return GedcomImport(std::move(bytes), label, findings).run();
+Imported import_gedcom(std::string bytes, const std::string& label, Findings& findings,
+                       const DateOptions& dates) {
+  return GedcomImport(std::move(bytes), label, dates, findings).run();
 }
 
 }  // namespace vrd::tool

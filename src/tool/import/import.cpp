@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 constexpr std::uintmax_t kMaxImportBytes = std::uintmax_t{1} << 30;
 
 std::optional<Imported> read_gedcom(std::string bytes, const ImportInput& in, Findings& f) {
-  return import_gedcom(std::move(bytes), in.label, f);
+  return import_gedcom(std::move(bytes), in.label, f, in.dates);
 }
 
 std::optional<Imported> read_csv(std::string bytes, const ImportInput& in, Findings& f) {
@@ -45,8 +45,12 @@ const ImportFormat kImportFormats[2] = {
      "  BIRT CHR BAPM b   DEAT BURI CREM d   RESI CENS l\n"
      "  EVEN with TYPE Marriage m, Parented p, c r a k the letter, Record none\n"
      "  FAM MARR: m for each spouse, the other's given name second\n"
-     "  FAM CHIL: p for each parent, dated by the child's first dated BIRT, CHR\n"
-     "  or BAPM, the child's given name second\n"
+     "  FAM CHIL (or the child's FAMC): p for each parent, dated by the child's\n"
+     "  first dated BIRT, CHR or BAPM, the child's given name second\n"
+     "Dates as people write them: Abt. 1850, 12 Mar. 1850, 11 Juni 1871,\n"
+     "1850-03-12, Mar 12, 1850, 12.3.1850 (day first; --month-first: month\n"
+     "first, when both are dates), 1750/51 as 1751; French Republican and Hebrew\n"
+     "dates converted to Gregorian, Julian dates kept as written.\n"
      "Sources are numbered by how many records cite them, most first.\n"},
     {kCsvFormat, read_csv,
      "CSV (UTF-8, else CP1252; \",\" or \";\"): columns by header name, surname and\n"
@@ -166,7 +170,8 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
   const std::string& file = a.positional[0];
   const std::string label = file == "-" ? "<stdin>" : file;
   OutputFolder folder(a.positional[1], a.force, database_files());
-  ImportInput in{label, std::nullopt, a.sources};
+  ImportInput in{label, std::nullopt, a.sources, {}};
+  for (const auto& [name, value] : a.options) in.dates.month_first |= name == "--month-first";
   if (!a.sources.empty()) in.sources = read_input(a.sources);
   std::string bytes = read_input(file);
   if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
@@ -183,6 +188,7 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
                 "neither GEDCOM nor CSV: the first line is not \"0 HEAD\" and names no surname "
                 "and year columns");
   }
+  if (!im->written_order) put_in_date_order(im->source.rows);
   print_summary(out, label, *im);
   if (im->source.rows.empty()) {
     findings.print(err);
@@ -200,7 +206,8 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
 
 const std::string kFormatList = format_names(kImportFormats, " or ");
 const std::string kUsage = "[--format " + format_names(kImportFormats, "|") +
-                           "] FILE OUT [--force] [--strict] [--sources FILE]";
+                           "] FILE OUT [--force] [--strict] [--sources FILE] [--month-first]";
+constexpr Option kImportOptions[] = {{"--month-first", false}};
 
 std::string help() {
   std::string h =
@@ -214,7 +221,9 @@ std::string help() {
          "skipped or changed with its count and first example; findings are printed as\n"
          "FILE:LINE: on standard error. Nothing is written when there is an error (or,\n"
          "with --strict, a warning). Characters outside code page 437 are\n"
-         "transliterated (\u0159 to r, \u0153 to oe).\n"
+         "transliterated (\u0159 to r, \u0153 to oe). Each person's records are in\n"
+         "date order, then by event letter m b c d l p r a k; what vrdtool export\n"
+         "wrote keeps its order.\n"
          "\nimport.md has the whole mapping (docs/ of the sources; installed,\n"
          "share/doc/vrdview/).\n";
 }
@@ -231,8 +240,12 @@ const Command kImportCommand{
     .handler = import_command,
     .min_args = 2,
     .max_args = 2,
-    .takes =
-        {.force = true, .strict = true, .format = true, .sources = true, .formats = kFormatList},
+    .takes = {.force = true,
+              .strict = true,
+              .format = true,
+              .sources = true,
+              .formats = kFormatList,
+              .options = kImportOptions},
 };
 
 }  // namespace vrd::tool

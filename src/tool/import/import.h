@@ -7,6 +7,7 @@
 
 #include "tool/common/command.h"
 #include "tool/common/findings.h"
+#include "tool/import/gedcom_date.h"
 #include "tool/import/imported.h"
 
 namespace vrd::tool {
@@ -16,6 +17,7 @@ struct ImportInput {
   std::string label;                   // the file as messages name it
   std::optional<std::string> sources;  // the text of --sources FILE
   std::string sources_label;
+  DateOptions dates;  // --month-first
 };
 
 // One row per format: its name, what reads it (nullopt when the bytes are not of the format)

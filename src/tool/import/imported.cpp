@@ -1,5 +1,8 @@
 #include "tool/import/imported.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "db/packed.h"
 #include "text/cp437.h"
 #include "text/quote.h"
@@ -43,6 +46,16 @@ std::string fit_text(const std::string& cp437, std::size_t limit, const char* wh
                        " characters cut to " + std::to_string(limit) + ": " +
                        text::quoted_cp437(cp437.substr(0, 60)) + "...");
   return cut;
+}
+
+void put_in_date_order(std::vector<EventRow>& rows) {
+  // Build groups the records by surname and given name, keeping their order within a group, so
+  // the date and code order of all the records is each person's.
+  auto key = [](const EventRow& r) {
+    return std::tuple(r.year, r.month, r.day, r.event == 0 ? db::kEventCodes : r.event);
+  };
+  std::stable_sort(rows.begin(), rows.end(),
+                   [&](const EventRow& a, const EventRow& b) { return key(a) < key(b); });
 }
 
 Place input_place(const std::string& label, int line) {

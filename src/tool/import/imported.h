@@ -19,7 +19,14 @@ struct Imported {
   Tallies skipped;       // what was left out or changed, by kind
   Tallies not_imported;  // tags the mapping does not use, by tag
   text::Tally text;      // characters that are no code page 437 glyph
+  // Our own export: its records stand in the order they were written, which build keeps.
+  bool written_order = false;
 };
+
+// Puts the records in date order: year, month, day (a record without a month or day first within
+// its year), then by event code 1 to 9 (m b c d l p r a k), then code 0; ties keep their order.
+// Build sorts by surname and given name and keeps this order within each given name.
+void put_in_date_order(std::vector<EventRow>& rows);
 
 // The surname of an individual who has none; "(" sorts before every letter.
 inline constexpr std::string_view kNoSurname = "(unknown)";
