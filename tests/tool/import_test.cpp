@@ -426,6 +426,61 @@ TEST(ImportGedcom, IndividualsAndFamiliesBecomeOneRecordPerEvent) {
             "t.ged:47: warning: CHIL \"@I9@\" names no INDI record; left out");
 }
 
+// A parent-child link counts when either side writes it, once; every HUSB and WIFE is a spouse;
+// @VOID@ points to nothing without a word, a pointer to no record is a warning.
+TEST(ImportGedcom, EveryFamilyLinkGivesItsRecordsOnce) {
+  const Read r = read_gedcom(
+      "0 HEAD\n1 GEDC\n2 VERS 7.0\n"
+      "0 @I1@ INDI\n1 NAME Adam /Ash/\n"
+      "0 @I2@ INDI\n1 NAME Bert /Birch/\n"
+      "0 @I3@ INDI\n1 NAME Cora /Cedar/\n"
+      "0 @I4@ INDI\n1 NAME Dan /Ash/\n1 BIRT\n2 DATE 1850\n1 FAMC @F1@\n"
+      "0 @I5@ INDI\n1 NAME Eve /Ash/\n1 BIRT\n2 DATE 1852\n1 FAMC @F1@\n"
+      "0 @I6@ INDI\n1 NAME Finn /Ash/\n1 BIRT\n2 DATE 1854\n1 FAMC @F9@\n1 FAMC @VOID@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 HUSB @I2@\n1 WIFE @I3@\n1 WIFE @VOID@\n1 CHIL @I4@\n"
+      "1 MARR\n2 DATE 1849\n"
+      "0 @F2@ FAM\n1 HUSB @I2@\n1 HUSB @I1@\n1 CHIL @I6@\n1 CHIL @I6@\n1 MARR\n2 DATE 1853\n"
+      "0 @F3@ FAM\n1 HUSB @VOID@\n1 WIFE @I7@\n1 CHIL @VOID@\n0 TRLR\n");
+  struct Row {
+    std::string given, second;
+    int year, code;
+  };
+  const Row expected[] = {
+      {"Dan", "", 1850, 2},
+      {"Eve", "", 1852, 2},
+      {"Finn", "", 1854, 2},
+      // F1: three spouses, each with the first other one; Dan by CHIL and FAMC, Eve by FAMC
+      {"Adam", "Bert", 1849, 1},
+      {"Bert", "Adam", 1849, 1},
+      {"Cora", "Adam", 1849, 1},
+      {"Adam", "Dan", 1850, 6},
+      {"Bert", "Dan", 1850, 6},
+      {"Cora", "Dan", 1850, 6},
+      {"Adam", "Eve", 1852, 6},
+      {"Bert", "Eve", 1852, 6},
+      {"Cora", "Eve", 1852, 6},
+      // F2: two husbands; Finn's second CHIL line counts once
+      {"Bert", "Adam", 1853, 1},
+      {"Adam", "Bert", 1853, 1},
+      {"Bert", "Finn", 1854, 6},
+      {"Adam", "Finn", 1854, 6},
+  };
+  const auto& rows = r.im.source.rows;
+  ASSERT_EQ(rows.size(), std::size(expected));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].given.text, expected[i].given) << i;
+    EXPECT_EQ(rows[i].second.text, expected[i].second) << i;
+    EXPECT_EQ(rows[i].year, expected[i].year) << i;
+    EXPECT_EQ(rows[i].event, expected[i].code) << i;
+  }
+  std::vector<std::string> warnings;
+  for (const tool::Finding& f : r.findings.sorted()) warnings.push_back(f.line());
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "t.ged:24: warning: FAMC \"@F9@\" names no FAM record; left out",
+                          "t.ged:43: warning: WIFE \"@I7@\" names no INDI record; left out"}));
+  EXPECT_EQ(r.im.not_imported.count("INDI FAMC"), 0);
+}
+
 // GEDCOM 7: no CHAR (UTF-8 without a warning), "@@" read as "@" only at the start of a value, the
 // calendar written as a word.
 TEST(ImportGedcom, Version7ReadsItsOwnForms) {
@@ -677,6 +732,96 @@ TEST(ImportCommand, OptionsFollowBuildsRules) {
   EXPECT_NE(r.out.find("read " + csv + " (CSV, UTF-8): 1 row"), std::string::npos) << r.out;
   EXPECT_EQ(tool::dump_database(db::read_files(out)).events,
             std::string(tool::kEventsHeader) + "\nBell\tAnn\t\t\t1845\t\t\t\t\n");
+}
+
+// The database a GEDCOM text gives through the command, as its readable source.
+tool::SourceTexts imported_dump(const std::string& ged, std::vector<std::string> options = {}) {
+  Files f;
+  std::vector<std::string> args = {"import", f.write("t.ged", ged), f.dir.path("out")};
+  args.insert(args.end(), options.begin(), options.end());
+  const ToolRun r = run_tool(args);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  if (r.status != 0) return {};
+  return tool::dump_database(db::read_files(f.dir.path("out")));
+}
+
+// Within a surname, by given name; one person's records in date order (a record without a month
+// or day first within its year), then by event letter m b c d l p r a k, then none.
+TEST(ImportCommand, EachPersonsRecordsComeInDateOrder) {
+  const tool::SourceTexts d = imported_dump(
+      "0 HEAD\n1 CHAR UTF-8\n"
+      "0 @I1@ INDI\n1 NAME John /Smith/\n1 BIRT\n2 DATE 1855\n1 DEAT\n2 DATE 12 MAR 1911\n"
+      "1 BURI\n2 DATE MAR 1911\n1 RESI\n2 DATE 2000\n1 EVEN\n2 TYPE Record\n2 DATE 1875\n"
+      "1 EVEN\n2 TYPE k\n2 DATE 1875\n1 CENS\n2 DATE 1875\n"
+      "0 @I2@ INDI\n1 NAME Mary /Jones/\n1 BIRT\n2 DATE 2 FEB 1856\n1 DEAT\n2 DATE 1856\n"
+      "0 @I3@ INDI\n1 NAME Adam /Smith/\n1 BIRT\n2 DATE 1900\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1875\n0 TRLR\n");
+  EXPECT_EQ(d.events, std::string(tool::kEventsHeader) +
+                          "\n"
+                          "Jones\tMary\t\t\t1856\td\t\t\t\n"
+                          "Jones\tMary\t2\t2\t1856\tb\t\t\t\n"
+                          "Jones\tMary\t\t\t1875\tm\tJohn\t\t\n"
+                          "Smith\tAdam\t\t\t1900\tb\t\t\t\n"
+                          "Smith\tJohn\t\t\t1855\tb\t\t\t\n"
+                          "Smith\tJohn\t\t\t1875\tm\tMary\t\t\n"
+                          "Smith\tJohn\t\t\t1875\tl\t\t\t\n"
+                          "Smith\tJohn\t\t\t1875\tk\t\t\t\n"
+                          "Smith\tJohn\t\t\t1875\t\t\t\t\n"
+                          "Smith\tJohn\t\t3\t1911\td\t\t\t\n"
+                          "Smith\tJohn\t12\t3\t1911\td\t\t\t\n"
+                          "Smith\tJohn\t\t\t2000\tl\t\t\t\n");
+}
+
+// The same tree written as GEDCOM 5.5.1 and as GEDCOM 7.0, one pair for each way the versions
+// differ, gives the same database.
+TEST(ImportCommand, TheSameTreeIn551And70GivesTheSameDatabase) {
+  const std::string head551 = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n";
+  const std::string head70 = "0 HEAD\n1 GEDC\n2 VERS 7.0\n";
+  const std::string ann = "0 @I1@ INDI\n1 NAME Ann /Bell/\n";
+  struct Pair {
+    const char* what;
+    std::string v551, v70;
+    std::size_t records;
+  };
+  const Pair pairs[] = {
+      {"CONC gone",
+       "0 @S1@ SOUR\n1 TITL Parish reg\n2 CONC ister of St Mary\n1 TEXT First\n2 CONC  line\n"
+       "2 CONT second\n" +
+           ann + "1 BIRT\n2 DATE 1845\n2 SOUR @S1@\n",
+       "0 @S1@ SOUR\n1 TITL Parish register of St Mary\n1 TEXT First line\n2 CONT second\n" + ann +
+           "1 BIRT\n2 DATE 1845\n2 SOUR @S1@\n",
+       1},
+      {"dual year in PHRASE", ann + "1 BIRT\n2 DATE 30 JAN 1648/49\n",
+       ann + "1 BIRT\n2 DATE 30 JAN 1649\n3 PHRASE 30 January 1648/9\n", 1},
+      {"phrases in PHRASE",
+       ann + "1 BIRT\n2 DATE INT 1845 (as told)\n1 DEAT\n2 DATE (in the war)\n",
+       ann + "1 BIRT\n2 DATE 1845\n3 PHRASE as told\n1 DEAT\n2 DATE\n3 PHRASE in the war\n", 1},
+      {"calendars as words",
+       ann + "1 BIRT\n2 DATE @#DJULIAN@ 29 FEB 1700\n1 CHR\n2 DATE @#DFRENCH R@ 18 BRUM 8\n"
+             "1 DEAT\n2 DATE ABT @#DHEBREW@ 1 TSH 5600\n1 BURI\n2 DATE @#DGREGORIAN@ 1840\n",
+       ann + "1 BIRT\n2 DATE JULIAN 29 FEB 1700\n1 CHR\n2 DATE FRENCH_R 18 BRUM 8\n"
+             "1 DEAT\n2 DATE ABT HEBREW 1 TSH 5600\n1 BURI\n2 DATE GREGORIAN 1840\n",
+       4},
+      {"SNOTE", "0 @N1@ NOTE Told by her son\n" + ann + "1 NOTE @N1@\n1 BIRT\n2 DATE 1845\n",
+       "0 @N1@ SNOTE Told by her son\n" + ann + "1 SNOTE @N1@\n1 BIRT\n2 DATE 1845\n", 1},
+      {"repeated SURN",
+       "0 @I1@ INDI\n1 NAME Ann /Garner von Zieli\u0144ski/\n2 GIVN Ann\n"
+       "2 SURN Garner, Zieli\u0144ski\n1 BIRT\n2 DATE 1845\n",
+       "0 @I1@ INDI\n1 NAME Ann /Garner von Zieli\u0144ski/\n2 GIVN Ann\n2 SURN Garner\n"
+       "2 SURN Zieli\u0144ski\n1 BIRT\n2 DATE 1845\n",
+       1},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.what);
+    const tool::SourceTexts a = imported_dump(head551 + p.v551 + "0 TRLR\n");
+    const tool::SourceTexts b = imported_dump(head70 + p.v70 + "0 TRLR\n");
+    EXPECT_EQ(a.events, b.events);
+    EXPECT_EQ(a.sources, b.sources);
+    EXPECT_EQ(a.names, b.names);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(a.events.begin(), a.events.end(), '\n')),
+              p.records + 1)
+        << a.events;
+  }
 }
 
 // What export cannot carry: surnames that own no record, name list entries no record uses, and

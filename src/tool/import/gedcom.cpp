@@ -185,9 +185,9 @@ class GedcomImport {
   std::optional<Decoder> decoder_;
   Imported out_;
   std::unordered_map<std::string_view, Index> indi_, sour_, fam_;
-  // The FAMC lines of each family, by family pointer, in file order: links the family's CHIL
-  // lines may lack.
-  std::unordered_map<std::string_view, std::vector<Index>> famc_;
+  // The individuals whose FAMC names each family, by family pointer, in file order, with their
+  // FAMC line: links the family's CHIL lines may lack.
+  std::unordered_map<std::string_view, std::vector<std::pair<Index, Index>>> famc_;
   std::unordered_map<std::string_view, int> source_of_record_;
   std::unordered_map<std::string, int> source_of_text_;
   std::vector<SourceInfo> sources_;
@@ -332,8 +332,11 @@ void GedcomImport::name_of(Index node, Person& p) {
         const std::string s = utf8(tree_.node(surn).value);
         const std::size_t comma = s.find(',');
         surname = trimmed(s.substr(0, comma));
+        // Further surnames: after a comma (5.5.1), or in SURN lines of their own (7.0).
         if (comma != std::string::npos) {
           out_.skipped.add("further surnames left out", where(tree_.node(surn)));
+        } else if (const std::vector<Index> all = tree_.children(name, "SURN"); all.size() > 1) {
+          out_.skipped.add("further surnames left out", where(tree_.node(all[1])));
         }
       }
       if (givn != kNone) {
@@ -504,8 +507,7 @@ void GedcomImport::read_family(Index node) {
   // The children by CHIL, then those whose FAMC alone names the family, each once; with the line
   // that links them.
   std::vector<std::pair<const Person*, Index>> children;
-  auto add_child = [&](Index line) {
-    const Person* child = person_at(line);
+  auto add_child = [&](const Person* child, Index line) {
     if (!child) return;
     for (const auto& [known, _] : children) {
       if (known == child) return;
@@ -515,7 +517,7 @@ void GedcomImport::read_family(Index node) {
   for (Index c = f.first_child; c != kNone; c = tree_.node(c).next_sibling) {
     const GedcomNode& e = tree_.node(c);
     if (tree_.tag(e) == "CHIL") {
-      add_child(c);
+      add_child(person_at(c), c);
     } else if (tree_.tag(e) == "MARR") {
       ++out_.events;
       const std::optional<DateRead> d = date_of(c);
@@ -541,7 +543,8 @@ void GedcomImport::read_family(Index node) {
     }
   }
   if (auto it = famc_.find(tree_.xref(f)); it != famc_.end()) {
-    for (Index famc : it->second) add_child(famc);
+    for (const auto& [child, famc] : it->second)
+      add_child(&people_[person_of_node_.at(child)], famc);
   }
   for (const auto& [child, line] : children) {
     if (!child->birth) {
@@ -673,7 +676,7 @@ Imported GedcomImport::run() {
                           "FAMC " + text::quoted(link.value) + " names no FAM record; left out");
         continue;
       }
-      famc_[link.value].push_back(c);
+      famc_[link.value].emplace_back(r, c);
     }
   }
   // Room for the most records the tree can give, so the rows are not copied as they grow.
