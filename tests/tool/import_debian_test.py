@@ -67,7 +67,9 @@ def usable(date):
 
 def expected_records(path):
     """Records by letter from the file's lines: INDI events with a usable date, each dated MARR
-    once per spouse, each CHIL with a dated birth, christening or baptism once per parent."""
+    once per spouse (every HUSB and WIFE), each child with a dated birth, christening or baptism
+    once per parent, the child linked by the family's CHIL or its own FAMC, once. Also how many
+    of the parentage records come from FAMC links alone."""
     records, kind, xref = [], None, None
     for raw in open(path, "rb").read().decode("latin-1").splitlines():
         m = LINE.match(raw)
@@ -103,15 +105,24 @@ def expected_records(path):
                 letter = TYPES.get(e["type"].lower())
             if letter and usable(e["date"] or ""):
                 add(letter)
+    famc = {}  # family -> the individuals whose FAMC names it
+    for xref, p in people.items():
+        for e in p["events"]:
+            if e["tag"] == "FAMC":
+                famc.setdefault(e["value"], []).append(xref)
+    famc_only = 0
     for f in (r for r in records if r["kind"] == "FAM"):
-        parents = [e["value"] for e in f["events"]
-                   if e["tag"] in ("HUSB", "WIFE") and e["value"] in people]
+        parents = {e["value"] for e in f["events"]
+                   if e["tag"] in ("HUSB", "WIFE") and e["value"] in people}
+        chil = {e["value"] for e in f["events"] if e["tag"] == "CHIL"}
         for e in f["events"]:
             if e["tag"] == "MARR" and usable(e["date"] or ""):
                 add("m", len(parents))
-            if e["tag"] == "CHIL" and e["value"] in people and born(people[e["value"]]):
+        for child in chil | set(famc.get(f["xref"], [])):
+            if child in people and born(people[child]):
                 add("p", len(parents))
-    return counts
+                famc_only += len(parents) if child not in chil else 0
+    return counts, famc_only
 
 
 def imported_records(summary):
@@ -130,8 +141,9 @@ def import_file(tmp, path, name):
     c = run([VRDTOOL, "check", out], ok=(0, 1))
     check(c.returncode == 0 and "\nno errors" in "\n" + c.stdout,
           f"{name}: check finds an error:\n{c.stdout}")
-    got, want = imported_records(r.stdout), expected_records(path)
+    got, (want, famc_only) = imported_records(r.stdout), expected_records(path)
     check(got == want, f"{name}: records by letter {got}, counted from the file {want}")
+    print(f"{name}: {famc_only} parentage records from FAMC links alone")
     return r.stdout, run([VRDTOOL, "dump", out]).stdout
 
 

@@ -772,6 +772,23 @@ TEST(ImportCommand, EachPersonsRecordsComeInDateOrder) {
                           "Smith\tJohn\t\t\t2000\tl\t\t\t\n");
 }
 
+// --month-first reaches the date reader; each date whose day and month could swap is counted.
+TEST(ImportCommand, MonthFirstReadsNumericDatesMonthFirst) {
+  const std::string ged =
+      "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Bell/\n1 BIRT\n2 DATE 12/03/1850\n"
+      "1 DEAT\n2 DATE 25/12/1900\n0 TRLR\n";
+  const std::string header = std::string(tool::kEventsHeader) + "\n";
+  EXPECT_EQ(imported_dump(ged).events,
+            header + "Bell\tAnn\t12\t3\t1850\tb\t\t\t\nBell\tAnn\t25\t12\t1900\td\t\t\t\n");
+  EXPECT_EQ(imported_dump(ged, {"--month-first"}).events,
+            header + "Bell\tAnn\t3\t12\t1850\tb\t\t\t\nBell\tAnn\t25\t12\t1900\td\t\t\t\n");
+  Files f;
+  const ToolRun r = run_tool({"import", f.write("t.ged", ged), f.dir.path("out")});
+  EXPECT_NE(r.out.find("  1 numeric date read day first (day and month could swap) (first: "),
+            std::string::npos)
+      << r.out;
+}
+
 // The same tree written as GEDCOM 5.5.1 and as GEDCOM 7.0, one pair for each way the versions
 // differ, gives the same database.
 TEST(ImportCommand, TheSameTreeIn551And70GivesTheSameDatabase) {
