@@ -185,9 +185,19 @@ class GedcomImport {
   std::optional<Decoder> decoder_;
   Imported out_;
   std::unordered_map<std::string_view, Index> indi_, sour_, fam_;
-  // The individuals whose FAMC names each family, by family pointer, in file order, with their
-  // FAMC line: links the family's CHIL lines may lack.
-  std::unordered_map<std::string_view, std::vector<std::pair<Index, Index>>> famc_;
+  // Each FAMC line with the family it names and its individual, by family and then in file
+  // order: links the family's CHIL lines may lack.
+  struct FamcLink {
+    Index family, child, line;
+  };
+  std::vector<FamcLink> famc_;
+  // The FAMC links of `family`: [first, last).
+  std::pair<std::vector<FamcLink>::const_iterator, std::vector<FamcLink>::const_iterator> famc_of(
+      Index family) const {
+    return std::equal_range(
+        famc_.begin(), famc_.end(), FamcLink{family, kNone, kNone},
+        [](const FamcLink& a, const FamcLink& b) { return a.family < b.family; });
+  }
   std::unordered_map<std::string_view, int> source_of_record_;
   std::unordered_map<std::string, int> source_of_text_;
   std::vector<SourceInfo> sources_;
@@ -542,9 +552,8 @@ void GedcomImport::read_family(Index node) {
       out_.not_imported.add("FAM " + std::string(tree_.tag(e)), where(e));
     }
   }
-  if (auto it = famc_.find(tree_.xref(f)); it != famc_.end()) {
-    for (const auto& [child, famc] : it->second)
-      add_child(&people_[person_of_node_.at(child)], famc);
+  for (auto [it, end] = famc_of(node); it != end; ++it) {
+    add_child(&people_[person_of_node_.at(it->child)], it->line);
   }
   for (const auto& [child, line] : children) {
     if (!child->birth) {
@@ -671,14 +680,17 @@ Imported GedcomImport::run() {
     for (Index c : tree_.children(r, "FAMC")) {
       const GedcomNode& link = tree_.node(c);
       if (is_void(link.value)) continue;
-      if (!fam_.contains(link.value)) {
+      const auto family = fam_.find(link.value);
+      if (family == fam_.end()) {
         findings_.warning(at(link.line), "pointer to no record",
                           "FAMC " + text::quoted(link.value) + " names no FAM record; left out");
         continue;
       }
-      famc_[link.value].emplace_back(r, c);
+      famc_.push_back({family->second, r, c});
     }
   }
+  std::stable_sort(famc_.begin(), famc_.end(),
+                   [](const FamcLink& a, const FamcLink& b) { return a.family < b.family; });
   // Room for the most records the tree can give, so the rows are not copied as they grow.
   // A family's MARR, CHIL and FAMC lines give a record for each of its spouses.
   std::size_t most = 0;
@@ -695,8 +707,9 @@ Imported GedcomImport::run() {
         ++most;
       }
     }
-    if (auto it = famc_.find(tree_.xref(tree_.node(r))); kind == "FAM" && it != famc_.end()) {
-      links += it->second.size();
+    if (kind == "FAM") {
+      const auto [first, last] = famc_of(r);
+      links += static_cast<std::size_t>(last - first);
     }
     most += spouses * links;
   }
