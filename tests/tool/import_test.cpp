@@ -770,6 +770,15 @@ TEST(ImportCommand, EachPersonsRecordsComeInDateOrder) {
                           "Smith\tJohn\t\t3\t1911\td\t\t\t\n"
                           "Smith\tJohn\t12\t3\t1911\td\t\t\t\n"
                           "Smith\tJohn\t\t\t2000\tl\t\t\t\n");
+  // A sheet's rows too, unless the sheet is our export's.
+  Files f;
+  const std::string csv = f.write("t.csv",
+                                  "surname,given,year,event\nSmith,John,1911,d\n"
+                                  "Smith,John,1855,b\n");
+  ASSERT_EQ(run_tool({"import", csv, f.dir.path("out")}).status, 0);
+  EXPECT_EQ(tool::dump_database(db::read_files(f.dir.path("out"))).events,
+            std::string(tool::kEventsHeader) +
+                "\nSmith\tJohn\t\t\t1855\tb\t\t\t\nSmith\tJohn\t\t\t1911\td\t\t\t\n");
 }
 
 // --month-first reaches the date reader; each date whose day and month could swap is counted.
