@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "db/format.h"
+#include "text/ascii.h"
 #include "tool/import/calendars.h"
 
 namespace vrd::tool {
@@ -138,22 +139,14 @@ constexpr Qualifier kQualifiers[] = {
     {"BETWEEN", "BET", "AND"},
 };
 
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return u;
-}
-
 // A word in lower case without its accents, for the month names: ASCII letters and the Latin-1
 // letters of UTF-8 (ä, é, û, ...) folded, anything else kept.
 std::string folded(std::string_view s) {
   std::string out;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 'A' && c <= 'Z') {
-      out += static_cast<char>(c - 'A' + 'a');
+    if (c < 0x80) {
+      out += text::ascii_lower(static_cast<char>(c));
     } else if (c == 0xC3 && i + 1 < s.size()) {
       auto n = static_cast<unsigned char>(s[i + 1]);
       if (n >= 0x80 && n <= 0x9E && n != 0x97) n = static_cast<unsigned char>(n + 0x20);
@@ -202,7 +195,7 @@ int number(std::string_view s) {
 
 // The calendar a word names: 5.5.1's escapes, 7.0's words; nullopt when it names none.
 std::optional<Calendar> calendar_named(std::string_view word) {
-  const std::string u = upper(word);
+  const std::string u = text::ascii_upper(word);
   if (u == "@#DGREGORIAN@" || u == "GREGORIAN") return Calendar::kGregorian;
   if (u == "@#DJULIAN@" || u == "JULIAN") return Calendar::kJulian;
   if (u == "@#DFRENCH R@" || u == "FRENCH_R") return Calendar::kFrench;
@@ -214,7 +207,7 @@ std::optional<Calendar> calendar_named(std::string_view word) {
 int month_of(std::string_view word, Calendar calendar) {
   if (calendar == Calendar::kFrench || calendar == Calendar::kHebrew) {
     const auto& names = calendar == Calendar::kFrench ? kFrenchMonths : kHebrewMonths;
-    const std::string u = upper(word);
+    const std::string u = text::ascii_upper(word);
     for (std::size_t m = 0; m < names.size(); ++m) {
       if (u == names[m]) return static_cast<int>(m) + 1;
     }
@@ -238,7 +231,7 @@ int month_of(std::string_view word, Calendar calendar) {
 // it is none.
 int day_of(std::string_view w) {
   if (w.ends_with('.')) w.remove_suffix(1);
-  const std::string u = upper(w);
+  const std::string u = text::ascii_upper(w);
   std::string_view d = u;
   for (std::string_view suffix : {"ST", "ND", "RD", "TH"}) {
     if (d.size() > 2 && d.ends_with(suffix)) {
@@ -318,7 +311,7 @@ bool read_numeric(std::string_view w, const DateOptions& options, DateRead& d) {
 void read_plain(std::vector<std::string> w, Calendar calendar, const DateOptions& options,
                 DateRead& d) {
   if (!w.empty()) {
-    std::string first = upper(w.front());
+    std::string first = text::ascii_upper(w.front());
     if (first.ends_with(',')) first.pop_back();
     for (std::string_view day : kWeekdays) {
       if (first == day ||
@@ -329,7 +322,7 @@ void read_plain(std::vector<std::string> w, Calendar calendar, const DateOptions
     }
   }
   if (!w.empty()) {
-    const std::string last = upper(w.back());
+    const std::string last = text::ascii_upper(w.back());
     if (last == "BC" || last == "B.C." || last == "BCE" || last == "(B.C.)") {
       d.skipped = "BCE";
       return;
@@ -414,7 +407,7 @@ void read_plain(std::vector<std::string> w, Calendar calendar, const DateOptions
 // The record line's date text: [day] [MON|ERROR] year, an empty part keeping its blank.
 bool read_ours(std::string_view phrase, DateRead& d) {
   std::vector<std::string> w = words(phrase);
-  for (std::string& x : w) x = upper(x);
+  for (std::string& x : w) x = text::ascii_upper(x);
   if (w.empty() || w.size() > 3 || !all_digits(w.back())) return false;
   d.year = number(w.back());
   if (w.size() >= 2 && w[w.size() - 2] != "ERROR") {
@@ -469,7 +462,7 @@ DateRead read_date(std::string_view text, const DateOptions& options) {
   std::vector<std::string> w = words(v);
   // 5.5.1's escape of the French Republican calendar holds a blank.
   for (std::size_t i = 0; i + 1 < w.size(); ++i) {
-    if (upper(w[i]) == "@#DFRENCH" && upper(w[i + 1]) == "R@") {
+    if (text::ascii_upper(w[i]) == "@#DFRENCH" && text::ascii_upper(w[i + 1]) == "R@") {
       w[i] += " " + w[i + 1];
       w.erase(w.begin() + static_cast<long>(i) + 1);
     }
@@ -478,7 +471,7 @@ DateRead read_date(std::string_view text, const DateOptions& options) {
   if (!w.empty()) {
     const std::size_t dot = w[0].find('.');
     if (dot != std::string::npos && dot + 1 < w[0].size()) {
-      const std::string q = upper(w[0].substr(0, dot));
+      const std::string q = text::ascii_upper(w[0].substr(0, dot));
       for (const Qualifier& k : kQualifiers) {
         if (k.word == q) {
           std::string rest = w[0].substr(dot + 1);
@@ -499,7 +492,7 @@ DateRead read_date(std::string_view text, const DateOptions& options) {
   };
   take_calendar();
   if (!w.empty()) {
-    std::string q = upper(w.front());
+    std::string q = text::ascii_upper(w.front());
     if (q.ends_with('.')) q.pop_back();
     for (const Qualifier& k : kQualifiers) {
       if (k.word != q) continue;
@@ -507,7 +500,7 @@ DateRead read_date(std::string_view text, const DateOptions& options) {
       std::string kind(k.kind);
       if (!k.until.empty()) {
         for (std::size_t i = 0; i < w.size(); ++i) {
-          if (upper(w[i]) == k.until || (k.kind == "BET" && w[i] == "-")) {
+          if (text::ascii_upper(w[i]) == k.until || (k.kind == "BET" && w[i] == "-")) {
             w.resize(i);
             kind += "..." + std::string(k.until);
             break;
