@@ -761,6 +761,16 @@ TEST(ImportCommand, DamagedInputIsReportedByLineOrRefusedWhole) {
   const std::string head = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Bell/\n";
   std::string binary;
   for (int i = 0; i < 512; ++i) binary += static_cast<char>((i * 37 + 11) % 256);
+  // One family of 200 spouses and 200 children: 40000 parentage records, more than a database
+  // holds, refused at the record that passes the bound.
+  std::string crowd = "0 HEAD\n", spouses, children;
+  for (int i = 1; i <= 200; ++i) {
+    const std::string id = "@I" + std::to_string(i) + "@";
+    crowd += "0 " + id + " INDI\n1 NAME P" + std::to_string(i) + " /S/\n1 BIRT\n2 DATE 1850\n";
+    spouses += "1 HUSB " + id + "\n";
+    children += "1 CHIL " + id + "\n";
+  }
+  crowd += "0 @F1@ FAM\n" + spouses + children + "0 TRLR\n";
   struct Case {
     const char* what;
     std::string bytes;
@@ -785,6 +795,8 @@ TEST(ImportCommand, DamagedInputIsReportedByLineOrRefusedWhole) {
        "\xFF\xFE" + utf16("0 HEAD\n0 @I1@ INDI\n1 NAME Ann /B", false) +
            std::string("\x3D\xD8", 2) + utf16("ell/\n1 BIRT\n2 DATE 1845\n0 TRLR\n", false),
        0, "warning: 1 UTF-16 code units without their other half, read as U+FFFD"},
+      {"spouses times children past a database", crowd, 1,
+       "/t.ged:1165: more than 32767 records; a database holds at most that many"},
   };
   for (const Case& c : cases) {
     Files f;

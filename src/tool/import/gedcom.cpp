@@ -4,10 +4,12 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "db/events.h"
 #include "text/ascii.h"
 #include "text/cp437.h"
+#include "text/error.h"
 #include "text/quote.h"
 #include "tool/check/rules.h"
 #include "tool/import/charset.h"
@@ -465,22 +467,28 @@ void GedcomImport::read_family(Index node) {
   const GedcomNode& f = tree_.node(node);
   // Every HUSB, then every WIFE, each person once.
   std::vector<const Person*> spouses;
+  std::unordered_set<const Person*> linked;  // spouses, then children, met so far
   for (std::string_view role : {"HUSB", "WIFE"}) {
     for (Index c : tree_.children(node, role)) {
       const Person* p = person_at(c);
-      if (p && std::find(spouses.begin(), spouses.end(), p) == spouses.end()) spouses.push_back(p);
+      if (p && linked.insert(p).second) spouses.push_back(p);
     }
   }
+  linked.clear();
+  // A family's spouses times its marriages and children can pass what any database holds by
+  // far; it is refused at the record that passes it, before more are made.
+  auto room = [&](int line) {
+    if (out_.source.rows.size() < static_cast<std::size_t>(db::kMaxCount)) return;
+    throw text::Error(text::ErrorKind::kData, label_ + ":" + std::to_string(line),
+                      "more than " + std::to_string(db::kMaxCount) +
+                          " records; a database holds at most that many");
+  };
   const int family_source = cite(node);
   // The children by CHIL, then those whose FAMC alone names the family, each once; with the line
   // that links them.
   std::vector<std::pair<const Person*, Index>> children;
   auto add_child = [&](const Person* child, Index line) {
-    if (!child) return;
-    for (const auto& [known, _] : children) {
-      if (known == child) return;
-    }
-    children.emplace_back(child, line);
+    if (child && linked.insert(child).second) children.emplace_back(child, line);
   };
   for (Index c = f.first_child; c != kNone; c = tree_.node(c).next_sibling) {
     const GedcomNode& e = tree_.node(c);
@@ -504,6 +512,7 @@ void GedcomImport::read_family(Index node) {
             break;
           }
         }
+        room(e.line);
         add_record(e.line, *self, *d, db::kEventMarried, other ? other->given : "", source);
       }
     } else if (tree_.tag(e) != "HUSB" && tree_.tag(e) != "WIFE" && tree_.tag(e) != "SOUR") {
@@ -531,6 +540,7 @@ void GedcomImport::read_family(Index node) {
       date.day = child->birth->day;
       date.month = child->birth->month;
       date.year = child->birth->year;
+      room(tree_.node(line).line);
       add_record(tree_.node(line).line, *parent, date, db::kEventParented, child->given, source);
     }
   }
@@ -672,6 +682,7 @@ Imported GedcomImport::run() {
     }
     most += spouses * links;
   }
+  most = std::min(most, static_cast<std::size_t>(db::kMaxCount));  // a database holds no more
   out_.source.rows.reserve(most);
   cited_.reserve(most);
   for (Index r : records) {
