@@ -4,18 +4,19 @@
 
 #include <string>
 
-#include "tool/common/findings.h"
 #include "tool/import/gedcom_date.h"
 #include "tool/import/imported.h"
+#include "tool/import/report.h"
 
 namespace vrd::tool {
 
 // True when the text's first line (after a byte order mark, in UTF-8 or UTF-16) is "0 HEAD".
 bool looks_like_gedcom(std::string_view bytes);
 
-// Reads the file's bytes; warnings and errors go to `findings` at "LABEL:LINE". `dates` says how
-// numeric dates whose day and month could swap are read.
-Imported import_gedcom(std::string bytes, const std::string& label, Findings& findings,
-                       const DateOptions& dates = {});
+// Reads the file's bytes; what it finds goes to `report` at "LABEL:LINE". With `keep_case`,
+// names keep the case they are written in; `dates` says how numeric dates whose day and month
+// could swap are read.
+Imported import_gedcom(std::string bytes, const std::string& label, ImportReport& report,
+                       bool keep_case = false, const DateOptions& dates = {});
 
 }  // namespace vrd::tool
