@@ -44,7 +44,7 @@ enum class ReportKind {
   kCitationPastCap,     // a citation of a source past those a record can cite
   kSourceWithoutTitle,  // a CSV source number without a title
   kNotImported,         // user data the database has no field for, by what it is
-  kBookkeeping,         // lines that carry no user data (FAMS, FAMC, CHAN, RIN, _UID)
+  kBookkeeping,         // lines that carry no user data (FAMS, CHAN, RIN, _UID)
   kCharacters,          // characters outside code page 437, by what became of them
   kSameStored,          // two different surnames stored as the same text
   kCapitals,            // names wholly in capitals put in name case
