@@ -980,6 +980,7 @@ void TerminalBackend::State::draw(const Screen& s) {
   presented = true;
   if (too_small) {
     hint_dir = 0;
+    if (!out.empty()) write_out();
     return;
   }
   scroll(back);
@@ -1011,8 +1012,7 @@ void TerminalBackend::State::relayout() {
     out.append(kTooSmallNotice,
                std::min<std::size_t>(static_cast<std::size_t>(cols), sizeof kTooSmallNotice - 1));
     cur_row = cur_col = -1;
-    write_out();
-    return;
+    return;  // sent by the next present or key wait
   }
   if (presented) draw(model);
 }
@@ -1209,6 +1209,7 @@ std::string TerminalBackend::State::next_key(bool wait) {
         key = decode(need_more, input.size() == had);
       }
     } else {
+      if (!out.empty()) write_out();  // the notice of a terminal too small
       if (!wait) {
         if (!read_more(0)) return "";
         continue;
@@ -1230,6 +1231,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
     return nullptr;
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    if (errno == EIO) throw TerminalInterrupted(SIGHUP);  // a terminal that has hung up already
     error = "standard input and output must be a terminal";
     return nullptr;
   }
@@ -1262,6 +1264,8 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open(std::string& error) {
   }
   g_open = true;
   g_previous_terminate = std::set_terminate(on_terminate);
+  // Nothing is written yet: what taking the terminal sends goes out with the first present, so
+  // that a terminal failing already fails where the caller handles it.
   state->take();
   state->relayout();
   return std::unique_ptr<TerminalBackend>(new TerminalBackend(std::move(state)));

@@ -28,7 +28,9 @@ class TerminalBackend : public Backend {
  public:
   // Takes over the terminal on stdin/stdout. Returns null and sets `error` (one line for stderr,
   // without the program's name) when stdin or stdout is not a terminal, TERM is unset, "dumb" or
-  // unknown, or another TerminalBackend is open; the terminal is left untouched then.
+  // unknown, or another TerminalBackend is open; the terminal is left untouched then. Throws
+  // TerminalInterrupted (SIGHUP) when the terminal has hung up. Writes nothing: what taking the
+  // terminal sends goes out with the first present.
   static std::unique_ptr<TerminalBackend> open(std::string& error);
 
   // Restores the terminal.

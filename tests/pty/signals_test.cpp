@@ -94,6 +94,16 @@ class Viewer {
     }
     return -1;
   }
+  // Waits until the wrapper has started the program (watching closely, so that the test can act
+  // within its first milliseconds).
+  bool started() {
+    const auto limit = Clock::now() + std::chrono::seconds(10);
+    while (access(pid_file_.c_str(), F_OK) != 0) {
+      if (Clock::now() > limit) return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    return true;
+  }
   // Waits until the model shows `text` in its rows.
   bool shows(const std::string& text, int ms = 5000) {
     return follow(
@@ -221,6 +231,24 @@ TEST(TerminalGone, EndsAsAfterAHangUp) {
   bool nonblock = false;
   ASSERT_TRUE(v.result(status, nonblock)) << "the program did not end";
   EXPECT_EQ(status, 128 + SIGHUP);
+}
+
+// The same while the program is still starting: the terminal, never read, goes away at moments
+// spread over the start (before the program looks at it, while it takes it, while the first
+// screen is drawn). Every run ends as after a hang-up, never by abort or as "no terminal".
+TEST(TerminalGone, AtStartUpEndsAsAfterAHangUp) {
+  TestDb db;
+  build_forty(db);
+  for (int run = 0; run < 20; ++run) {
+    Viewer v(db.dir(), false, true);
+    ASSERT_TRUE(v.started()) << "run " << run;
+    std::this_thread::sleep_for(std::chrono::microseconds(100 * run));
+    v.session().close_terminal();
+    int status = 0;
+    bool nonblock = false;
+    ASSERT_TRUE(v.result(status, nonblock)) << "run " << run << ": the program did not end";
+    EXPECT_EQ(status, 128 + SIGHUP) << "run " << run;
+  }
 }
 
 // Many size changes in a burst, through too small and larger: the program keeps up and, back at
