@@ -1,21 +1,20 @@
 # Finds the Debian packages the build needs and names the missing ones instead of failing later
 # with a missing header. `make` runs scripts/ensure-deps first, which installs them where it can.
-# The programs need only the terminfo library (libtinfo, its header and pkg-config file from
-# libncurses-dev; curses.h is read for its key codes alone); without GoogleTest (and Google
+# The programs need only the terminfo library (libtinfo and its pkg-config file, from
+# libncurses-dev; no curses header is read); without GoogleTest (and Google
 # Benchmark) the tests (and the benchmarks) are left out of the build, as `make run` builds, and
 # one failing test names the package, so that a test run never passes without them.
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
   pkg_check_modules(TINFO QUIET IMPORTED_TARGET tinfo)
 endif()
-find_path(VRD_CURSES_HEADER curses.h)
 find_package(GTest QUIET)
 if(VRD_BENCH)
   find_package(benchmark QUIET)
 endif()
 
 set(vrd_missing "")
-if(NOT TINFO_FOUND OR NOT VRD_CURSES_HEADER)
+if(NOT TINFO_FOUND)
   list(APPEND vrd_missing libncurses-dev)
 endif()
 set(vrd_test_missing "")

@@ -2,7 +2,9 @@
 
 namespace vrd::console {
 
-Screen::Screen() = default;
+Screen::Screen() {
+  for (int r = 1; r <= kRows; ++r) touch(r);
+}
 
 void Screen::set_window(int top, int bottom) {
   top_ = top < 1 ? 1 : top > kRows ? kRows : top;
@@ -13,6 +15,30 @@ void Screen::set_window(int top, int bottom) {
 
 void Screen::blank_row(int row) {
   for (Cell& c : cells_[row - 1]) c = Cell{' ', colours_};
+  touch(row);
+}
+
+void Screen::move_rows(int top, int bottom, int lines) {
+  if (lines > 0) {
+    for (int r = top; r < bottom; ++r) {
+      cells_[r - 1] = cells_[r];
+      versions_[r - 1] = versions_[r];
+    }
+    blank_row(bottom);
+  } else {
+    for (int r = bottom; r > top; --r) {
+      cells_[r - 1] = cells_[r - 2];
+      versions_[r - 1] = versions_[r - 2];
+    }
+    blank_row(top);
+  }
+}
+
+void Screen::scroll_rows(int top, int bottom, int lines) {
+  top = top < 1 ? 1 : top;
+  bottom = bottom > kRows ? kRows : bottom;
+  if (lines == 0 || top >= bottom) return;
+  move_rows(top, bottom, lines > 0 ? 1 : -1);
 }
 
 void Screen::clear_window() {
@@ -35,8 +61,7 @@ void Screen::restore_cursor(int row, int col) {
 void Screen::line_end() {
   col_ = 1;
   if (row_ == bottom_) {
-    for (int r = top_; r < bottom_; ++r) cells_[r - 1] = cells_[r];
-    blank_row(bottom_);
+    move_rows(top_, bottom_, 1);
   } else if (row_ < kRows) {
     ++row_;  // row 25 below the window: the cursor stays on it
   }
@@ -49,6 +74,7 @@ void Screen::put(std::uint8_t c) {
   }
   if (col_ > kCols) line_end();
   cells_[row_ - 1][col_ - 1] = Cell{c, colours_};
+  touch(row_);
   ++col_;
 }
 

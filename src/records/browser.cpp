@@ -61,15 +61,19 @@ class Browser {
     s_.files.close_all();
   }
 
+  std::string format_line(std::int16_t number) {
+    const db::EventRecord record =
+        db::EventRecord::decode(s_.files.read_record(kRecordSlot, number));
+    return db::record_line(s_.formatter.format(number, record, s_.files, s_.tables));
+  }
+
   void draw_list() {
     const int records = s_.tables.dims.records;
     con_.set_window(kListTop, kListBottom);
     con_.place_cursor(kListTop, 1);
     lines_drawn_ = 0;
     for (int i = 1; i <= kListLines; ++i) {
-      const db::EventRecord record =
-          db::EventRecord::decode(s_.files.read_record(kRecordSlot, pos_.next));
-      lines_[i] = db::record_line(s_.formatter.format(pos_.next, record, s_.files, s_.tables));
+      lines_[i] = format_line(pos_.next);
       con_.write(lines_[i], true);
       lines_drawn_ = i;
       const bool last = pos_.next >= records;
@@ -90,6 +94,27 @@ class Browser {
   void unhighlight() {
     con_.place_cursor(pos_.cursor + kListTop - 1, 1);
     con_.write(lines_[pos_.cursor], true);
+  }
+
+  // The list moved by one line (dir 1: up, after pos_.top has grown by one) on a full list: its
+  // lines move on the screen, and only the record coming in is formatted and written.
+  void scroll_list(int dir) {
+    unhighlight();
+    con_.set_window(kListTop, kListBottom);
+    con_.scroll(kListTop, kListTop + kListLines - 1, dir);
+    int line = 0;
+    if (dir > 0) {
+      std::move(lines_.begin() + 2, lines_.end(), lines_.begin() + 1);
+      line = kListLines;
+    } else {
+      std::move_backward(lines_.begin() + 1, lines_.end() - 1, lines_.end());
+      line = 1;
+    }
+    lines_[line] = format_line(static_cast<std::int16_t>(pos_.top + line - 1));
+    con_.place_cursor(kListTop + line - 1, 1);
+    con_.write(lines_[line]);
+    // Where drawing the whole list would have left it.
+    pos_.next = static_cast<std::int16_t>(pos_.top + kListLines);
   }
 
   // Acts on one key code; true when the whole list is to be drawn again.
@@ -116,9 +141,9 @@ class Browser {
         }
         if (pos_.top > 1) {
           --pos_.top;
-          con_.scrolled(kListTop, kListTop + kListLines - 1, -1);
+          scroll_list(-1);
         }
-        break;
+        return false;
       case key::kDown:
         if (pos_.cursor < lines_drawn_) {
           unhighlight();
@@ -127,9 +152,9 @@ class Browser {
         }
         if (pos_.top + (kListLines - 1) < records) {
           ++pos_.top;
-          con_.scrolled(kListTop, kListTop + kListLines - 1, 1);
+          scroll_list(1);
         }
-        break;
+        return false;
       case key::kPgUp:
         pos_.top = static_cast<std::int16_t>(std::max(1, pos_.top - (kListLines - 1)));
         break;

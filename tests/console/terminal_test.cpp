@@ -107,6 +107,7 @@ class PtyChild {
     size.ws_col = 80;
     int fds[2];
     if (slave_name == nullptr || ioctl(master_, TIOCSWINSZ, &size) != 0 || pipe(fds) != 0) return;
+    tcgetattr(master_, &initial_);
     std::fflush(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
@@ -164,6 +165,9 @@ class PtyChild {
     return t;
   }
 
+  // The pseudo-terminal's modes before the child took it.
+  const termios& initial_modes() const { return initial_; }
+
   // Waits until the child sleeps, which it only does waiting for a key: it tells of a key just
   // before it goes back to waiting, so a signal sent at once could still find it outside the wait.
   void wait_until_waiting() const {
@@ -215,6 +219,7 @@ class PtyChild {
 
  private:
   int master_ = -1;
+  termios initial_{};
   bool master_open_ = true;
   int messages_ = -1;
   pid_t pid_ = -1;
@@ -279,10 +284,11 @@ TEST(TerminalBackend, DecodesKeysAndRestoresTheTerminal) {
   const std::string burst[] = {"A", "b", kUnknown, "c", "d", kUnknown, key::ext(72)};
   for (const std::string& key : burst) EXPECT_EQ(child.message(), "K" + key);
 
+  // Ctrl+C ends the program at once, the terminal given back.
   child.wait_until_waiting();
-  child.type("\x03");  // Ctrl+C
-  EXPECT_EQ(child.message(), "I" + std::to_string(SIGINT));
-  EXPECT_EQ(child.message(), "R1");
+  child.type("\x03");
+  EXPECT_EQ(child.exit_status(), 128 + SIGINT);
+  EXPECT_TRUE(same_modes(child.modes(), child.initial_modes()));
 }
 
 // An Escape followed by a key within ESCDELAY milliseconds is Alt and that key; later, two keys.
