@@ -54,6 +54,8 @@ KeyDecoder::KeyDecoder(const Caps& caps, int escape_delay_ms) : delay_(escape_de
     }
   }
   for (const Alternate& a : kAlternateKeys) add(a.bytes, key::ext(a.scan));
+  std::sort(sequences_.begin(), sequences_.end());
+  for (const auto& [bytes, text] : sequences_) longest_ = std::max(longest_, bytes.size());
 }
 
 void KeyDecoder::push(std::string_view bytes, std::int64_t now) {
@@ -76,16 +78,21 @@ std::string KeyDecoder::next(std::int64_t now) {
 std::string KeyDecoder::decode(bool& need_more, bool final) {
   need_more = false;
   const std::string_view in(input_);
-  // The longest key sequence that the input starts with.
+  // The sequences are sorted: those that go on from the input follow where it would go, and the
+  // longest one the input starts with is found by trying each length.
+  auto at = [&](std::string_view bytes) {
+    return std::lower_bound(sequences_.begin(), sequences_.end(), bytes,
+                            [](const auto& e, std::string_view b) { return e.first < b; });
+  };
+  auto from = at(in);
+  if (from != sequences_.end() && from->first == in) ++from;
+  const bool prefix = from != sequences_.end() && from->first.size() > in.size() &&
+                      std::string_view(from->first).substr(0, in.size()) == in;
   std::size_t matched = 0;
   const std::string* text = nullptr;
-  bool prefix = false;
-  for (const auto& [bytes, t] : sequences_) {
-    if (in.substr(0, bytes.size()) == bytes) {
-      if (bytes.size() > matched) matched = bytes.size(), text = &t;
-    } else if (bytes.size() > in.size() && std::string_view(bytes).substr(0, in.size()) == in) {
-      prefix = true;
-    }
+  for (std::size_t n = std::min(longest_, in.size()); n > 0 && matched == 0; --n) {
+    auto e = at(in.substr(0, n));
+    if (e != sequences_.end() && e->first == in.substr(0, n)) matched = n, text = &e->second;
   }
   if (prefix && !final) {
     need_more = true;

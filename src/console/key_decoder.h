@@ -33,7 +33,8 @@ class KeyDecoder {
  private:
   std::string decode(bool& need_more, bool final);
 
-  std::vector<std::pair<std::string, std::string>> sequences_;  // bytes, key text
+  std::vector<std::pair<std::string, std::string>> sequences_;  // bytes, key text; sorted
+  std::size_t longest_ = 0;
   int delay_;
   std::string input_;
   std::int64_t last_ = 0;

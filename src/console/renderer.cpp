@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cwchar>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "console/palette.h"
@@ -13,6 +14,8 @@
 namespace vrd::console {
 
 namespace {
+
+const std::string kNone;
 
 constexpr char kTooSmallNotice[] = "Please enlarge the terminal to at least 80x25";
 
@@ -38,7 +41,7 @@ struct Costs {
   static constexpr int kScrollGain = 2;
   // Rows changed (or newly blank) in one frame from which clearing, erasing below and scrolling
   // the whole screen are tried against drawing the rows alone.
-  static constexpr int kWholeScreenRows = 8;
+  static constexpr int kWholeScreenRows = 16;
   static constexpr int kNewlyBlankRows = 3;
 };
 
@@ -160,63 +163,74 @@ const std::string& Renderer::cached(std::array<std::string, kCols + 1>& cache,
   return s;
 }
 
+const std::string& Renderer::region_to(int top, int bottom) {
+  for (auto& [t, b, text] : regions_) {
+    if (t == top && b == bottom) return text;
+  }
+  if (regions_.size() >= 8) regions_.clear();  // a few are in use at a time
+  regions_.push_back({top, bottom, expand(caps_.csr, top, bottom)});
+  return std::get<2>(regions_.back());
+}
+
 const std::string& Renderer::cup_to(int row, int col) {
-  std::string& s = cup_cache_[static_cast<std::size_t>(row * kCols + col)];
+  std::string& s = cup_cache_[row * kCols + col];
   if (s.empty()) s = expand(caps_.cup, row, col);
   return s;
 }
 
 // The cheapest way from row `from` to row `to` in the same column; "\0" when there is none but
-// cup. Moves stay inside the screen, so a line feed never scrolls.
+// cup. Moves stay inside the screen, so a line feed never scrolls. The sizes are compared first
+// and only the shortest is made.
 std::string Renderer::vertical(int from, int to) {
   if (from == to) return "";
-  std::string best;
-  bool found = false;
-  auto offer = [&](const std::string& s) {
-    if (!found || s.size() < best.size()) best = s, found = true;
-  };
   const int n = std::abs(to - from);
   const std::string& one = to > from ? caps_.cud1 : caps_.cuu1;
-  if (!one.empty() && n * one.size() <= Costs::kRepeatedMoves) {
+  const std::string* many = nullptr;
+  if (const std::string& m = to > from ? caps_.cud : caps_.cuu; !m.empty()) {
+    many = &cached(to > from ? cud_cache_ : cuu_cache_, m, n);
+  }
+  const std::string* line = caps_.vpa.empty() ? nullptr : &cached(vpa_cache_, caps_.vpa, to);
+  const std::string* best = many;
+  if (line && (!best || line->size() < best->size())) best = line;
+  const std::size_t repeated = n * one.size();
+  if (!one.empty() && repeated <= Costs::kRepeatedMoves && (!best || repeated < best->size())) {
     std::string s;
+    s.reserve(repeated);
     for (int i = 0; i < n; ++i) s += one;
-    offer(s);
+    return s;
   }
-  if (const std::string& many = to > from ? caps_.cud : caps_.cuu; !many.empty()) {
-    offer(cached(to > from ? cud_cache_ : cuu_cache_, many, n));
-  }
-  if (!caps_.vpa.empty()) offer(cached(vpa_cache_, caps_.vpa, to));
-  return found ? best : std::string(1, '\0');
+  return best ? *best : std::string(1, '\0');
 }
 
 // The same for columns in one row.
 std::string Renderer::horizontal(int from, int to) {
   if (from == to) return "";
-  std::string best;
-  bool found = false;
-  auto offer = [&](const std::string& s) {
-    if (!found || s.size() < best.size()) best = s, found = true;
-  };
   const int n = std::abs(to - from);
   const std::string& one = to > from ? caps_.cuf1 : caps_.cub1;
-  if (!one.empty() && n * one.size() <= Costs::kRepeatedMoves) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += one;
-    offer(s);
+  const std::string* many = nullptr;
+  if (const std::string& m = to > from ? caps_.cuf : caps_.cub; !m.empty()) {
+    many = &cached(to > from ? cuf_cache_ : cub_cache_, m, n);
   }
-  if (const std::string& many = to > from ? caps_.cuf : caps_.cub; !many.empty()) {
-    offer(cached(to > from ? cuf_cache_ : cub_cache_, many, n));
+  const std::string* column = caps_.hpa.empty() ? nullptr : &cached(hpa_cache_, caps_.hpa, to);
+  const std::string* best = many;
+  if (column && (!best || column->size() < best->size())) best = column;
+  std::string found = best ? *best : std::string(1, '\0');
+  const std::size_t repeated = n * one.size();
+  if (!one.empty() && repeated <= Costs::kRepeatedMoves && (!best || repeated < best->size())) {
+    found.clear();
+    for (int i = 0; i < n; ++i) found += one;
+    best = &one;  // found
   }
-  if (!caps_.hpa.empty()) offer(cached(hpa_cache_, caps_.hpa, to));
   if (!caps_.cr.empty() && to < from) {
-    if (to == 0) {
-      offer(caps_.cr);
-    } else {
-      std::string rest = horizontal(0, to);
-      if (rest.empty() || rest[0] != '\0') offer(caps_.cr + rest);
+    std::string back = caps_.cr;
+    if (to > 0) {
+      const std::string rest = horizontal(0, to);
+      if (!rest.empty() && rest[0] == '\0') return found;
+      back += rest;
     }
+    if (!best || back.size() < found.size()) return back;
   }
-  return found ? best : std::string(1, '\0');
+  return found;
 }
 
 void Renderer::move_to(int row, int col) {
@@ -284,12 +298,19 @@ void Renderer::set_blank_look(const Look& look) {
 // Writes one cell at the cursor. Past the terminal's last column the cursor's place is left
 // unknown (a pending wrap, or the next line).
 void Renderer::put(const Cell& c) {
-  if (c.ch == ' ') {
-    set_blank_look(look_of(c));
-  } else {
-    set_look(look_of(c));
+  const Look& look = look_of(c);
+  if (!look_known_ || !(look == cur_look_)) {
+    if (c.ch == ' ') {
+      set_blank_look(look);
+    } else {
+      set_look(look);
+    }
   }
-  out_->append(appearance_.glyph[c.ch].data(), appearance_.glyph_size[c.ch]);
+  if (appearance_.glyph_size[c.ch] == 1) {
+    out_->push_back(appearance_.glyph[c.ch][0]);
+  } else {
+    out_->append(appearance_.glyph[c.ch].data(), appearance_.glyph_size[c.ch]);
+  }
   if (++cur_col_ >= cols_) past_margin();
 }
 
@@ -435,7 +456,7 @@ void Renderer::scroll_region(int top, int bottom, int dir, int count) {
   const std::string& one = dir > 0 ? caps_.ind : caps_.ri;
   const std::string& many = dir > 0 ? caps_.indn : caps_.rin;
   const bool whole = top == 0 && bottom == lines_ - 1;
-  const std::string region = whole ? std::string() : expand(caps_.csr, top, bottom);
+  const std::string& region = whole ? kNone : region_to(top, bottom);
   const bool region_ok = (whole || !region.empty()) && !one.empty();
   const std::size_t region_cost =
       region_ok ? region.size() * 2 + Costs::kRegionMoves : static_cast<std::size_t>(-1);
@@ -455,7 +476,7 @@ void Renderer::scroll_region(int top, int bottom, int dir, int count) {
       for (int i = 0; i < count; ++i) out += one;
     }
     if (!whole) {
-      out += expand(caps_.csr, 0, lines_ - 1);
+      out += region_to(0, lines_ - 1);
       cur_row_ = cur_col_ = -1;
     }
   } else {
@@ -528,8 +549,6 @@ void Renderer::draw_whole(const std::array<Row, kRows>& want) {
       have_best = true;
     }
   };
-  attempt([] { return true; });
-
   std::array<bool, kRows> blank_row{};
   const Row* blank_kind = nullptr;
   int newly_blank = 0;
@@ -540,6 +559,7 @@ void Renderer::draw_whole(const std::array<Row, kRows>& want) {
       if (blank_kind == nullptr) blank_kind = &want[r];
     }
   }
+  attempt([] { return true; });
   if (newly_blank >= Costs::kNewlyBlankRows) {
     const Cell blank_cell = (*blank_kind)[0];
     if (!caps_.clear.empty()) {
@@ -648,7 +668,7 @@ void Renderer::render(const Screen& s, std::string& out) {
   scroll_by_hint(s);
 
   // Only the rows whose version differs from the one the terminal shows are looked at.
-  std::array<Row, kRows> want;
+  std::array<Row, kRows>& want = want_;
   std::array<bool, kRows> visit{};
   int visited = 0;
   for (int r = 0; r < kRows; ++r) {

@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
 
 #include "console/caps.h"
 #include "console/screen.h"
@@ -76,6 +79,7 @@ class Renderer {
   const std::string& cached(std::array<std::string, kCols + 1>& cache, const std::string& text,
                             int n);
   const std::string& cup_to(int row, int col);
+  const std::string& region_to(int top, int bottom);
   std::string vertical(int from, int to);
   std::string horizontal(int from, int to);
   void move_to(int row, int col);
@@ -111,10 +115,14 @@ class Renderer {
   int hint_top_ = 0, hint_bottom_ = 0, hint_dir_ = 0;
 
   // Strings expanded once, on first use.
-  std::array<std::string, kRows * kCols> cup_cache_;
+  std::unordered_map<int, std::string> cup_cache_;  // by row * kCols + col; few are used
   std::array<std::string, kCols + 1> hpa_cache_, vpa_cache_, cuf_cache_, cub_cache_, cud_cache_,
       cuu_cache_, ech_cache_;
   std::array<std::string, 16> fg_seq_, bg_seq_;
+  std::vector<std::tuple<int, int, std::string>> regions_;  // csr for (top, bottom)
+
+  // The cells wanted for the rows a render looks at (kept, not made again each frame).
+  std::array<Row, kRows> want_;
 };
 
 }  // namespace vrd::console

@@ -110,9 +110,8 @@ class Browser {
       std::move_backward(lines_.begin() + 1, lines_.end() - 1, lines_.end());
       line = 1;
     }
+    // The line coming in is the highlighted one: highlight() writes it.
     lines_[line] = format_line(static_cast<std::int16_t>(pos_.top + line - 1));
-    con_.place_cursor(kListTop + line - 1, 1);
-    con_.write(lines_[line]);
     // Where drawing the whole list would have left it.
     pos_.next = static_cast<std::int16_t>(pos_.top + kListLines);
   }
