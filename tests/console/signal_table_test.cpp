@@ -33,6 +33,7 @@ TEST(HandledSignals, TheManualListsEachAndNoOther) {
        it != std::sregex_iterator(); ++it) {
     named.insert(it->str());
   }
+  named.erase("SIGNALS");  // the section's title
   for (const std::string& s : table) EXPECT_TRUE(named.count(s)) << s << " is not in vrdview(1)";
   for (const std::string& s : named) EXPECT_TRUE(table.count(s)) << s << " is handled by no row";
   EXPECT_NE(section.find("real-time signals"), std::string::npos);
