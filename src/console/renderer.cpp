@@ -401,7 +401,8 @@ void Renderer::draw_row(int row, const Row& want) {
     }
     if (!caps_.rep.empty() && count >= Costs::kRepeatRun && appearance_.glyph_size[c.ch] == 1 &&
         !(corner_scrolls && run == kCols)) {
-      const std::string repeat = expand(caps_.rep, appearance_.glyph[c.ch][0], count);
+      std::string& repeat = rep_cache_[c.ch * (kCols + 1) + count];
+      if (repeat.empty()) repeat = expand(caps_.rep, appearance_.glyph[c.ch][0], count);
       if (repeat.size() < static_cast<std::size_t>(count)) {
         if (c.ch == ' ') {
           set_blank_look(look);
@@ -592,11 +593,17 @@ void Renderer::draw_whole(const std::array<Row, kRows>& want) {
   // (the 25 rows) by each.
   if (!caps_.ind.empty() && !caps_.ri.empty() && (lines_ == kRows || !caps_.csr.empty())) {
     std::array<std::uint64_t, kRows> want_hash{}, front_hash{};
-    auto hash = [](const Row& r) {
+    // Of what a row shows: a blank by the background it shows, as same() compares.
+    auto hash = [&](const Row& r) {
       std::uint64_t h = 1469598103934665603ull;
       for (const Cell& c : r) {
-        h = (h ^ c.ch) * 1099511628211ull;
-        h = (h ^ c.colours.fg ^ (c.colours.bg << 4)) * 1099511628211ull;
+        const Look& l = look_of(c);
+        const unsigned shown =
+            c.ch == ' '
+                ? (static_cast<unsigned>(l.bg + 1) | (l.reverse ? 0x100u + ((l.fg + 1u) << 9) : 0u))
+                : c.ch | (static_cast<unsigned>(c.colours.fg) << 8) |
+                      (static_cast<unsigned>(c.colours.bg) << 12) | 0x10000u;
+        h = (h ^ shown) * 1099511628211ull;
       }
       return h;
     };

@@ -116,6 +116,7 @@ class Renderer {
 
   // Strings expanded once, on first use.
   std::unordered_map<int, std::string> cup_cache_;  // by row * kCols + col; few are used
+  std::unordered_map<int, std::string> rep_cache_;  // by byte * (kCols + 1) + count
   std::array<std::string, kCols + 1> hpa_cache_, vpa_cache_, cuf_cache_, cub_cache_, cud_cache_,
       cuu_cache_, ech_cache_;
   std::array<std::string, 16> fg_seq_, bg_seq_;
