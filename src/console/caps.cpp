@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <initializer_list>
 #include <string_view>
 
 #include "console/keymap.h"
+#include "text/quote.h"
 
 // The terminfo library (libtinfo). Declared here rather than through <term.h>, whose macros
 // (lines, columns, bell, ...) would rename ordinary words.
@@ -46,36 +46,16 @@ std::string unpadded(const char* text) {
   return out;
 }
 
-// TERM as given, for a message: control bytes as U+XXXX and bytes above 127 as \xHH, so that the
-// message cannot act on the terminal it is printed to.
-std::string shown_term(std::string_view term) {
-  std::string out;
-  for (char ch : term) {
-    const auto c = static_cast<unsigned char>(ch);
-    char hex[8];
-    if (c < 0x20 || c == 0x7F) {
-      std::snprintf(hex, sizeof hex, "U+%04X", c);
-    } else if (c >= 0x80) {
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-    } else {
-      out += ch;
-      continue;
-    }
-    out += hex;
-  }
-  return out;
-}
-
 }  // namespace
 
 bool load_caps(const char* term, Caps& caps, std::string& error) {
   int status = 0;
   if (setupterm(term, STDOUT_FILENO, &status) != 0 || status != 1) {
-    error = "unknown terminal type \"" + shown_term(term ? term : "") + "\"";
+    error = "unknown terminal type " + text::quoted(term != nullptr ? term : "");
     return false;
   }
   if (cap("cup") == nullptr || tigetflag("hc") > 0 || tigetflag("gn") > 0) {
-    error = "the terminal type \"" + shown_term(term) + "\" cannot show full-screen text";
+    error = "the terminal type " + text::quoted(term) + " cannot show full-screen text";
     return false;
   }
   caps = Caps{};

@@ -23,8 +23,6 @@
 namespace vrd::test {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Starts the program the way a shell might: optionally with the terminal non-blocking
 // (O_NONBLOCK, which the shell shares), optionally in a session of its own so that the terminal
 // is not its controlling one (closing it then shows only as EIO). Writes the program's process id
@@ -123,9 +121,10 @@ class Viewer {
     output_ += b.bytes;
   }
   // The wrapper's report: the program's exit status (minus the signal that ended it) and whether
-  // O_NONBLOCK was still set.
-  bool result(int& status, bool& nonblock, int limit_ms = 3000) {
-    for (int i = 0; i < limit_ms / 10; ++i) {
+  // O_NONBLOCK was still set. Waits up to 20 s: a program that blocks on its stalled terminal
+  // never ends, and a loaded machine may be slow (how fast it ends is a benchmark's figure).
+  bool result(int& status, bool& nonblock) {
+    for (int i = 0; i < 2000; ++i) {
       std::istringstream in(read_file(result_file_));
       int flag = 0;
       if (in >> status >> flag) {
@@ -163,7 +162,7 @@ struct SignalCase {
 
 class ExitSignal : public ::testing::TestWithParam<SignalCase> {};
 
-TEST_P(ExitSignal, EndsAtOnceAndGivesTheTerminalBack) {
+TEST_P(ExitSignal, EndsAndGivesTheTerminalBack) {
   const SignalCase c = GetParam();
   TestDb db;
   build_forty(db);
@@ -195,8 +194,8 @@ TEST_P(ExitSignal, EndsAtOnceAndGivesTheTerminalBack) {
   bool nonblock = false;
   // The wrapper reports once the program has ended; it writes nothing to the terminal, which
   // stays stalled meanwhile.
-  // The limit leaves room for a loaded machine; the time it took is reported, not judged.
-  ASSERT_TRUE(v.result(status, nonblock, 20000)) << "the program did not end";
+  ASSERT_TRUE(v.result(status, nonblock)) << "the program did not end";
+  // The time it took is reported, not judged.
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
   RecordProperty("ended_ms", static_cast<int>(ms));
