@@ -23,6 +23,8 @@
 namespace vrd::test {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Starts the program the way a shell might: optionally with the terminal non-blocking
 // (O_NONBLOCK, which the shell shares), optionally in a session of its own so that the terminal
 // is not its controlling one (closing it then shows only as EIO). Writes the program's process id
