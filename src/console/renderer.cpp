@@ -140,19 +140,23 @@ bool Renderer::all_blank(const Row& r) const {
 // normal text, so that el can erase them.
 void Renderer::wanted_row(const Screen& s, int row, Row& out) const {
   const auto& cells = s.row_cells(row);
-  int last_text = kCols;
-  while (last_text > 0 && appearance_.blank[cells[static_cast<std::size_t>(last_text - 1)].ch]) {
-    --last_text;
-  }
-  for (int col = 0; col < kCols; ++col) {
-    Cell c = cells[static_cast<std::size_t>(col)];
-    if (appearance_.blank[c.ch]) {
-      c.ch = ' ';
-      if (appearance_.terminal_colours && col >= last_text && c.colours.bg == kNormal.bg) {
-        c.colours = kNormal;
-      }
+  const auto& blank = appearance_.blank;
+  if (!appearance_.terminal_colours) {
+    for (std::size_t col = 0; col < kCols; ++col) {
+      out[col] = cells[col];
+      if (blank[out[col].ch]) out[col].ch = ' ';
     }
-    out[static_cast<std::size_t>(col)] = c;
+    return;
+  }
+  std::size_t last_text = kCols;
+  while (last_text > 0 && blank[cells[last_text - 1].ch]) --last_text;
+  for (std::size_t col = 0; col < kCols; ++col) {
+    Cell c = cells[col];
+    if (blank[c.ch]) {
+      c.ch = ' ';
+      if (col >= last_text && c.colours.bg == kNormal.bg) c.colours = kNormal;
+    }
+    out[col] = c;
   }
 }
 

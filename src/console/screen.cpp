@@ -1,5 +1,7 @@
 #include "console/screen.h"
 
+#include <algorithm>
+
 namespace vrd::console {
 
 Screen::Screen() {
@@ -79,7 +81,28 @@ void Screen::put(std::uint8_t c) {
 }
 
 void Screen::write(std::string_view text, bool with_line_end) {
-  for (char c : text) put(static_cast<std::uint8_t>(c));
+  // As put() byte by byte, a row's run of characters at a time.
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<std::uint8_t>(text[i]);
+    if (c == 13 || c == 10) {
+      line_end();
+      ++i;
+      continue;
+    }
+    if (col_ > kCols) line_end();
+    auto& row = cells_[row_ - 1];
+    const std::size_t room = static_cast<std::size_t>(kCols + 1 - col_);
+    const std::size_t end = i + std::min(room, text.size() - i);
+    std::size_t j = i;
+    for (; j < end; ++j) {
+      const auto b = static_cast<std::uint8_t>(text[j]);
+      if (b == 13 || b == 10) break;
+      row[static_cast<std::size_t>(col_ - 1)] = Cell{b, colours_};
+      ++col_;
+    }
+    touch(row_);
+    i = j;
+  }
   if (with_line_end) line_end();
 }
 
