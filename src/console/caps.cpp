@@ -16,6 +16,9 @@ char* tigetstr(const char* name);
 int tigetnum(const char* name);
 int tigetflag(const char* name);
 char* tiparm(const char* format, ...);
+struct term;
+struct term* set_curterm(struct term* terminal);
+int del_curterm(struct term* terminal);
 }
 
 namespace vrd::console {
@@ -101,6 +104,9 @@ bool load_caps(const char* term, Caps& caps, std::string& error) {
       caps.keys.emplace_back(k.name, s);
     }
   }
+  // Everything needed is copied out; the library's copy of the entry goes (expanding strings
+  // needs none).
+  del_curterm(set_curterm(nullptr));
   return true;
 }
 
