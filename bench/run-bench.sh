@@ -57,45 +57,73 @@ cpu=$(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
   cat <<'LIMITS'
 ## Where a target is not met
 
-vrdview's terminal layer is its own over terminfo (src/console/terminal.cpp); the targets are
-1.10x the floor in bytes, 1.0x less's CPU per one-line scroll and 0.5x per page, 3 system calls a
-key, less's latency and start-up, and 3.9 MiB of memory. Measured on 2026-12-21 (callgrind over
-300 one-line scrolls, the harness's trace). Met on both terminals: 3.0 system calls a key (less
-3.0 a scroll, 4.3 a page), peak memory 3.4 MiB (3480 KiB), and bytes within 1.10x of the floor for the
-first screen, a highlight move, a one-line scroll each way, PgDn and the source view. Not met:
+The targets, each against `less -z13` on the same lines in the same run, the harness and both
+programs pinned to one processor. "Before" is the run of 2026-12-21, before the terminal layer
+was split in four (less without -z13, so its page was 24 lines; not pinned), with the pinned
+figures the issue measured in brackets. Instructions are callgrind's count of user-space
+instructions per key (a session of 200 keys less one of none, xterm-256color), which repeats to
+the instruction where the CPU times from wait4 vary by about 20% between runs on this shared
+machine. Two terminals: xterm-256color, tmux-256color.
 
-- **Title to menu (1.23x on xterm-256color, 1.24x on tmux-256color).** One key shows two
-  screens: the "INITIALIZING DATABASE" notice is presented before the tables load, then the menu.
-  The floor counts only title to menu. On xterm-256color the notice costs 150 bytes (clear and
-  three lines) and the menu after it 1155 (1.09x the title-to-menu floor); on tmux-256color, which
-  has no bce, blanking the title for the notice costs about 640 bytes of spaces. The notice is
-  part of the screens and stays.
-- **Escape to the menu on xterm-256color (1.34x; 1.06x on tmux-256color).** The floor finds that
-  scrolling the whole screen up by 19 lines lines up the browser's bottom rows with the menu's top;
-  the backend scrolls only when the list says it scrolled by one line, and otherwise clears or
-  rewrites rows. Searching every shift on every present would cost CPU on every key for this one
-  step.
-- **CPU per one-line scroll (108 µs on xterm-256color, 112 µs on tmux-256color; less 71 and
-  65 µs: 1.5x and 1.7x).** The browser redraws its whole 14-line list into the screen model on
-  every scroll (record formatting about 20% and Screen::write about 21% of vrdview's user-space
-  instructions over a session of scrolls), and the backend then compares the rows with what the
-  terminal shows (about 36%, present with its row diff, the rows the scroll moved taken over
-  without being formatted again) before sending two rows and a scroll; less formats and sends one
-  line. Reading the key is 4%. Both programs make 3 system calls a scroll, so the kernel's part
-  (the pty write, poll and read) is alike and the gap is user space: drawing only the new line
-  would need the browser to stop redrawing its list, which is the screens' behaviour, not the
-  terminal's. The CPU figures vary by about 1.5x between runs on this shared machine.
-- **CPU per page (147 and 140 µs; less 204 and 201 µs: 0.72x and 0.70x, the target 0.5x).** The
-  same cost: 14 lines formatted and compared whole, 13 of them sent.
-- **Key to screen for a one-line scroll on xterm-256color (0.20 ms; less 0.18 ms).** The time is
-  mostly the CPU above; on tmux-256color it is below less's (0.14 against 0.17 ms), and a page is
-  quicker than less's on both (0.25 and 0.19 ms against 0.27 and 0.36 ms).
-- **Start-up on tmux-256color (10.2 ms median; less 6.6 ms; on xterm-256color 7.6 against
-  10.2 ms).** Wall times on this machine spread from 2 to 24 ms, so the medians do not separate
-  the two programs; the CPU of a start-up and exit is 2.8 and 3.2 ms against less's 2.7 and
-  2.5 ms, the difference mostly loading the database's tables (0.28 ms in the benchmark suite
-  below) and reading the terminfo entry.
+| measure | target | before | now | met |
+|---|---|---|---|---|
+| CPU per one-line scroll | ≤ 0.85x less | 108, 112 µs; less 71, 65: 1.52x, 1.72x (1.33-1.35x) | 48, 49 µs; less 42, 46: 1.14x, 1.07x | no |
+| instructions per one-line scroll | | 155k; less 45k: 3.4x | 36.5k; less 44.2k: 0.83x | |
+| CPU per page | ≤ 0.6x less | 147, 140 µs; less (24 lines) 204, 201 (0.77x) | 83, 86 µs; less 101, 83: 0.82x, 1.04x | no |
+| instructions per page | | | 250k; less 524k: 0.48x | |
+| system calls per scroll and per page | ≤ 2 | 3.0, 3.0 | 2.0, 2.0 | yes |
+| key to last byte, one-line scroll | ≤ less | 0.20, 0.14 ms; less 0.18, 0.17 (1.18-1.25x) | 0.13, 0.13 ms; less 0.08, 0.09 | no |
+| key to last byte, page | ≤ less | 0.25, 0.19 ms; less 0.27, 0.36 | 0.11, 0.12 ms; less 0.11, 0.12 | yes |
+| bytes ÷ floor, every browser key | ≤ 1.05 | scroll down 1.08, 1.03; up 1.06, 1.01; the rest ≤ 1.02 | the same | no: scrolls on xterm-256color |
+| bytes ÷ floor, title to menu | ≤ 1.10 | 1.23, 1.24 | 1.23, 1.24 | no |
+| bytes ÷ floor, Escape to menu | ≤ 1.10 | 1.34, 1.06 | 1.34, 1.06 | no on xterm-256color |
+| start-up to the first screen | ≤ less | 7.57, 10.21 ms; less 10.15, 6.59 (not pinned) | 1.78, 1.80 ms; less 1.71, 1.75 | no (4% and 3%) |
+| CPU of a start-up and exit | ≤ less | 2.84, 3.16 ms; less 2.70, 2.52 | 1.75, 1.80 ms; less 1.69, 1.74 | no (4% and 3%) |
+| peak memory | ≤ 1.2x less | 3480, 3452 KiB; less 2296, 2408: 1.52x, 1.43x | 3156, 3244 KiB; less 2416, 2412: 1.31x, 1.34x | no |
 
+What changed: the browser keeps its 14 formatted lines and on a one-line scroll formats only the
+record coming in; the screen model moves its rows (each row carries a version that moves with
+it) and the renderer looks only at rows whose version it has not sent, with no frame-sized buffer
+made or copied per frame; a key wait is one read(2) (poll only while a key may still go on); key
+sequences are found by binary search; strings with parameters are expanded once; vrdview no
+longer loads libm (its one use, `fmod` in the help panel's rounding, is gone). The first screen
+on xterm-256color is 1958 bytes (2118 before).
+
+What stands in the way:
+
+- **CPU per one-line scroll.** In user space vrdview now does less than less (36.5k instructions
+  against 44.2k): 74% is the renderer, almost all of it the two rows a scroll changes besides
+  the ones moved (the old highlighted line rewritten in normal colours, the new one in bright,
+  80 cells each: about 140 instructions a cell to compare, choose and send), 18% the browser
+  (formatting the record coming in, moving the model's rows), the rest reading the key. The
+  time the kernel spends for the key and the write is the larger part of the CPU figure, and
+  vrdview's screen sends more for a scroll than less's (156 and 170 bytes against 71: the
+  highlight moves with the list; the floor itself is 144 and 166). Meeting 0.85x would need the
+  kernel's share to shrink with the bytes, which the screen fixes.
+- **CPU per page.** The same: 0.48x less's instructions, but the pty write of 911 and 938 bytes
+  (less 836) and the key's read cost alike in the kernel, so that the CPU times come out near
+  less's.
+- **Key to last byte of a one-line scroll (0.13 ms against 0.08-0.09).** Not explained by the CPU
+  above (which differs by a few microseconds); a page, which sends six times the bytes, is as
+  quick as less's. Not found within this work.
+- **Bytes of a one-line scroll on xterm-256color (1.08x down, 1.06x up).** The floor deletes and
+  inserts lines over rows 5-25, moving the blank rows under the list with it; the renderer moves
+  the list's rows only (the scroll the screen reports) and then rewrites the two highlight rows.
+- **Title to menu (1.23x, 1.24x).** One key shows two screens: the "INITIALIZING DATABASE" notice
+  is presented before the tables load, then the menu; the floor counts only title to menu. The
+  notice is part of the screens and stays.
+- **Escape to the menu on xterm-256color (1.34x).** The floor scrolls the whole screen up by 19
+  lines, lining up a rule of box-drawing glyphs; the renderer tries whole-screen scrolls (by the
+  two shifts that line up the most rows, compared by what they show) only where two rows line up.
+- **Start-up and its CPU (3-4% over less).** The database's tables are loaded before the title
+  is shown to a key (0.3 ms in the benchmark suite below), and the terminfo entry is read.
+- **Peak memory (1.31x, 1.34x).** Measured by what each part has resident (smaps, demo database,
+  after 50 pages): libm 336 KiB (no longer loaded); the renderer's cache of every cursor address
+  64 KiB (now only the ones used); the record file, held whole in anonymous memory so that a
+  browser key makes no read, 248 KiB; vrdview's own code and the static C++ runtime 644 KiB
+  resident against less's 176 KiB; the C++ runtime's emergency exception pool 71 KiB. Mapping the
+  record file instead of reading it would bring about 1.2x; it is the database layer's, left
+  as it is here.
 LIMITS
   echo "## vrdtool find against grep"
   echo
