@@ -116,7 +116,7 @@ What stands in the way:
   lines, lining up a rule of box-drawing glyphs; the renderer tries whole-screen scrolls (by the
   two shifts that line up the most rows, compared by what they show) only where two rows line up.
 - **Start-up and its CPU (3-4% over less).** The database's tables are loaded before the title
-  is shown to a key (0.3 ms in the benchmark suite below), and the terminfo entry is read.
+  is shown to a key (0.2 ms in the benchmark suite below), and the terminfo entry is read.
 - **Peak memory (1.31x, 1.34x).** Measured by what each part has resident (smaps, demo database,
   after 50 pages): libm 336 KiB (no longer loaded); the renderer's cache of every cursor address
   64 KiB (now only the ones used); the record file, held whole in anonymous memory so that a
