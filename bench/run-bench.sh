@@ -115,8 +115,9 @@ What stands in the way:
 - **Escape to the menu on xterm-256color (1.34x).** The floor scrolls the whole screen up by 19
   lines, lining up a rule of box-drawing glyphs; the renderer tries whole-screen scrolls (by the
   two shifts that line up the most rows, compared by what they show) only where two rows line up.
-- **Start-up and its CPU (3-4% over less).** The database's tables are loaded before the title
-  is shown to a key (0.2 ms in the benchmark suite below), and the terminfo entry is read.
+- **Start-up and its CPU (3-4% over less, 0.06 ms of 1.7).** Both read the terminfo entry and
+  draw a first screen; vrdview's is larger (1958 and 2700 bytes against 1491 and 1482) and it
+  opens and checks the database's files before drawing it. Not profiled further.
 - **Peak memory (1.31x, 1.34x).** Measured by what each part has resident (smaps, demo database,
   after 50 pages): libm 336 KiB (no longer loaded); the renderer's cache of every cursor address
   64 KiB (now only the ones used); the record file, held whole in anonymous memory so that a
