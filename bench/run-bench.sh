@@ -117,7 +117,7 @@ What stands in the way:
   two shifts that line up the most rows, compared by what they show) only where two rows line up.
 - **Start-up and its CPU (3-4% over less, 0.06 ms of 1.7).** Both read the terminfo entry and
   draw a first screen; vrdview's is larger (1958 and 2700 bytes against 1491 and 1482) and it
-  opens and checks the database's files before drawing it. Not profiled further.
+  reads the time zone for the title's clock. Not profiled further.
 - **Peak memory (1.31x, 1.34x).** Measured by what each part has resident (smaps, demo database,
   after 50 pages): libm 336 KiB (no longer loaded); the renderer's cache of every cursor address
   64 KiB (now only the ones used); the record file, held whole in anonymous memory so that a
