@@ -185,9 +185,12 @@ TEST_P(ExitSignal, EndsAndGivesTheTerminalBack) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   if (c.resized) {
-    // Each size change asks for the screen drawn again, which the stalled terminal cannot take.
-    for (int i = 0; i < 20; ++i) v.session().resize(i % 2 ? 30 : 25, i % 2 ? 100 : 80);
-    v.session().resize(25, 80);
+    // The terminal reads nothing from here on; each size change asks for the screen drawn again
+    // whole while the program waits for a key, until the terminal takes no more.
+    for (int i = 0; i < 40; ++i) {
+      v.session().resize(i % 2 ? 30 : 25, i % 2 ? 100 : 80);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   const auto sent = Clock::now();
@@ -229,15 +232,15 @@ const SignalCase kSignalCases[] = {
     {SIGTERM, true, true},
     {SIGHUP, true, true},
     {SIGQUIT, true, true},
-    // Size changes while stalled, then each signal that ends the program.
-    {SIGINT, true, false, true},
-    {SIGTERM, true, false, true},
-    {SIGHUP, true, false, true},
-    {SIGQUIT, true, false, true},
-    {SIGINT, true, true, true},
-    {SIGTERM, true, true, true},
-    {SIGHUP, true, true, true},
-    {SIGQUIT, true, true, true},
+    // Size changes while the terminal reads nothing, then each signal that ends the program.
+    {SIGINT, false, false, true},
+    {SIGTERM, false, false, true},
+    {SIGHUP, false, false, true},
+    {SIGQUIT, false, false, true},
+    {SIGINT, false, true, true},
+    {SIGTERM, false, true, true},
+    {SIGHUP, false, true, true},
+    {SIGQUIT, false, true, true},
     // Other signals whose default ends a process.
     {SIGUSR1, false, false},
     {SIGUSR2, false, false},
