@@ -435,6 +435,20 @@ void Renderer::draw_row(int row, const Row& want) {
 
 // Moves what the terminal is known to show in rows top..bottom by one line (dir 1: up); the row
 // vacated is unknown and written again.
+// A blank as the terminal erases now (the lines a scroll brings in): in the current background
+// where it erases so (bce), else in the default one; unknown where no colour pair shows that.
+Cell Renderer::erased_blank() const {
+  if (!look_known_ || cur_look_.reverse) return kUnknownCell;
+  const short bg = caps_.bce ? cur_look_.bg : static_cast<short>(-1);
+  for (std::size_t i = 0; i < appearance_.looks.size(); ++i) {
+    const Look& l = appearance_.looks[i];
+    if (!l.reverse && l.bg == bg) {
+      return Cell{' ', {static_cast<std::uint8_t>(i % 16), static_cast<std::uint8_t>(i / 16)}};
+    }
+  }
+  return kUnknownCell;
+}
+
 void Renderer::shift_front(int top, int bottom, int dir) {
   if (dir > 0) {
     for (int r = top; r < bottom; ++r) {
@@ -491,7 +505,11 @@ void Renderer::scroll_region(int top, int bottom, int dir, int count) {
     out += caps_.il1;
   }
   const int last = std::min(bottom, kRows - 1);
-  for (int i = 0; i < count; ++i) shift_front(top, last, dir);
+  const Cell erased = erased_blank();
+  for (int i = 0; i < count; ++i) {
+    shift_front(top, last, dir);
+    front_[static_cast<std::size_t>(dir > 0 ? last : top)].fill(erased);
+  }
 }
 
 // Uses the screen's scroll report: when moving the rows by one line lines up more of them with
@@ -523,7 +541,37 @@ void Renderer::scroll_by_hint(const Screen& s) {
     }
     if (after < before + Costs::kScrollGain) return;
   }
+  if (dir > 0 && delete_line_over_blank_rows(s, top, bottom)) return;
   scroll_region(top, bottom, dir, 1);
+}
+
+// Scrolling up with the rows under the region blank alike, on the screen and on the terminal, in
+// a blank that erasing makes: deleting the region's top line moves them up too, and the line the
+// terminal brings in at the bottom is that blank already, so that one string does the scroll.
+bool Renderer::delete_line_over_blank_rows(const Screen& s, int top, int bottom) {
+  if (caps_.dl1.empty() || lines_ != kRows || bottom >= kRows - 1) return false;
+  const Row blank = front_[kRows - 1];  // a copy: the shift below overwrites the row
+  if (!all_blank(blank)) return false;
+  Row want;
+  for (int r = bottom + 1; r < kRows; ++r) {
+    const Row& have = front_[static_cast<std::size_t>(r)];
+    if (shown_[static_cast<std::size_t>(r)] != s.row_version(r + 1)) return false;
+    if (std::memcmp(have.data(), blank.data(), sizeof(Row)) != 0) return false;
+    wanted_row(s, r + 1, want);
+    if (std::memcmp(want.data(), blank.data(), sizeof(Row)) != 0) return false;
+  }
+  // all_blank holds: erasing makes this blank (bce, or the default background). The move first:
+  // it may reset the rendition.
+  move_to(top, 0);
+  set_blank_look(look_of(blank[0]));
+  *out_ += caps_.dl1;
+  shift_front(top, kRows - 1, 1);
+  // The rows under the region hold what they held.
+  for (int r = bottom; r < kRows; ++r) front_[static_cast<std::size_t>(r)] = blank;
+  for (int r = bottom + 1; r < kRows; ++r)
+    shown_[static_cast<std::size_t>(r)] = s.row_version(r + 1);
+  shown_[static_cast<std::size_t>(bottom)] = 0;
+  return true;
 }
 
 // A frame that changes much of the screen: the rows alone, or first clearing the screen, erasing

@@ -89,7 +89,9 @@ class Renderer {
   void past_margin();
   void draw_row(int row, const Row& want);
   void scroll_by_hint(const Screen& s);
+  bool delete_line_over_blank_rows(const Screen& s, int top, int bottom);
   void shift_front(int top, int bottom, int dir);
+  Cell erased_blank() const;
   void scroll_region(int top, int bottom, int dir, int count);
   void draw_whole(const std::array<Row, kRows>& want);
   void draw_notice();
