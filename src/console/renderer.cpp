@@ -37,8 +37,11 @@ struct Costs {
   // and inserting a line costs its two strings and two cursor moves.
   static constexpr std::size_t kRegionMoves = 8;
   static constexpr std::size_t kLineMoves = 12;
-  // A scroll pays when it lines up this many more rows than it leaves.
+  // The list's scroll pays when it lines up this many more rows than it leaves. A scroll of the
+  // whole screen is tried for a single row lined up (a rule of box-drawing glyphs is 240 bytes):
+  // that attempt is measured, not estimated.
   static constexpr int kScrollGain = 2;
+  static constexpr int kWholeScrollRows = 1;
   // Rows changed (or newly blank) in one frame from which clearing, erasing below and scrolling
   // the whole screen are tried against drawing the rows alone.
   static constexpr int kWholeScreenRows = 16;
@@ -685,7 +688,7 @@ void Renderer::draw_whole(const std::array<Row, kRows>& want) {
     }
     for (int i = 0; i < 2; ++i) {
       const int d = best_shift[i];
-      if (best_count[i] < Costs::kScrollGain) continue;
+      if (best_count[i] < Costs::kWholeScrollRows) continue;
       attempt([&] {
         scroll_region(0, kRows - 1, d > 0 ? 1 : -1, std::abs(d));
         return true;
