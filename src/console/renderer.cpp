@@ -16,6 +16,7 @@ namespace vrd::console {
 namespace {
 
 const std::string kNone;
+constexpr std::size_t kNoMove = static_cast<std::size_t>(-1);
 
 constexpr char kTooSmallNotice[] = "Please enlarge the terminal to at least 80x25";
 
@@ -101,6 +102,10 @@ Renderer::Renderer(const Caps& caps, const Appearance& appearance)
       bg_seq_[static_cast<std::size_t>(n)] = expand(caps_.setab, n);
     }
   }
+  shortest_right_move_ =
+      std::min({caps_.cuf1.empty() ? kNoMove : caps_.cuf1.size(),
+                caps_.cuf.empty() ? kNoMove : expand(caps_.cuf, 1).size(),
+                caps_.hpa.empty() ? kNoMove : expand(caps_.hpa, 1).size(), cup_to(0, 1).size()});
   reset(kRows, kCols);
 }
 
@@ -382,11 +387,14 @@ void Renderer::draw_row(int row, const Row& want) {
         const bool as_is = want[i].ch == ' ' ? same_blank(l, cur_look_) : l == cur_look_;
         rewrite += appearance_.glyph_size[want[i].ch] + (as_is ? 0 : Costs::kLookChange);
       }
-      const std::string h = horizontal(col, next);
-      if (!h.empty() && h[0] != '\0' && h.size() < rewrite) {
-        move_to(row, next);
-        col = next;
-        continue;
+      // No move to the right is shorter than the shortest one-column move.
+      if (rewrite > shortest_right_move_) {
+        const std::string h = horizontal(col, next);
+        if (!h.empty() && h[0] != '\0' && h.size() < rewrite) {
+          move_to(row, next);
+          col = next;
+          continue;
+        }
       }
     }
     const Cell& c = want[col];
@@ -555,13 +563,11 @@ bool Renderer::delete_line_over_blank_rows(const Screen& s, int top, int bottom)
   if (caps_.dl1.empty() || lines_ != kRows || bottom >= kRows - 1) return false;
   const Row blank = front_[kRows - 1];  // a copy: the shift below overwrites the row
   if (!all_blank(blank)) return false;
-  Row want;
+  // A row whose version the terminal shows holds the screen's row as it is.
   for (int r = bottom + 1; r < kRows; ++r) {
     const Row& have = front_[static_cast<std::size_t>(r)];
     if (shown_[static_cast<std::size_t>(r)] != s.row_version(r + 1)) return false;
     if (std::memcmp(have.data(), blank.data(), sizeof(Row)) != 0) return false;
-    wanted_row(s, r + 1, want);
-    if (std::memcmp(want.data(), blank.data(), sizeof(Row)) != 0) return false;
   }
   // all_blank holds: erasing makes this blank (bce, or the default background). The move first:
   // it may reset the rendition.

@@ -112,6 +112,7 @@ class Renderer {
   bool look_known_ = false;
   int cursor_shown_ = -1;  // -1 unknown
   std::string* out_ = nullptr;
+  std::size_t shortest_right_move_ = 0;  // the fewest bytes any move to the right takes
 
   // The scroll the screen reported since the last render, 0-based rows; dir 0: none.
   int hint_top_ = 0, hint_bottom_ = 0, hint_dir_ = 0;
