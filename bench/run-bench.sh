@@ -59,72 +59,68 @@ cpu=$(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
 
 The targets, each against `less -z13` on the same lines in the same run, the harness and both
 programs pinned to one processor. "Before" is the run of 2026-12-21, before the terminal layer
-was split in four (less without -z13, so its page was 24 lines; not pinned), with the pinned
-figures the issue measured in brackets. Instructions are callgrind's count of user-space
-instructions per key (a session of 200 keys less one of none, xterm-256color), which repeats to
-the instruction where the CPU times from wait4 vary by about 20% between runs on this shared
-machine. Two terminals: xterm-256color, tmux-256color.
+was split in four (less without -z13, so that its page was 24 lines; not pinned), with the
+pinned figures the issue measured in brackets. Instructions are callgrind's count of user-space
+instructions per key (a session of 200 keys less one without them, xterm-256color, demo
+database), which repeats to within 3% where the CPU times from wait4 vary by 20-40% between runs
+on this shared machine (less's own scroll measured 29 to 47 µs in runs of this same code). Two
+terminals each: xterm-256color, tmux-256color.
 
 | measure | target | before | now | met |
 |---|---|---|---|---|
-| CPU per one-line scroll | ≤ 0.85x less | 108, 112 µs; less 71, 65: 1.52x, 1.72x (1.33-1.35x) | 48, 49 µs; less 42, 46: 1.14x, 1.07x | no |
-| instructions per one-line scroll | | 155k; less 45k: 3.4x | 36.5k; less 44.2k: 0.83x | |
-| CPU per page | ≤ 0.6x less | 147, 140 µs; less (24 lines) 204, 201 (0.77x) | 83, 86 µs; less 101, 83: 0.82x, 1.04x | no |
-| instructions per page | | | 250k; less 524k: 0.48x | |
+| CPU per one-line scroll | ≤ 0.85x less | 108, 112 µs; less 71, 65: 1.52x, 1.72x (1.33-1.35x) | 45, 46 µs; less 29, 38: 1.55x, 1.21x | no |
+| instructions per one-line scroll | | 155k; less 45k: 3.4x | 38k; less 44k: 0.86x | |
+| CPU per page | ≤ 0.6x less | 147, 140 µs; less (24 lines) 204, 201 (0.77x) | 82, 76 µs; less 76, 73: 1.08x, 1.04x | no |
+| instructions per page | | | 223k; less 524k: 0.43x | |
 | system calls per scroll and per page | ≤ 2 | 3.0, 3.0 | 2.0, 2.0 | yes |
-| key to last byte, one-line scroll | ≤ less | 0.20, 0.14 ms; less 0.18, 0.17 (1.18-1.25x) | 0.13, 0.13 ms; less 0.08, 0.09 | no |
-| key to last byte, page | ≤ less | 0.25, 0.19 ms; less 0.27, 0.36 | 0.11, 0.12 ms; less 0.11, 0.12 | yes |
-| bytes ÷ floor, every browser key | ≤ 1.05 | scroll down 1.08, 1.03; up 1.06, 1.01; the rest ≤ 1.02 | the same | no: scrolls on xterm-256color |
+| key to last byte, one-line scroll | ≤ less | 0.20, 0.14 ms; less 0.18, 0.17 (1.18-1.25x) | 0.07, 0.07 ms; less 0.07, 0.07 | yes |
+| key to last byte, page | ≤ less | 0.25, 0.19 ms; less 0.27, 0.36 | 0.10, 0.10 ms; less 0.09, 0.10 | no on xterm-256color (0.01 ms) |
+| bytes ÷ floor, every browser key | ≤ 1.05 | scroll down 1.08, 1.03; up 1.06, 1.01; the rest ≤ 1.02 | scroll down 1.02, 1.03; up 1.04, 1.01; the rest ≤ 1.02 | yes |
 | bytes ÷ floor, title to menu | ≤ 1.10 | 1.23, 1.24 | 1.23, 1.24 | no |
-| bytes ÷ floor, Escape to menu | ≤ 1.10 | 1.34, 1.06 | 1.34, 1.06 | no on xterm-256color |
-| start-up to the first screen | ≤ less | 7.57, 10.21 ms; less 10.15, 6.59 (not pinned) | 1.78, 1.80 ms; less 1.71, 1.75 | no (4% and 3%) |
-| CPU of a start-up and exit | ≤ less | 2.84, 3.16 ms; less 2.70, 2.52 | 1.75, 1.80 ms; less 1.69, 1.74 | no (4% and 3%) |
-| peak memory | ≤ 1.2x less | 3480, 3452 KiB; less 2296, 2408: 1.52x, 1.43x | 3156, 3244 KiB; less 2416, 2412: 1.31x, 1.34x | no |
+| bytes ÷ floor, Escape to menu | ≤ 1.10 | 1.34, 1.06 | 1.07, 1.06 | yes |
+| start-up to the first screen | ≤ less | 7.57, 10.21 ms; less 10.15, 6.59 (not pinned) | 1.65, 1.61 ms; less 1.56, 1.52 | no (6%) |
+| CPU of a start-up and exit | ≤ less | 2.84, 3.16 ms; less 2.70, 2.52 | 1.65, 1.60 ms; less 1.54, 1.52 | no (5-7%) |
+| peak memory | ≤ 1.2x less | 3480, 3452 KiB; less 2296, 2408: 1.52x, 1.43x | 3484, 3260 KiB; less 2484, 2284: 1.40x, 1.43x (1.28-1.34x in the runs before) | no |
 
 What changed: the browser keeps its 14 formatted lines and on a one-line scroll formats only the
 record coming in; the screen model moves its rows (each row carries a version that moves with
 it) and the renderer looks only at rows whose version it has not sent, with no frame-sized buffer
-made or copied per frame; a key wait is one read(2) (poll only while a key may still go on); key
-sequences are found by binary search; strings with parameters are expanded once; vrdview no
-longer loads libm (its one use, `fmod` in the help panel's rounding, is gone). The first screen
-on xterm-256color is 1958 bytes (2118 before).
+made or copied per frame; a scroll up over blank rows is one deleted line, and the lines a scroll
+brings in are known blanks; a frame that changes much of the screen also tries clearing, erasing
+below and scrolling the whole screen (Escape to the menu now scrolls a rule into place); a key
+wait is one read(2), poll only while a key may still go on; key sequences are found by binary
+search; strings with parameters are expanded once; vrdview no longer loads libm (its one use,
+`fmod` in the help panel's rounding, is gone).
 
 What stands in the way:
 
-- **CPU per one-line scroll.** In user space vrdview now does less than less (36.5k instructions
-  against 44.2k): 74% is the renderer, almost all of it the two rows a scroll changes besides
-  the ones moved (the old highlighted line rewritten in normal colours, the new one in bright,
-  80 cells each: about 140 instructions a cell to compare, choose and send), 18% the browser
-  (formatting the record coming in, moving the model's rows), the rest reading the key. The
-  time the kernel spends for the key and the write is the larger part of the CPU figure, and
-  vrdview's screen sends more for a scroll than less's (156 and 170 bytes against 71: the
-  highlight moves with the list; the floor itself is 144 and 166). Meeting 0.85x would need the
-  kernel's share to shrink with the bytes, which the screen fixes.
-- **CPU per page.** The same: 0.48x less's instructions, but the pty write of 911 and 938 bytes
-  (less 836) and the key's read cost alike in the kernel, so that the CPU times come out near
-  less's.
-- **Key to last byte of a one-line scroll (0.13 ms against 0.08-0.09).** Not explained by the CPU
-  above (which differs by a few microseconds); a page, which sends six times the bytes, is as
-  quick as less's. Not found within this work.
-- **Bytes of a one-line scroll on xterm-256color (1.08x down, 1.06x up).** The floor deletes and
-  inserts lines over rows 5-25, moving the blank rows under the list with it; the renderer moves
-  the list's rows only (the scroll the screen reports) and then rewrites the two highlight rows.
+- **CPU per one-line scroll and per page.** In user space vrdview now does less work than less
+  (0.86x the instructions of a scroll, 0.43x of a page). Of a scroll's 38k instructions about
+  three quarters are the renderer, almost all of it the two rows a scroll changes besides those
+  moved (the old highlighted line rewritten in normal colours, the new one in bright: 80 cells
+  each to compare, choose and send), and a sixth the browser (formatting the record coming in,
+  moving the model's rows). The rest of the CPU figure is the kernel's part of reading the key
+  and writing to the pty, where vrdview's screen sends more than less's for a scroll (147 and
+  170 bytes against 71: the highlight moves with the list; the floor itself is 144 and 166) and
+  about as much for a page (911 and 938 against 836). With the wait4 times this noisy the ratios
+  of single runs do not separate the programs; meeting 0.85x and 0.6x would need the kernel's
+  share to shrink, which the bytes the screen needs bound.
 - **Title to menu (1.23x, 1.24x).** One key shows two screens: the "INITIALIZING DATABASE" notice
   is presented before the tables load, then the menu; the floor counts only title to menu. The
   notice is part of the screens and stays.
-- **Escape to the menu on xterm-256color (1.34x).** The floor scrolls the whole screen up by 19
-  lines, lining up a rule of box-drawing glyphs; the renderer tries whole-screen scrolls (by the
-  two shifts that line up the most rows, compared by what they show) only where two rows line up.
-- **Start-up and its CPU (3-4% over less, 0.06 ms of 1.7).** Both read the terminfo entry and
-  draw a first screen; vrdview's is larger (1958 and 2700 bytes against 1491 and 1482) and it
+- **Start-up and its CPU (5-7% over less, 0.1 ms of 1.6).** Both read the terminfo entry and
+  draw a first screen; vrdview's is larger (2118 and 2700 bytes against 1491 and 1482) and it
   reads the time zone for the title's clock. Not profiled further.
-- **Peak memory (1.31x, 1.34x).** Measured by what each part has resident (smaps, demo database,
+- **Page, key to last byte on xterm-256color (0.10 against 0.09 ms).** Within the spread of the
+  medians between runs.
+- **Peak memory (1.40x, 1.43x).** Measured by what each part has resident (smaps, demo database,
   after 50 pages): libm 336 KiB (no longer loaded); the renderer's cache of every cursor address
   64 KiB (now only the ones used); the record file, held whole in anonymous memory so that a
   browser key makes no read, 248 KiB; vrdview's own code and the static C++ runtime 644 KiB
   resident against less's 176 KiB; the C++ runtime's emergency exception pool 71 KiB. Mapping the
-  record file instead of reading it would bring about 1.2x; it is the database layer's, left
-  as it is here.
+  record file instead of reading it would save the 248 KiB, but a file cut short under a mapping
+  ends the program with SIGBUS where reading it keeps what was read; that choice is the database
+  layer's and is left as it is. The peak also varies by 300 KiB between runs of the same code.
 LIMITS
   echo "## vrdtool find against grep"
   echo
