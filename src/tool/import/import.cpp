@@ -20,6 +20,7 @@
 #include "tool/import/csv.h"
 #include "tool/import/gedcom.h"
 #include "tool/source/build.h"
+#include "tool/source/volumes.h"
 
 namespace vrd::tool {
 namespace {
@@ -31,7 +32,7 @@ namespace fs = std::filesystem;
 constexpr std::uintmax_t kMaxImportBytes = std::uintmax_t{1} << 30;
 
 std::optional<Imported> read_gedcom(std::string bytes, const ImportInput& in, ImportReport& r) {
-  return import_gedcom(std::move(bytes), in.label, r, in.keep_case);
+  return import_gedcom(std::move(bytes), in.label, r, in.keep_case, in.dates);
 }
 
 std::optional<Imported> read_csv(std::string bytes, const ImportInput& in, ImportReport& r) {
@@ -57,8 +58,12 @@ const std::string kGedcomHelp =
     event_tags() +
     "  EVEN with TYPE Marriage m, Parented p, c r a k the letter, Record none\n"
     "  FAM MARR: m for each spouse, the other's given name second\n"
-    "  FAM CHIL: p for each parent, dated by the child's first dated BIRT, CHR\n"
-    "  or BAPM, the child's given name second\n"
+    "  FAM CHIL (or the child's FAMC): p for each parent, dated by the child's\n"
+    "  first dated BIRT, CHR or BAPM, the child's given name second\n"
+    "Dates as people write them: Abt. 1850, 12 Mar. 1850, 11 Juni 1871,\n"
+    "1850-03-12, Mar 12, 1850, 12.3.1850 (day first; --month-first: month\n"
+    "first, when both are dates), 1750/51 as 1751; French Republican and Hebrew\n"
+    "dates converted to Gregorian, Julian dates kept as written.\n"
     "Sources are numbered by how many records cite them, most first.\n";
 
 }  // namespace
@@ -251,8 +256,13 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
   }
   const std::string& file = a.positional[0];
   const std::string label = file == "-" ? "<stdin>" : file;
-  OutputFolder folder(a.positional[1], a.force, database_files());
-  ImportInput in{label, std::nullopt, a.sources, has_option(a, "--keep-case")};
+  const VolumeLimits limits = volume_limits(a, "import");
+  OutputFolder folder(a.positional[1], a.force, volume_set_files());
+  ImportInput in{label,
+                 std::nullopt,
+                 a.sources,
+                 has_option(a, "--keep-case"),
+                 {.month_first = has_option(a, "--month-first")}};
   if (!a.sources.empty()) in.sources = read_input(a.sources);
   std::string bytes = read_input(file);
   if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
@@ -270,15 +280,28 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
                 "neither GEDCOM nor CSV: the first line is not \"0 HEAD\" and names no surname "
                 "and year columns");
   }
+  // Our own export keeps its order (and its rows' volumes, which stand beside them).
+  if (!im->written_order) put_in_date_order(im->source.rows);
   report_characters(im->text, Place{}, report);
+  // One database unless the input is our export of a set or more than one database holds.
+  const bool one =
+      findings.errors() > 0 || (im->row_volume.empty() && fits_one_database(im->source, limits));
+  if (one) leave_out_citations_past(*im, label, report);
   print_summary(out, label, *im, report, has_option(a, "--verbose"));
-
   if (im->source.rows.empty()) {
     findings.print(err);
     throw Error(ErrorKind::kData, label,
                 "nothing to import: no event with a date a record can hold");
   }
   const SourceLabels labels{label, a.sources.empty() ? label : a.sources, label};
+  // Our export of a volume set gives the set again; more than one database holds, a set.
+  if (!one) {
+    const SplitSource split =
+        im->row_volume.empty()
+            ? split_source(std::move(im->source), limits)
+            : split_by_volume(std::move(im->source), im->row_volume, im->source_volume);
+    return publish_split(std::move(split), labels, a, label, folder, findings, out, err);
+  }
   std::optional<db::RawDatabase> d = build_database(im->source, labels, findings);
   findings.print(err);
   if (!findings.empty()) err << findings.summary() << '\n';
@@ -290,15 +313,17 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
 const auto kFormatNames = format_names(kImportFormats);
 const std::string kUsage = "[--format " + format_choices(kFormatNames) +
                            "] FILE OUT [--force] [--strict] [--sources FILE] [--keep-case] "
-                           "[--verbose]";
-constexpr Option kImportOptions[] = {{"--keep-case", false}, {"--verbose", false}};
+                           "[--verbose] [--volume-records N] [--month-first]";
 
 std::string help() {
   std::string h =
       "Reads FILE (\"-\": standard input) and writes the database it describes into the\n"
       "folder OUT, as build does: OUT must not exist or be empty; --force replaces a\n"
       "folder that holds nothing but database files. Without --format, a file whose\n"
-      "first line is \"0 HEAD\" is GEDCOM, anything else CSV.\n";
+      "first line is \"0 HEAD\" is GEDCOM, anything else CSV.\n"
+      "\nMore than one database holds (32767 records, surnames or names; with\n"
+      "--volume-records N, N records) is written as a volume set: OUT/volumes.tsv and\n"
+      "one database per volume (OUT/1, OUT/2, ...), each covering a range of surnames.\n";
   for (const ImportFormat& f : kImportFormats) h += "\n" + std::string(f.help);
   return h +
          "\nNames and texts go through ICU: combining marks joined to their letter,\n"
@@ -308,6 +333,8 @@ std::string help() {
          "are put in name case and a lower-case first letter is raised (SMITH to Smith,\n"
          "de Neville to De Neville), given names in capitals too; --keep-case keeps\n"
          "every name as written. Our own export is read as written.\n"
+         "\nEach person's records are in date order, then by event letter\n"
+         "m b c d l p r a k; what vrdtool export wrote keeps its order.\n"
          "\nPrints what was read, the records by event letter, what was not imported\n"
          "and what was changed, each with its count and first example, in at most 25\n"
          "lines (--verbose: every count). Warnings are printed as FILE:LINE: on\n"
@@ -320,6 +347,11 @@ std::string help() {
 const std::string kHelp = help();
 
 }  // namespace
+
+constexpr Option kImportOptions[] = {{"--keep-case", false},
+                                     {"--verbose", false},
+                                     {kVolumeRecordsOption, true},
+                                     {"--month-first", false}};
 
 const Command kImportCommand{
     .name = "import",
