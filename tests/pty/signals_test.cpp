@@ -35,8 +35,11 @@ import fcntl, os, signal, subprocess, sys
 pid_file, result_file, nonblock, own_session = sys.argv[1:5]
 if nonblock == '1':
     fcntl.fcntl(1, fcntl.F_SETFL, fcntl.fcntl(1, fcntl.F_GETFL) | os.O_NONBLOCK)
-p = subprocess.Popen(sys.argv[5:], start_new_session=(own_session == '1'))
-signal.signal(signal.SIGHUP, signal.SIG_IGN)  # the wrapper outlives its terminal
+# The wrapper outlives its terminal: SIGHUP ignored before the program can draw (a test may close
+# the terminal as soon as it has), and not ignored in the program.
+signal.signal(signal.SIGHUP, signal.SIG_IGN)
+p = subprocess.Popen(sys.argv[5:], start_new_session=(own_session == '1'),
+                     preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_DFL))
 with open(pid_file + '.new', 'w') as f:
     f.write(str(p.pid) + '\n')
 os.rename(pid_file + '.new', pid_file)
