@@ -448,7 +448,7 @@ TEST(ImportCsv, ColumnsByNameAndRowsAsSpreadsheetsWriteThem) {
   std::vector<std::string> kinds;
   for (const tool::Finding& x : f.sorted()) kinds.push_back(x.kind);
   EXPECT_EQ(kinds, (std::vector<std::string>{"conflicting source title", "bad number",
-                                             "unknown event letter", "empty surname"}));
+                                             "unknown event", "empty surname"}));
 
   tool::Findings g;
   im =
@@ -461,7 +461,7 @@ TEST(ImportCsv, ColumnsByNameAndRowsAsSpreadsheetsWriteThem) {
   EXPECT_EQ(im->source.rows[0].second.text, "+x");
 
   tool::Findings h;
-  EXPECT_FALSE(read_csv("name,born\nAnn,1845\n", h).has_value());
+  EXPECT_FALSE(read_csv("name,dob\nAnn,1845\n", h).has_value());  // no column of a sheet
 
   // A surname too long whose every start that fits is blanks (control characters become blanks)
   // is filed under the placeholder, never stored empty.

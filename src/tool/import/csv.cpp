@@ -1,77 +1,118 @@
 #include "tool/import/csv.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 
 #include "text/cp437.h"
 #include "text/quote.h"
 #include "tool/check/rules.h"
+#include "tool/common/command.h"
 #include "tool/export/csv.h"
 #include "tool/import/charset.h"
+#include "tool/import/gramps_csv.h"
+#include "tool/import/sheet.h"
 
 namespace vrd::tool {
 namespace {
 
-struct Row {
-  int line = 0;
-  std::vector<std::string> cells;
+enum class Field {
+  kSurname,
+  kGiven,
+  kEvent,
+  kDate,
+  kDay,
+  kMonth,
+  kYear,
+  kSecond,
+  kExtra,
+  kSource,
+  kSourceTitle,
+  kTitle,      // a register, parish or place: the source title when no source column is given
+  kEventDate,  // a date that implies its event
+  kRecord,     // our export's record number, which the order of the rows keeps
 };
 
-// RFC 4180 rows: quoted cells may hold the separator, quotes doubled and line ends.
-std::vector<Row> split_rows(std::string_view text, char separator) {
-  std::vector<Row> rows;
-  int line = 1;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    Row row;
-    row.line = line;
-    std::string cell;
-    bool quoted = false, end = false;
-    while (!end) {
-      if (i == text.size()) {
-        end = true;
-        break;
-      }
-      const char c = text[i];
-      if (quoted) {
-        if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-          cell += '"';
-          i += 2;
-        } else if (c == '"') {
-          quoted = false;
-          ++i;
-        } else {
-          if (c == '\n') ++line;
-          cell += c;
-          ++i;
-        }
-      } else if (c == '"' && cell.empty()) {
-        quoted = true;
-        ++i;
-      } else if (c == separator) {
-        row.cells.push_back(std::move(cell));
-        cell.clear();
-        ++i;
-      } else if (c == '\r' || c == '\n') {
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        ++i;
-        ++line;
-        end = true;
-      } else {
-        cell += c;
-        ++i;
-      }
-    }
-    row.cells.push_back(std::move(cell));
-    if (row.cells.size() == 1 && row.cells[0].empty()) continue;  // a blank line
-    rows.push_back(std::move(row));
+struct ColumnName {
+  std::string_view name;
+  Field field;
+  int code = 0;  // the event of a kEventDate column
+};
+
+// The header names of each column, compared by column_key; the first of a field is its name in
+// messages. A title column earlier in the table wins over a later one.
+constexpr ColumnName kColumnNames[] = {
+    {"surname", Field::kSurname},
+    {"last name", Field::kSurname},
+    {"family name", Field::kSurname},
+    {"nachname", Field::kSurname},
+    {"nom", Field::kSurname},
+    {"given", Field::kGiven},
+    {"given name", Field::kGiven},
+    {"given names", Field::kGiven},
+    {"first name", Field::kGiven},
+    {"first names", Field::kGiven},
+    {"forename", Field::kGiven},
+    {"forenames", Field::kGiven},
+    {"christian name", Field::kGiven},
+    {"vorname", Field::kGiven},
+    {"prénom", Field::kGiven},
+    {"prenom", Field::kGiven},
+    {"event", Field::kEvent},
+    {"type", Field::kEvent},
+    {"event type", Field::kEvent},
+    {"date", Field::kDate},
+    {"day", Field::kDay},
+    {"month", Field::kMonth},
+    {"year", Field::kYear},
+    {"second name", Field::kSecond},
+    {"second", Field::kSecond},
+    {"spouse", Field::kSecond},
+    {"father", Field::kSecond},
+    {"mother", Field::kSecond},
+    {"other name", Field::kSecond},
+    {"extra", Field::kExtra},
+    {"number", Field::kExtra},
+    {"age", Field::kExtra},
+    {"source", Field::kSource},
+    {"source title", Field::kSourceTitle},
+    {"register", Field::kTitle},
+    {"parish", Field::kTitle},
+    {"place", Field::kTitle},
+    {"born", Field::kEventDate, 2},
+    {"birth date", Field::kEventDate, 2},
+    {"baptised", Field::kEventDate, 2},
+    {"baptized", Field::kEventDate, 2},
+    {"baptism date", Field::kEventDate, 2},
+    {"christened", Field::kEventDate, 2},
+    {"married", Field::kEventDate, 1},
+    {"marriage date", Field::kEventDate, 1},
+    {"died", Field::kEventDate, 4},
+    {"death date", Field::kEventDate, 4},
+    {"buried", Field::kEventDate, 4},
+    {"burial date", Field::kEventDate, 4},
+};
+
+const ColumnName* column_named(std::string_view header) {
+  const std::string key = column_key(header);
+  for (const ColumnName& c : kColumnNames) {
+    if (column_key(c.name) == key) return &c;
   }
-  return rows;
+  return nullptr;
 }
 
-std::string lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+// "surname, last name, family name, nachname or nom": the names of the fields given.
+std::string names_of(std::initializer_list<Field> fields) {
+  std::vector<std::string_view> names;
+  for (const ColumnName& c : kColumnNames) {
+    for (Field f : fields) {
+      if (c.field == f) names.push_back(c.name);
+    }
+  }
+  std::string s;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    s += i == 0 ? "" : i + 1 == names.size() ? " or " : ", ";
+    s += names[i];
   }
   return s;
 }
@@ -79,6 +120,10 @@ std::string lower(std::string s) {
 struct LineError {
   std::string kind, message;
 };
+
+bool is_number(std::string_view t) {
+  return !t.empty() && t.size() <= 5 && t.find_first_not_of("0123456789") == std::string::npos;
+}
 
 int number(const std::string& cell, const char* what, int lo, int hi) {
   const std::string t = trimmed(cell);
@@ -95,11 +140,363 @@ int number(const std::string& cell, const char* what, int lo, int hi) {
   return v;
 }
 
+int month_cell(const std::string& cell) {
+  const std::string t = trimmed(cell);
+  if (t.empty() || is_number(t)) return number(t, "month", 0, 32);
+  const int m = month_named(t);
+  if (m == 0) {
+    throw LineError{"bad number",
+                    "month " + text::quoted(t) + " is neither a number nor a month name"};
+  }
+  return m;
+}
+
+// "b", "Baptism", "married." as the event code; an empty cell is the record without a letter.
+int event_cell(const std::string& cell) {
+  const std::string t = trimmed(cell);
+  if (t.empty()) return 0;
+  const int code = db::event_code_named(t);
+  if (code >= 0) return code;
+  std::string letters, words;
+  for (std::size_t code = 1; code < db::kEventLetters.size(); ++code) {
+    letters += std::string(code > 1 ? " " : "") + std::string(db::kEventLetters[code]);
+  }
+  for (const db::EventWord& w : db::kEventWords) {
+    words += std::string(words.empty() ? "" : ", ") + std::string(w.word);
+  }
+  throw LineError{"unknown event", "unknown event " + text::quoted(t) + ": use a letter (" +
+                                       letters + ") or a word (" + words + ")"};
+}
+
+// The columns of a header: which cell each field is read from, the event date columns, and the
+// cells no field reads.
+struct Columns {
+  std::map<Field, std::size_t> at;
+  std::vector<std::pair<std::size_t, int>> event_dates;  // cell, event code
+  std::vector<std::size_t> unread;
+  std::vector<std::string> found;  // every header cell, as written
+
+  std::optional<std::size_t> of(Field f) const {
+    auto it = at.find(f);
+    return it == at.end() ? std::nullopt : std::optional(it->second);
+  }
+};
+
+Columns columns_of(const std::vector<std::string>& header) {
+  Columns c;
+  for (std::size_t k = 0; k < header.size(); ++k) {
+    c.found.push_back(trimmed(header[k]));
+    const ColumnName* n = column_named(header[k]);
+    if (n == nullptr) {
+      c.unread.push_back(k);
+    } else if (n->field == Field::kEventDate) {
+      c.event_dates.emplace_back(k, n->code);
+    } else if (n->field == Field::kTitle && c.at.contains(Field::kTitle)) {
+      // The earlier name of the table wins: register over parish over place.
+      const ColumnName* held = column_named(header[c.at[Field::kTitle]]);
+      if (n < held) {
+        c.unread.push_back(c.at[Field::kTitle]);
+        c.at[Field::kTitle] = k;
+      } else {
+        c.unread.push_back(k);
+      }
+    } else if (!c.at.try_emplace(n->field, k).second) {
+      c.unread.push_back(k);  // a second column of the same field
+    }
+  }
+  return c;
+}
+
+std::string listed(const std::vector<std::string>& found) {
+  std::string s;
+  for (const std::string& f : found) s += (s.empty() ? "" : ", ") + text::quoted(f, 40);
+  return s.empty() ? "nothing" : s;
+}
+
+class SheetReader {
+ public:
+  SheetReader(Imported& out, std::vector<SheetRow>& rows, const std::string& label,
+              const std::optional<std::string>& sources, const std::string& sources_label,
+              Findings& findings)
+      : out_(out), rows_(rows), label_(label), sources_(sources), findings_(findings) {
+    if (sources_) {
+      Source parsed =
+          parse_source({"", *sources_, ""}, SourceLabels{"", sources_label, ""}, findings_);
+      given_sources_ = std::move(parsed.sources);
+    }
+  }
+
+  // False when the header names no column of a sheet at all.
+  bool read(bool ours, bool told) {
+    cols_ = columns_of(rows_[0].cells);
+    ours_ = ours;
+    const bool surname = cols_.of(Field::kSurname).has_value();
+    const bool date = cols_.of(Field::kYear) || cols_.of(Field::kDate) || !cols_.event_dates.empty();
+    if (cols_.at.empty() && cols_.event_dates.empty() && !told) return false;
+    if (!surname || !date) {
+      std::string missing =
+          !surname && !date ? "no surname column and no year or date column"
+          : !surname        ? "no surname column"
+                            : "no year or date column";
+      std::string expected;
+      if (!surname) expected += "; a surname column is headed " + names_of({Field::kSurname});
+      if (!date) {
+        expected += "; a date column is headed " +
+                    names_of({Field::kYear, Field::kDate, Field::kEventDate});
+      }
+      throw Error(ErrorKind::kData, label_,
+                  "a sheet with " + missing + ": the header has " + listed(cols_.found) +
+                      expected);
+    }
+    choose_sources();
+    for (std::size_t i = 1; i < rows_.size(); ++i) read_row(rows_[i]);
+    finish();
+    return true;
+  }
+
+ private:
+  std::string cell(const SheetRow& r, std::optional<std::size_t> k) const {
+    if (!k || *k >= r.cells.size()) return "";
+    std::string c = r.cells[*k];
+    // Our export guards cells that a spreadsheet would take for a formula with one "'".
+    if (ours_ && c.size() >= 2 && c[0] == '\'' &&
+        std::string_view("=+-@'").find(c[1]) != std::string_view::npos) {
+      c.erase(0, 1);
+    }
+    return c;
+  }
+  std::string cell(const SheetRow& r, Field f) const { return cell(r, cols_.of(f)); }
+
+  void not_read(std::optional<std::size_t> k) {
+    if (k) cols_.unread.push_back(*k);
+  }
+
+  // Source numbers (the source column holds only numbers 1..99, or --sources numbers them), or
+  // titles: of the source column, else of the source title column, else of a register, parish
+  // or place column.
+  void choose_sources() {
+    const std::optional<std::size_t> source = cols_.of(Field::kSource);
+    numbered_ = source.has_value() && sources_.has_value();
+    if (source && !numbered_) {
+      numbered_ = true;
+      for (std::size_t i = 1; i < rows_.size() && numbered_; ++i) {
+        const std::string t = trimmed(cell(rows_[i], source));
+        int v = 0;
+        numbered_ = t.empty() || (is_number(t) && std::from_chars(t.data(), t.data() + t.size(), v)
+                                                          .ptr == t.data() + t.size() &&
+                                  v >= 1 && v <= db::kMaxCitedSource);
+      }
+    }
+    if (numbered_) {
+      title_column_ = sources_ ? std::nullopt : cols_.of(Field::kSourceTitle);
+      if (sources_) not_read(cols_.of(Field::kSourceTitle));
+      not_read(cols_.of(Field::kTitle));
+    } else if (source) {
+      title_column_ = source;
+      not_read(cols_.of(Field::kSourceTitle));
+      not_read(cols_.of(Field::kTitle));
+    } else if (cols_.of(Field::kSourceTitle)) {
+      title_column_ = cols_.of(Field::kSourceTitle);
+      not_read(cols_.of(Field::kTitle));
+    } else {
+      title_column_ = cols_.of(Field::kTitle);
+    }
+  }
+
+  struct Dated {
+    int day = 0, month = 0, year = 0, code = 0;
+  };
+
+  // The date of the row's own record: day, month and year when the year is given, else the date
+  // column; nullopt when the row has neither.
+  std::optional<Dated> own_date(const SheetRow& r, const Place& at, bool& failed) {
+    Dated d;
+    d.code = event_cell(cell(r, Field::kEvent));
+    if (!trimmed(cell(r, Field::kYear)).empty()) {
+      d.day = number(cell(r, Field::kDay), "day", 0, 32);
+      d.month = month_cell(cell(r, Field::kMonth));
+      d.year = number(cell(r, Field::kYear), "year", db::kMinYear, db::kMaxYear);
+      return d;
+    }
+    const std::string text = trimmed(cell(r, Field::kDate));
+    if (text.empty()) return std::nullopt;
+    if (!date_of(text, r.line, at, d)) {
+      failed = true;
+      return std::nullopt;
+    }
+    return d;
+  }
+
+  bool date_of(const std::string& text, int line, const Place& at, Dated& d) {
+    const DateRead read = read_sheet_date(text);
+    const std::string where = label_ + ":" + std::to_string(line) + " " + text;
+    if (!read.usable) {
+      findings_.warning(at, "unusable date",
+                        "date " + text::quoted(text) + " skipped: " + read.skipped);
+      out_.skipped.add("event skipped: " + read.skipped, where);
+      return false;
+    }
+    for (const std::string& q : read.dropped) out_.skipped.add("date qualifier dropped: " + q, where);
+    d.day = read.day;
+    d.month = read.month;
+    d.year = read.year;
+    return true;
+  }
+
+  void read_row(const SheetRow& r) {
+    const Place at = input_place(label_, r.line);
+    ++out_.rows;
+    try {
+      const std::string written = cell(r, Field::kSurname);
+      std::string surname = text::to_cp437(written, &out_.text);
+      if (surname.empty()) throw LineError{"empty surname", "empty surname"};
+      // A surname is fitted, and warned about, once.
+      auto [cut, fresh] = fitted_.try_emplace(surname);
+      if (fresh) cut->second = fit_surname(surname, written, at, findings_);
+      surname = cut->second;
+      const std::string given = text::to_cp437(cell(r, Field::kGiven), &out_.text);
+      const std::string second = text::to_cp437(cell(r, Field::kSecond), &out_.text);
+      const int extra = number(cell(r, Field::kExtra), "extra number", 0, db::kMaxCount);
+      int source = 0, title = -1;
+      if (numbered_) {
+        source = number(cell(r, Field::kSource), "source", 0, db::kMaxCitedSource);
+        if (!sources_) title_of(source, r, at);
+      } else if (title_column_) {
+        title = titles_.cite(text::to_cp437(trimmed(cell(r, title_column_)), &out_.text), r.line);
+      }
+
+      std::vector<Dated> dates;
+      bool failed = false;
+      if (std::optional<Dated> d = own_date(r, at, failed)) dates.push_back(*d);
+      for (const auto& [k, code] : cols_.event_dates) {
+        const std::string text = trimmed(cell(r, k));
+        Dated d;
+        d.code = code;
+        if (text.empty()) continue;
+        if (date_of(text, r.line, at, d)) {
+          dates.push_back(d);
+        } else {
+          failed = true;
+        }
+      }
+      if (dates.empty() && !failed) {
+        const bool year_only = cols_.of(Field::kYear) && !cols_.of(Field::kDate) &&
+                               cols_.event_dates.empty();
+        throw LineError{"missing field", year_only ? "year missing" : "no date"};
+      }
+      for (const Dated& d : dates) {
+        if (db::packed_date(d.day, d.year) > db::kMaxCount) {
+          throw LineError{"word overflow", "day " + std::to_string(d.day) + " with year " +
+                                               std::to_string(d.year) +
+                                               " does not fit the packed date"};
+        }
+        if (db::event_word(d.month, source, d.code) > db::kMaxCount) {
+          throw LineError{"word overflow", "month " + std::to_string(d.month) + " with source " +
+                                               std::to_string(source) +
+                                               " does not fit the event word"};
+        }
+      }
+      for (const Dated& d : dates) {
+        EventRow e;
+        e.line = r.line;
+        e.has_event = true;
+        e.surname = surname;
+        e.given = {!given.empty(), fit_text(given, kMaxNameChars, "given name", at, findings_), 0};
+        e.second = {!second.empty(), fit_text(second, kMaxNameChars, "second name", at, findings_),
+                    0};
+        e.day = d.day;
+        e.month = d.month;
+        e.year = d.year;
+        e.event = d.code;
+        e.extra = extra;
+        e.source = source;
+        judge_date(e.day, e.month, e.year, at, findings_);
+        if (sources_) {
+          judge_source(e.source, static_cast<long>(given_sources_.size()), at, findings_);
+        }
+        out_.source.rows.push_back(std::move(e));
+        cited_.push_back(title);
+      }
+    } catch (const LineError& e) {
+      findings_.warning(at, e.kind, "row skipped: " + e.message);
+      out_.skipped.add("row skipped: " + e.kind, label_ + ":" + std::to_string(r.line));
+    }
+  }
+
+  void title_of(int source, const SheetRow& r, const Place& at) {
+    if (source == 0) return;
+    const std::string title = text::to_cp437(cell(r, title_column_), &out_.text);
+    auto [it, fresh] = numbered_titles_.try_emplace(source, title, r.line);
+    if (!fresh && it->second.first.empty() && !title.empty()) {
+      it->second = {title, r.line};
+    } else if (!fresh && !title.empty() && title != it->second.first) {
+      findings_.warning(at, "conflicting source title",
+                        "source " + std::to_string(source) + " is titled " +
+                            text::quoted_cp437(title) + " here but " +
+                            text::quoted_cp437(it->second.first) + " on line " +
+                            std::to_string(it->second.second) + "; the first is kept");
+    }
+    highest_ = std::max(highest_, source);
+  }
+
+  void finish() {
+    std::sort(cols_.unread.begin(), cols_.unread.end());
+    for (std::size_t k : cols_.unread) {
+      if (ours_ && column_named(rows_[0].cells[k]) != nullptr) continue;
+      long values = 0;
+      for (std::size_t i = 1; i < rows_.size(); ++i) {
+        if (!trimmed(cell(rows_[i], k)).empty()) ++values;
+      }
+      out_.columns_not_imported.push_back({cols_.found[k], values});
+    }
+    if (sources_) {
+      out_.source.sources = std::move(given_sources_);
+    } else if (!numbered_) {
+      titles_.finish(out_, cited_, label_, findings_);
+    } else {
+      for (int n = 1; n <= highest_; ++n) {
+        SourceGroup g;
+        auto it = numbered_titles_.find(n);
+        if (it != numbered_titles_.end()) {
+          g.line = it->second.second;
+          g.lines[0] = fit_text(it->second.first, kMaxSourceLineChars, "source title",
+                                input_place(label_, g.line), findings_);
+        } else {
+          out_.skipped.add("source number without a title, made an empty source",
+                           std::to_string(n));
+        }
+        out_.source.sources.push_back(std::move(g));
+      }
+      if (out_.source.sources.empty()) out_.source.sources.push_back(placeholder_source(label_));
+      const std::size_t n = out_.source.sources.size();
+      judge_source_count(static_cast<long>(n), input_place(label_, 0), findings_);
+    }
+    out_.events = static_cast<long>(out_.source.rows.size());
+  }
+
+  Imported& out_;
+  std::vector<SheetRow>& rows_;
+  const std::string& label_;
+  const std::optional<std::string>& sources_;
+  Findings& findings_;
+  std::vector<SourceGroup> given_sources_;
+  Columns cols_;
+  bool ours_ = false;
+  bool numbered_ = false;
+  std::optional<std::size_t> title_column_;
+  SheetTitles titles_;
+  std::vector<int> cited_;                                      // beside each row made
+  std::map<int, std::pair<std::string, int>> numbered_titles_;  // number -> title, line
+  std::map<std::string, std::string> fitted_;                   // surname -> as stored
+  int highest_ = 0;
+};
+
 }  // namespace
 
 std::optional<Imported> import_csv(std::string bytes, const std::string& label,
                                    const std::optional<std::string>& sources,
-                                   const std::string& sources_label, Findings& findings) {
+                                   const std::string& sources_label, Findings& findings,
+                                   bool told) {
   Imported out;
   std::string_view b = bytes;
   const bool bom = b.starts_with("\xEF\xBB\xBF");
@@ -118,126 +515,25 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
   }
   const std::size_t header_end = text.find_first_of("\r\n");
   const std::string_view header = std::string_view(text).substr(0, header_end);
+  // A tab in the header, or a .tsv file, is a tab-separated sheet; else the header's first "," or
+  // ";" decides.
   const std::size_t sep = header.find_first_of(",;");
-  const char separator = sep == std::string_view::npos ? ',' : header[sep];
-  const bool ours = header == kCsvHeader;
-  std::vector<Row> rows = split_rows(text, separator);
+  char separator = sep == std::string_view::npos ? ',' : header[sep];
+  if (header.find('\t') != std::string_view::npos || label.ends_with(".tsv") ||
+      label.ends_with(".TSV")) {
+    separator = '\t';
+  }
+  if (separator == '\t') out.format = "TSV" + out.format.substr(3);
+  std::vector<SheetRow> rows = split_rows(text, separator);
   if (rows.empty()) return std::nullopt;
-  std::map<std::string, std::size_t> column;
-  for (std::size_t k = 0; k < rows[0].cells.size(); ++k) {
-    column.try_emplace(lower(trimmed(rows[0].cells[k])), k);
+  if (is_gramps_csv(rows)) {
+    if (sources) usage_error("import", "--sources is for sheets; Gramps' CSV export holds its sources");
+    out.format = "Gramps CSV" + out.format.substr(3);
+    import_gramps_csv(rows, label, out, findings);
+    return out;
   }
-  if (!column.contains("surname") || !column.contains("year")) return std::nullopt;
-  auto cell = [&](const Row& r, std::string_view name) -> std::string {
-    auto it = column.find(std::string(name));
-    if (it == column.end() || it->second >= r.cells.size()) return "";
-    std::string c = r.cells[it->second];
-    // Our export guards cells that a spreadsheet would take for a formula with one "'".
-    if (ours && c.size() >= 2 && c[0] == '\'' &&
-        std::string_view("=+-@'").find(c[1]) != std::string_view::npos) {
-      c.erase(0, 1);
-    }
-    return c;
-  };
-  const char* second_column = column.contains("second_name") ? "second_name" : "second";
-
-  std::vector<SourceGroup> given_sources;
-  if (sources) {
-    Source parsed = parse_source({"", *sources, ""}, SourceLabels{"", sources_label, ""}, findings);
-    given_sources = std::move(parsed.sources);
-  }
-  std::map<int, std::pair<std::string, int>> titles;  // number -> title, line
-  std::map<std::string, std::string> fitted;          // surname -> as stored
-  int highest = 0;
-  for (std::size_t i = 1; i < rows.size(); ++i) {
-    const Row& r = rows[i];
-    const Place at = input_place(label, r.line);
-    ++out.rows;
-    try {
-      EventRow e;
-      e.line = r.line;
-      e.has_event = true;
-      const std::string surname = cell(r, "surname");
-      e.surname = text::to_cp437(surname, &out.text);
-      if (e.surname.empty()) throw LineError{"empty surname", "empty surname"};
-      // A surname is fitted, and warned about, once.
-      auto [cut, fresh] = fitted.try_emplace(e.surname);
-      if (fresh) cut->second = fit_surname(e.surname, surname, at, findings);
-      e.surname = cut->second;
-      const std::string given = text::to_cp437(cell(r, "given"), &out.text);
-      const std::string second = text::to_cp437(cell(r, second_column), &out.text);
-      e.given = {!given.empty(), fit_text(given, kMaxNameChars, "given name", at, findings), 0};
-      e.second = {!second.empty(), fit_text(second, kMaxNameChars, "second name", at, findings), 0};
-      e.day = number(cell(r, "day"), "day", 0, 32);
-      e.month = number(cell(r, "month"), "month", 0, 32);
-      if (trimmed(cell(r, "year")).empty()) throw LineError{"missing field", "year missing"};
-      e.year = number(cell(r, "year"), "year", db::kMinYear, db::kMaxYear);
-      e.extra = number(cell(r, "extra"), "extra number", 0, db::kMaxCount);
-      const std::string letter = trimmed(cell(r, "event"));
-      e.event = -1;
-      for (std::size_t code = 0; code < db::kEventLetters.size(); ++code) {
-        if (lower(letter) == db::kEventLetters[code]) e.event = static_cast<int>(code);
-      }
-      if (e.event < 0) {
-        throw LineError{"unknown event letter", "unknown event letter " + text::quoted(letter)};
-      }
-      e.source = number(cell(r, "source"), "source", 0, db::kMaxCitedSource);
-      if (db::packed_date(e.day, e.year) > db::kMaxCount) {
-        throw LineError{"word overflow", "day " + std::to_string(e.day) + " with year " +
-                                             std::to_string(e.year) +
-                                             " does not fit the packed date"};
-      }
-      if (db::event_word(e.month, e.source, e.event) > db::kMaxCount) {
-        throw LineError{"word overflow", "month " + std::to_string(e.month) + " with source " +
-                                             std::to_string(e.source) +
-                                             " does not fit the event word"};
-      }
-      if (e.source > 0 && !sources) {
-        const std::string title = text::to_cp437(cell(r, "source_title"), &out.text);
-        auto [it, fresh] = titles.try_emplace(e.source, title, r.line);
-        if (!fresh && it->second.first.empty() && !title.empty()) {
-          it->second = {title, r.line};
-        } else if (!fresh && !title.empty() && title != it->second.first) {
-          findings.warning(at, "conflicting source title",
-                           "source " + std::to_string(e.source) + " is titled " +
-                               text::quoted_cp437(title) + " here but " +
-                               text::quoted_cp437(it->second.first) + " on line " +
-                               std::to_string(it->second.second) + "; the first is kept");
-        }
-        highest = std::max(highest, e.source);
-      }
-      judge_date(e.day, e.month, e.year, at, findings);
-      if (sources) judge_source(e.source, static_cast<long>(given_sources.size()), at, findings);
-      out.source.rows.push_back(std::move(e));
-    } catch (const LineError& e) {
-      findings.warning(at, e.kind, "row skipped: " + e.message);
-      out.skipped.add("row skipped: " + e.kind, label + ":" + std::to_string(r.line));
-    }
-  }
-  if (sources) {
-    out.source.sources = std::move(given_sources);
-  } else {
-    for (int n = 1; n <= highest; ++n) {
-      SourceGroup g;
-      auto it = titles.find(n);
-      if (it != titles.end()) {
-        g.line = it->second.second;
-        g.lines[0] = fit_text(it->second.first, kMaxSourceLineChars, "source title",
-                              input_place(label, g.line), findings);
-      } else {
-        out.skipped.add("source number without a title, made an empty source", std::to_string(n));
-      }
-      out.source.sources.push_back(std::move(g));
-    }
-    if (out.source.sources.empty()) {
-      SourceGroup g;
-      g.lines[0] = text::to_cp437("Imported from " + label.substr(label.rfind('/') + 1));
-      out.source.sources.push_back(std::move(g));
-    }
-    const std::size_t n = out.source.sources.size();
-    judge_source_count(static_cast<long>(n), input_place(label, 0), findings);
-  }
-  out.events = static_cast<long>(out.source.rows.size());
+  SheetReader reader(out, rows, label, sources, sources_label, findings);
+  if (!reader.read(header == kCsvHeader, told)) return std::nullopt;
   return out;
 }
 

@@ -46,13 +46,10 @@ std::optional<int> individual_event(std::string_view tag, std::string_view type)
   if (tag == "DEAT" || tag == "BURI" || tag == "CREM") return 4;
   if (tag == "RESI" || tag == "CENS") return 5;
   if (tag != "EVEN") return std::nullopt;
-  const std::string t = upper(trimmed(type));
-  if (t == "MARRIAGE") return 1;
-  if (t == "PARENTED") return 6;
-  if (t == "RECORD") return 0;
-  for (int code = 1; code < db::kEventCodes; ++code) {
-    if (t == upper(db::kEventLetters[static_cast<std::size_t>(code)])) return code;
-  }
+  const std::string t = trimmed(type);
+  if (upper(t) == "RECORD") return 0;
+  const int code = db::event_code_named(t);
+  if (code >= 0) return code;
   return std::nullopt;
 }
 
@@ -565,24 +562,26 @@ std::array<std::string, db::kLinesPerSource> GedcomImport::source_lines(const So
 
 void GedcomImport::finish_sources() {
   // Numbered by how many records cite them, most first, ties in file order; ours keep theirs.
-  std::vector<int> order(sources_.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::vector<std::size_t> order(sources_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   if (!ours_) {
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-      const SourceInfo &x = sources_[static_cast<std::size_t>(a)],
-                       &y = sources_[static_cast<std::size_t>(b)];
-      return x.cites != y.cites ? x.cites > y.cites : x.line < y.line;
-    });
+    std::vector<long> cites;
+    std::vector<int> lines;
+    for (const SourceInfo& s : sources_) {
+      cites.push_back(s.cites);
+      lines.push_back(s.line);
+    }
+    order = source_order(cites, lines);
   }
   std::vector<int> number(sources_.size(), 0);
   for (std::size_t k = 0; k < order.size(); ++k) {
-    const SourceInfo& s = sources_[static_cast<std::size_t>(order[k])];
+    const SourceInfo& s = sources_[order[k]];
     if (k >= static_cast<std::size_t>(db::kMaxCitedSource)) {
       out_.skipped.add("citation left out: source past the 99 a record can cite",
                        label_ + ":" + std::to_string(s.line), s.cites);
       continue;
     }
-    number[static_cast<std::size_t>(order[k])] = static_cast<int>(k) + 1;
+    number[order[k]] = static_cast<int>(k) + 1;
     out_.source.sources.push_back({s.line, source_lines(s)});
   }
   if (out_.source.sources.empty()) {

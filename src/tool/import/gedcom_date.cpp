@@ -219,4 +219,9 @@ DateRead read_gedcom_date(std::string_view value, bool ours) {
   return d;
 }
 
+int month_named(std::string_view word) {
+  std::vector<std::string> w = words(word);
+  return w.size() == 1 ? month_of(w[0]) : 0;
+}
+
 }  // namespace vrd::tool

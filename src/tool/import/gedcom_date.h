@@ -24,6 +24,9 @@ struct DateRead {
 // ("(15  1845)", "(31 APR 1845)", "(15 ERROR 1845)"), as our export writes dates no calendar has.
 DateRead read_gedcom_date(std::string_view value, bool ours);
 
+// The month 1..12 a month name of DATE values names (any case); 0 for none.
+int month_named(std::string_view word);
+
 // The record line's date text that our export writes in its NOTE ("Date as recorded: 31 APR
 // 1845", "15  1845", "12 ERROR 1845", "29 FEB 1800 (Julian)"): its day, month (0 for ERROR)
 // and year; not usable when it is no such text.

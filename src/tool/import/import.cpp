@@ -33,7 +33,7 @@ std::optional<Imported> read_gedcom(std::string bytes, const ImportInput& in, Fi
 }
 
 std::optional<Imported> read_csv(std::string bytes, const ImportInput& in, Findings& f) {
-  return import_csv(std::move(bytes), in.label, in.sources, in.sources_label, f);
+  return import_csv(std::move(bytes), in.label, in.sources, in.sources_label, f, in.told);
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ void print_tallies(std::ostream& out, const std::string& title, const Tallies& t
 
 void print_summary(std::ostream& out, const std::string& label, const Imported& im) {
   out << "read " << text::sanitized(label) << " (" << text::sanitized(im.format) << "): ";
-  if (im.format.starts_with("CSV")) {
+  if (im.format.starts_with("CSV") || im.format.starts_with("TSV")) {
     out << count(im.rows, "row", "rows") << "\n";
   } else {
     out << count(im.individuals, "individual", "individuals") << ", "
@@ -138,6 +138,10 @@ void print_summary(std::ostream& out, const std::string& label, const Imported& 
   out << "\n";
   print_tallies(out, "skipped or changed", im.skipped);
   print_tallies(out, "not imported, by tag", im.not_imported);
+  for (const Imported::Column& c : im.columns_not_imported) {
+    out << "not imported: column " << text::quoted(c.name) << " (" << count(c.values, "value", "values")
+        << ")\n";
+  }
   bool any = false;
   for (std::size_t k = 0; k < text::kChanges; ++k) {
     const text::Tally::Entry& e = im.text.by_change[k];
@@ -166,7 +170,7 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
   const std::string& file = a.positional[0];
   const std::string label = file == "-" ? "<stdin>" : file;
   OutputFolder folder(a.positional[1], a.force, database_files());
-  ImportInput in{label, std::nullopt, a.sources};
+  ImportInput in{label, std::nullopt, a.sources, format != nullptr};
   if (!a.sources.empty()) in.sources = read_input(a.sources);
   std::string bytes = read_input(file);
   if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {

@@ -16,6 +16,7 @@ struct ImportInput {
   std::string label;                   // the file as messages name it
   std::optional<std::string> sources;  // the text of --sources FILE
   std::string sources_label;
+  bool told = false;  // the format was named by --format
 };
 
 // One row per format: its name, what reads it (nullopt when the bytes are not of the format)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "db/format.h"
 #include "text/translit.h"
@@ -18,6 +19,11 @@ struct Imported {
   long individuals = 0, families = 0, events = 0, rows = 0;
   Tallies skipped;       // what was left out or changed, by kind
   Tallies not_imported;  // tags the mapping does not use, by tag
+  struct Column {
+    std::string name;  // the header cell, UTF-8
+    long values = 0;   // its cells that are not blank
+  };
+  std::vector<Column> columns_not_imported;  // of a sheet, in header order
   text::Tally text;      // characters that are no code page 437 glyph
 };
 
@@ -37,6 +43,10 @@ std::string fit_surname(const std::string& cp437, const std::string& written, co
                         Findings& findings);
 std::string fit_text(const std::string& cp437, std::size_t limit, const char* what, const Place& at,
                      Findings& findings);
+
+// The order sources are numbered in: by how many records cite them (`cites`), most first, ties
+// by the line each was first met on; each entry an index into `cites`.
+std::vector<std::size_t> source_order(const std::vector<long>& cites, const std::vector<int>& lines);
 
 // The place of a line of the input file.
 Place input_place(const std::string& label, int line);

@@ -1,0 +1,122 @@
+#include "tool/import/sheet.h"
+
+#include "db/format.h"
+#include "text/cp437.h"
+#include "tool/check/rules.h"
+
+namespace vrd::tool {
+
+std::vector<SheetRow> split_rows(std::string_view text, char separator) {
+  std::vector<SheetRow> rows;
+  int line = 1, table = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    SheetRow row;
+    row.line = line;
+    std::string cell;
+    bool quoted = false, end = false, was_quoted = false;
+    while (!end) {
+      if (i == text.size()) break;
+      const char c = text[i];
+      if (quoted) {
+        if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+          cell += '"';
+          i += 2;
+        } else if (c == '"') {
+          quoted = false;
+          ++i;
+        } else {
+          if (c == '\n') ++line;
+          cell += c;
+          ++i;
+        }
+      } else if (c == '"' && cell.empty()) {
+        quoted = was_quoted = true;
+        ++i;
+      } else if (c == separator) {
+        row.cells.push_back(std::move(cell));
+        cell.clear();
+        ++i;
+      } else if (c == '\r' || c == '\n') {
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        ++i;
+        ++line;
+        end = true;
+      } else {
+        cell += c;
+        ++i;
+      }
+    }
+    row.cells.push_back(std::move(cell));
+    if (row.cells.size() == 1 && row.cells[0].empty() && !was_quoted) {
+      if (!rows.empty() && rows.back().table == table) ++table;  // a blank line
+      continue;
+    }
+    row.table = table;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::string column_key(std::string_view header) {
+  std::string key;
+  for (char c : header) {
+    if (std::string_view(" \t_-().").find(c) != std::string_view::npos) continue;
+    key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return key;
+}
+
+DateRead read_sheet_date(std::string_view text) {
+  return read_gedcom_date(text, false);
+}
+
+int SheetTitles::cite(const std::string& cp437_title, int line) {
+  if (cp437_title.empty()) return -1;
+  auto [it, fresh] = index_.try_emplace(cp437_title, static_cast<int>(titles_.size()));
+  if (fresh) titles_.push_back({cp437_title, line});
+  return it->second;
+}
+
+void SheetTitles::finish(Imported& out, const std::vector<int>& cited, const std::string& label,
+                         Findings& findings) const {
+  std::vector<long> cites(titles_.size(), 0);
+  std::vector<int> lines;
+  for (int c : cited) {
+    if (c >= 0) ++cites[static_cast<std::size_t>(c)];
+  }
+  for (const Title& t : titles_) lines.push_back(t.line);
+  const std::vector<std::size_t> order = source_order(cites, lines);
+  std::vector<int> number(titles_.size(), 0);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const Title& t = titles_[order[k]];
+    if (k >= static_cast<std::size_t>(db::kMaxCitedSource)) {
+      out.skipped.add("citation left out: source past the 99 a record can cite",
+                      label + ":" + std::to_string(t.line), cites[order[k]]);
+      continue;
+    }
+    number[order[k]] = static_cast<int>(k) + 1;
+    SourceGroup g;
+    g.line = t.line;
+    g.lines[0] = fit_text(t.text, kMaxSourceLineChars, "source title", input_place(label, t.line),
+                          findings);
+    out.source.sources.push_back(std::move(g));
+  }
+  if (out.source.sources.empty()) out.source.sources.push_back(placeholder_source(label));
+  for (std::size_t i = 0; i < cited.size() && i < out.source.rows.size(); ++i) {
+    if (cited[i] >= 0) out.source.rows[i].source = number[static_cast<std::size_t>(cited[i])];
+  }
+  const std::size_t n = out.source.sources.size();
+  judge_source_count(
+      static_cast<long>(n),
+      input_place(label, n > db::kMaxSources ? out.source.sources[db::kMaxSources].line : 0),
+      findings);
+}
+
+SourceGroup placeholder_source(const std::string& label) {
+  SourceGroup g;
+  g.lines[0] = text::to_cp437("Imported from " + label.substr(label.rfind('/') + 1));
+  return g;
+}
+
+}  // namespace vrd::tool
