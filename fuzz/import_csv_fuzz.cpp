@@ -7,9 +7,9 @@
 #include <string>
 
 #include "db/raw.h"
-#include "text/error.h"
 #include "support/fuzz_support.h"
 #include "support/round_trip.h"
+#include "text/error.h"
 #include "tool/check/check.h"
 #include "tool/import/csv.h"
 #include "tool/source/build.h"

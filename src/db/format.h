@@ -114,10 +114,10 @@ struct EventWord {
   int code;
 };
 inline constexpr EventWord kEventWords[] = {
-    {"birth", 2},     {"born", 2},      {"baptism", 2},     {"baptised", 2},   {"baptized", 2},
-    {"christening", 2}, {"christened", 2}, {"marriage", 1}, {"married", 1},    {"death", 4},
-    {"died", 4},      {"burial", 4},    {"buried", 4},      {"cremation", 4},  {"cremated", 4},
-    {"residence", 5}, {"resided", 5},   {"lived", 5},       {"census", 5},     {"parented", 6},
+    {"birth", 2},       {"born", 2},       {"baptism", 2},  {"baptised", 2},  {"baptized", 2},
+    {"christening", 2}, {"christened", 2}, {"marriage", 1}, {"married", 1},   {"death", 4},
+    {"died", 4},        {"burial", 4},     {"buried", 4},   {"cremation", 4}, {"cremated", 4},
+    {"residence", 5},   {"resided", 5},    {"lived", 5},    {"census", 5},    {"parented", 6},
 };
 
 // The event code a letter or word names (any case, one trailing full stop allowed); -1 for none.

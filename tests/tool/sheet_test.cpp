@@ -171,12 +171,12 @@ TEST(ImportSheet, HeaderSynonymsNameTheirColumns) {
 // anything else is refused with the list.
 TEST(ImportSheet, EventWordsAreTheEventLetters) {
   const std::map<std::string, std::string> words = {
-      {"birth", "b"},     {"born", "b"},        {"baptism", "b"},    {"baptised", "b"},
-      {"baptized", "b"},  {"christening", "b"}, {"christened", "b"}, {"marriage", "m"},
-      {"married", "m"},   {"death", "d"},       {"died", "d"},       {"burial", "d"},
-      {"buried", "d"},    {"cremation", "d"},   {"cremated", "d"},   {"residence", "l"},
-      {"resided", "l"},   {"lived", "l"},       {"census", "l"},     {"BAPTISM.", "b"},
-      {"Married.", "m"},  {"K", "k"},           {"p", "p"},          {"", ""},
+      {"birth", "b"},    {"born", "b"},        {"baptism", "b"},    {"baptised", "b"},
+      {"baptized", "b"}, {"christening", "b"}, {"christened", "b"}, {"marriage", "m"},
+      {"married", "m"},  {"death", "d"},       {"died", "d"},       {"burial", "d"},
+      {"buried", "d"},   {"cremation", "d"},   {"cremated", "d"},   {"residence", "l"},
+      {"resided", "l"},  {"lived", "l"},       {"census", "l"},     {"BAPTISM.", "b"},
+      {"Married.", "m"}, {"K", "k"},           {"p", "p"},          {"", ""},
   };
   for (const auto& [word, letter] : words) {
     SCOPED_TRACE(word);
@@ -184,9 +184,8 @@ TEST(ImportSheet, EventWordsAreTheEventLetters) {
     EXPECT_EQ(r.records, Lines{"Bell||" + letter + "|0.0.1851||0|0"});
   }
   tool::Findings f;
-  std::optional<tool::Imported> im =
-      tool::import_csv("surname,event,year\nBell,Bapt,1851\nBell,baptism..,1851\n", "t.csv",
-                       std::nullopt, "", f);
+  std::optional<tool::Imported> im = tool::import_csv(
+      "surname,event,year\nBell,Bapt,1851\nBell,baptism..,1851\n", "t.csv", std::nullopt, "", f);
   ASSERT_TRUE(im.has_value());
   EXPECT_TRUE(im->source.rows.empty());
   ASSERT_EQ(f.sorted().size(), 2u);
@@ -311,12 +310,12 @@ TEST(ImportSheet, GrampsTablesGiveTheRecordsOfTheirTree) {
                               "Bell|John|m|0.6.1849|Ann|0|2", "Bell|Ann|m|0.6.1849|John|0|2",
                               "Bell|John|p|2.1.1850|Cy|0|1", "Bell|Ann|p|2.1.1850|Cy|0|1"}));
   EXPECT_EQ(r.sources, (Lines{"Register", "Ashcombe, Kent"}));
-  EXPECT_EQ(r.not_imported,
-            (Lines{"Place: Name (1)", "Place: Type (1)", "Place: Latitude (0)",
-                   "Place: Longitude (0)", "Place: Code (0)", "Place: Enclosed_by (0)",
-                   "Place: Date (0)", "Person: Call (0)", "Person: Suffix (0)",
-                   "Person: Prefix (0)", "Person: Title (0)", "Person: Gender (4)",
-                   "Person: Note (0)", "Marriage: Note (0)"}));
+  EXPECT_EQ(
+      r.not_imported,
+      (Lines{"Place: Name (1)", "Place: Type (1)", "Place: Latitude (0)", "Place: Longitude (0)",
+             "Place: Code (0)", "Place: Enclosed_by (0)", "Place: Date (0)", "Person: Call (0)",
+             "Person: Suffix (0)", "Person: Prefix (0)", "Person: Title (0)", "Person: Gender (4)",
+             "Person: Note (0)", "Marriage: Note (0)"}));
 }
 
 }  // namespace

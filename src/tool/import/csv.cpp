@@ -231,13 +231,13 @@ class SheetReader {
     cols_ = columns_of(rows_[0].cells);
     ours_ = ours;
     const bool surname = cols_.of(Field::kSurname).has_value();
-    const bool date = cols_.of(Field::kYear) || cols_.of(Field::kDate) || !cols_.event_dates.empty();
+    const bool date =
+        cols_.of(Field::kYear) || cols_.of(Field::kDate) || !cols_.event_dates.empty();
     if (cols_.at.empty() && cols_.event_dates.empty() && !told) return false;
     if (!surname || !date) {
-      std::string missing =
-          !surname && !date ? "no surname column and no year or date column"
-          : !surname        ? "no surname column"
-                            : "no year or date column";
+      std::string missing = !surname && !date ? "no surname column and no year or date column"
+                            : !surname        ? "no surname column"
+                                              : "no year or date column";
       std::string expected;
       if (!surname) expected += "; a surname column is headed " + names_of({Field::kSurname});
       if (!date) {
@@ -245,8 +245,7 @@ class SheetReader {
                     names_of({Field::kYear, Field::kDate, Field::kEventDate});
       }
       throw Error(ErrorKind::kData, label_,
-                  "a sheet with " + missing + ": the header has " + listed(cols_.found) +
-                      expected);
+                  "a sheet with " + missing + ": the header has " + listed(cols_.found) + expected);
     }
     choose_sources();
     for (std::size_t i = 1; i < rows_.size(); ++i) read_row(rows_[i]);
@@ -282,9 +281,10 @@ class SheetReader {
       for (std::size_t i = 1; i < rows_.size() && numbered_; ++i) {
         const std::string t = trimmed(cell(rows_[i], source));
         int v = 0;
-        numbered_ = t.empty() || (is_number(t) && std::from_chars(t.data(), t.data() + t.size(), v)
-                                                          .ptr == t.data() + t.size() &&
-                                  v >= 1 && v <= db::kMaxCitedSource);
+        numbered_ = t.empty() ||
+                    (is_number(t) &&
+                     std::from_chars(t.data(), t.data() + t.size(), v).ptr == t.data() + t.size() &&
+                     v >= 1 && v <= db::kMaxCitedSource);
       }
     }
     if (numbered_) {
@@ -336,7 +336,8 @@ class SheetReader {
       out_.skipped.add("event skipped: " + read.skipped, where);
       return false;
     }
-    for (const std::string& q : read.dropped) out_.skipped.add("date qualifier dropped: " + q, where);
+    for (const std::string& q : read.dropped)
+      out_.skipped.add("date qualifier dropped: " + q, where);
     d.day = read.day;
     d.month = read.month;
     d.year = read.year;
@@ -380,8 +381,8 @@ class SheetReader {
         }
       }
       if (dates.empty() && !failed) {
-        const bool year_only = cols_.of(Field::kYear) && !cols_.of(Field::kDate) &&
-                               cols_.event_dates.empty();
+        const bool year_only =
+            cols_.of(Field::kYear) && !cols_.of(Field::kDate) && cols_.event_dates.empty();
         throw LineError{"missing field", year_only ? "year missing" : "no date"};
       }
       for (const Dated& d : dates) {
@@ -527,7 +528,8 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
   std::vector<SheetRow> rows = split_rows(text, separator);
   if (rows.empty()) return std::nullopt;
   if (is_gramps_csv(rows)) {
-    if (sources) usage_error("import", "--sources is for sheets; Gramps' CSV export holds its sources");
+    if (sources)
+      usage_error("import", "--sources is for sheets; Gramps' CSV export holds its sources");
     out.format = "Gramps CSV" + out.format.substr(3);
     import_gramps_csv(rows, label, out, findings);
     return out;

@@ -34,7 +34,8 @@ std::vector<Table> tables_of(const std::vector<SheetRow>& rows) {
       current = r.table;
       Table t;
       t.header = &r;
-      for (std::size_t k = 0; k < r.cells.size(); ++k) t.column.try_emplace(column_key(r.cells[k]), k);
+      for (std::size_t k = 0; k < r.cells.size(); ++k)
+        t.column.try_emplace(column_key(r.cells[k]), k);
       t.read.assign(r.cells.size(), false);
       tables.push_back(std::move(t));
       continue;
@@ -63,8 +64,8 @@ std::string gedcom_word(const std::string& w) {
   const std::size_t dash2 = rest.find('-');
   const std::string month = rest.substr(0, dash2);
   const std::string day = dash2 == std::string::npos ? "" : rest.substr(dash2 + 1);
-  if (month.empty() || month.size() > 2 || day.size() > 2 ||
-      month.find('/') != std::string::npos || day.find_first_of("/-") != std::string::npos) {
+  if (month.empty() || month.size() > 2 || day.size() > 2 || month.find('/') != std::string::npos ||
+      day.find_first_of("/-") != std::string::npos) {
     return w;
   }
   const int m = std::stoi(month), d = day.empty() ? 0 : std::stoi(day);
@@ -99,9 +100,9 @@ std::string gedcom_date_of_gramps(std::string_view date) {
     }
   }
   static const std::map<std::string, std::string> kQualifiers = {
-      {"about", "ABT"}, {"before", "BEF"}, {"after", "AFT"},      {"estimated", "EST"},
-      {"calculated", "CAL"}, {"between", "BET"}, {"and", "AND"}, {"from", "FROM"},
-      {"to", "TO"}};
+      {"about", "ABT"},     {"before", "BEF"},     {"after", "AFT"},
+      {"estimated", "EST"}, {"calculated", "CAL"}, {"between", "BET"},
+      {"and", "AND"},       {"from", "FROM"},      {"to", "TO"}};
   std::string out = calendar;
   std::size_t i = 0;
   bool first = true;
@@ -272,8 +273,8 @@ class GrampsImport {
       }
       p.given = fit_text(text::to_cp437(t.cell(*r, "given"), &out_.text), kMaxNameChars,
                          "given name", at(r->line), findings_);
-      for (const auto& [what, code] : {std::pair<std::string, int>{"birth", 2}, {"baptism", 2},
-                                       {"death", 4}, {"burial", 4}}) {
+      for (const auto& [what, code] :
+           {std::pair<std::string, int>{"birth", 2}, {"baptism", 2}, {"death", 4}, {"burial", 4}}) {
         const std::optional<Event> e = event(t, *r, what);
         if (!e) continue;
         if (code == 2 && !p.birth) p.birth = e;
@@ -331,9 +332,8 @@ class GrampsImport {
         continue;
       }
       if (!child->birth) {
-        out_.skipped.add(
-            "parentage skipped: child without a dated birth, christening or baptism",
-            where(r->line));
+        out_.skipped.add("parentage skipped: child without a dated birth, christening or baptism",
+                         where(r->line));
         continue;
       }
       Event e = *child->birth;

@@ -49,9 +49,11 @@ const ImportFormat kImportFormats[2] = {
      "  or BAPM, the child's given name second\n"
      "Sources are numbered by how many records cite them, most first.\n"},
     {kCsvFormat, read_csv,
-     "CSV (UTF-8, else CP1252; \",\" or \";\"): columns by header name, surname and\n"
-     "year needed; given, event, day, month, second_name, extra, source and\n"
-     "source_title read when present. --sources FILE gives the sources (a\n"
+     "CSV (UTF-8, else CP1252; \",\", \";\" or tabs): columns by header name, in\n"
+     "people's words (Last name, Given name, Born, Died, Place, ...); a surname\n"
+     "column and a year or date column needed; event letters or words (Baptism,\n"
+     "married); every column not read is named in the summary. Gramps' CSV\n"
+     "export is read by its tables. --sources FILE gives the sources (a\n"
      "sources.txt) that the source column numbers.\n",
      true},
 };
@@ -139,8 +141,8 @@ void print_summary(std::ostream& out, const std::string& label, const Imported& 
   print_tallies(out, "skipped or changed", im.skipped);
   print_tallies(out, "not imported, by tag", im.not_imported);
   for (const Imported::Column& c : im.columns_not_imported) {
-    out << "not imported: column " << text::quoted(c.name) << " (" << count(c.values, "value", "values")
-        << ")\n";
+    out << "not imported: column " << text::quoted(c.name) << " ("
+        << count(c.values, "value", "values") << ")\n";
   }
   bool any = false;
   for (std::size_t k = 0; k < text::kChanges; ++k) {

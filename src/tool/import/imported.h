@@ -24,7 +24,7 @@ struct Imported {
     long values = 0;   // its cells that are not blank
   };
   std::vector<Column> columns_not_imported;  // of a sheet, in header order
-  text::Tally text;      // characters that are no code page 437 glyph
+  text::Tally text;                          // characters that are no code page 437 glyph
 };
 
 // The surname of an individual who has none; "(" sorts before every letter.
@@ -46,7 +46,8 @@ std::string fit_text(const std::string& cp437, std::size_t limit, const char* wh
 
 // The order sources are numbered in: by how many records cite them (`cites`), most first, ties
 // by the line each was first met on; each entry an index into `cites`.
-std::vector<std::size_t> source_order(const std::vector<long>& cites, const std::vector<int>& lines);
+std::vector<std::size_t> source_order(const std::vector<long>& cites,
+                                      const std::vector<int>& lines);
 
 // The place of a line of the input file.
 Place input_place(const std::string& label, int line);

@@ -98,8 +98,8 @@ void SheetTitles::finish(Imported& out, const std::vector<int>& cited, const std
     number[order[k]] = static_cast<int>(k) + 1;
     SourceGroup g;
     g.line = t.line;
-    g.lines[0] = fit_text(t.text, kMaxSourceLineChars, "source title", input_place(label, t.line),
-                          findings);
+    g.lines[0] =
+        fit_text(t.text, kMaxSourceLineChars, "source title", input_place(label, t.line), findings);
     out.source.sources.push_back(std::move(g));
   }
   if (out.source.sources.empty()) out.source.sources.push_back(placeholder_source(label));
