@@ -19,6 +19,9 @@ expect_eq "$(dpkg-deb -f "$deb" Version)" "$VRD_VERSION" "package version"
 [[ "$(dpkg-deb -f "$deb" Depends)" != *libncursesw6* ]] ||
   fail "depends on ncursesw, which vrdview no longer links: $(dpkg-deb -f "$deb" Depends)"
 [[ -n "$(dpkg-deb -f "$deb" Maintainer)" ]] || fail "no Maintainer"
+for word in import find stats; do
+  dpkg-deb -f "$deb" Description | grep -qw "$word" || fail "the Description does not name $word"
+done
 pass "package fields"
 
 root=$SCRATCH/root
