@@ -81,12 +81,17 @@ bool passes(const std::vector<char>& ok, long i) {
 
 std::string lines_output(const db::RawDatabase& db, const std::vector<long>& records) {
   std::string out;
+  out.reserve(records.size() * (db::kLineWidth + 16));
   db::SurnameScan scan;
+  db::LineScratch scratch;
+  std::string line;
   for (long r : records) {
-    const db::DecodedRecord d = db::decode_record(db, r, scan);
-    out += std::to_string(r);
+    line.clear();
+    db::append_record_line(line, db::record_text_views(db, r, scan, scratch));
+    char number[24];
+    out.append(number, std::to_chars(number, number + sizeof number, r).ptr);
     out += '\t';
-    out += text::cp437_to_utf8(db::record_line(db::record_texts(db, d)));
+    text::append_cp437_as_utf8(out, line);
     out += '\n';
   }
   return out;
@@ -158,7 +163,9 @@ int find_command(const Args& a, std::ostream& out, std::ostream&) {
   if (f == nullptr) {
     bad("unknown format " + text::quoted(format) + "; use " + format_names(kFindFormats, ", "));
   }
-  const CheckedDatabase c = read_checked(a.positional[0]);
+  // Only what reading each record by itself needs is checked: the files whole, then each
+  // record's fields as find reads them.
+  const CheckedDatabase c = read_checked(a.positional[0], ErrorKind::kData, true);
   const std::vector<long> found = find_records(c.read.db, q);
   if (count) {
     out << found.size() << '\n';
@@ -262,6 +269,10 @@ std::vector<long> find_records(const db::RawDatabase& db, const FindQuery& q) {
   const auto first = [&](int k) { return db.first_record[static_cast<std::size_t>(k) - 1]; };
   for (long r = 1; r <= static_cast<long>(db.records.size()); ++r) {
     const db::EventRecord& rec = db.records[static_cast<std::size_t>(r - 1)];
+    if (const std::string fault = negative_field(rec); !fault.empty()) {
+      throw Error(ErrorKind::kData, std::string(db::kRecordFile) + ": record " + std::to_string(r),
+                  fault + " (vrdtool check lists every fault)");
+    }
     const db::EventFields e = db::split_event(rec.event);
     if (q.month != 0 && e.month != q.month) continue;
     if (q.source != 0 && e.source != q.source) continue;
