@@ -3,6 +3,7 @@
 // small database; its refusals and grep's exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -242,6 +243,38 @@ TEST_F(FindCommand, NoMatchExitsWithOneAndBadFiltersWithTwo) {
   r = run_tool({"find", tmp.path()});  // the source folder holds no database
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("(vrdtool check lists every fault)"), std::string::npos) << r.err;
+}
+
+// find reads each record by itself: a fault of order that check reports does not stop it, but
+// damage it meets (files not of whole records, a field no split reads) fails clearly.
+TEST_F(FindCommand, ReadsWhatItNeedsAndFailsClearlyOnDamageItMeets) {
+  const std::string records = tmp.path("db") + "/TAL1A.VRD";
+  const std::string surnames = tmp.path("db") + "/TAL1B.VRD";
+  const std::string whole_records = read_file(records);
+  std::string names = read_file(surnames);
+  std::rotate(names.begin(), names.begin() + 10, names.begin() + 20);  // 1 and 2 swapped
+  write_file(surnames, names);
+  EXPECT_NE(run_tool({"check", tmp.path("db")}).out.find("surname order"), std::string::npos);
+  ToolRun r = find({"--count"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "6\n");
+
+  std::string negative = whole_records;
+  negative[12] = negative[13] = '\xFF';  // record 2's date
+  write_file(records, negative);
+  r = find({"--year", "1850"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "vrdtool: error: TAL1A.VRD: record 2: date -1 is negative (vrdtool check "
+            "lists every fault)\n");
+
+  write_file(records, whole_records.substr(0, 15));
+  r = find({});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("TAL1A.VRD: 15 bytes, not a whole number of 10-byte records"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, "");
 }
 
 }  // namespace
