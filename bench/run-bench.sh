@@ -97,10 +97,12 @@ first screen, a highlight move, a one-line scroll each way, PgDn and the source 
   below) and reading the terminfo entry.
 
 LIMITS
-  echo "## vrdtool find against grep"
+  echo "## vrdtool find against grep, stats against awk"
   echo
   echo "\`bench/find/find_vs_grep.py\`: each query of vrdtool find over the demo database and a grep over"
-  echo "its CSV export run alternately, 60 times each, start-up included; the median wall time."
+  echo "its CSV export, and each of vrdtool stats and an awk counting the same column, run"
+  echo "alternately, 60 times each, start-up included, every output read from a pipe; the median"
+  echo "wall time."
   echo
   cat "$work/find_vs_grep.md"
   echo
