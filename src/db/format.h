@@ -103,39 +103,6 @@ inline constexpr int letter_number(std::string_view text) {
   return !text.empty() && text[0] >= 'A' && text[0] <= 'Z' ? text[0] - 'A' + 1 : 0;
 }
 
-// The event letters shown for event codes 0..9; code 0 has none.
-inline constexpr std::array<std::string_view, kEventCodes> kEventLetters = {
-    "", "m", "b", "c", "d", "l", "p", "r", "a", "k"};
-
-// English words for the event codes, in lower case, as sheets, GEDCOM's EVEN TYPE and find's
-// --event take them beside the letters.
-struct EventWord {
-  std::string_view word;
-  int code;
-};
-inline constexpr EventWord kEventWords[] = {
-    {"birth", 2},       {"born", 2},       {"baptism", 2},  {"baptised", 2},  {"baptized", 2},
-    {"christening", 2}, {"christened", 2}, {"marriage", 1}, {"married", 1},   {"death", 4},
-    {"died", 4},        {"burial", 4},     {"buried", 4},   {"cremation", 4}, {"cremated", 4},
-    {"residence", 5},   {"resided", 5},    {"lived", 5},    {"census", 5},    {"parented", 6},
-};
-
-// The event code a letter or word names (any case, one trailing full stop allowed); -1 for none.
-inline int event_code_named(std::string_view name) {
-  if (name.ends_with('.')) name.remove_suffix(1);
-  std::string lower(name);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  for (int code = 1; code < kEventCodes; ++code) {
-    if (lower == kEventLetters[static_cast<std::size_t>(code)]) return code;
-  }
-  for (const EventWord& w : kEventWords) {
-    if (lower == w.word) return w.code;
-  }
-  return -1;
-}
-
 // The month names of months 1..12 as the record line shows them; entry 0 (no month) is empty.
 inline constexpr std::array<std::string_view, 13> kMonthNames = {
     "", "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "db/events.h"
 #include "text/error.h"
 #include "tool/import/csv.h"
 #include "tool/import/gramps_csv.h"

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <map>
 
+#include "db/events.h"
+#include "text/ascii.h"
 #include "text/cp437.h"
 #include "text/quote.h"
 #include "tool/check/rules.h"
@@ -121,6 +124,8 @@ struct LineError {
   std::string kind, message;
 };
 
+constexpr int kAny = std::numeric_limits<int>::max();
+
 bool is_number(std::string_view t) {
   return !t.empty() && t.size() <= 5 && t.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -142,7 +147,7 @@ int number(const std::string& cell, const char* what, int lo, int hi) {
 
 int month_cell(const std::string& cell) {
   const std::string t = trimmed(cell);
-  if (t.empty() || is_number(t)) return number(t, "month", 0, 32);
+  if (t.empty() || is_number(t)) return number(t, "month", -kAny, kAny);
   const int m = month_named(t);
   if (m == 0) {
     throw LineError{"bad number",
@@ -313,7 +318,7 @@ class SheetReader {
     Dated d;
     d.code = event_cell(cell(r, Field::kEvent));
     if (!trimmed(cell(r, Field::kYear)).empty()) {
-      d.day = number(cell(r, Field::kDay), "day", 0, 32);
+      d.day = number(cell(r, Field::kDay), "day", -kAny, kAny);
       d.month = month_cell(cell(r, Field::kMonth));
       d.year = number(cell(r, Field::kYear), "year", db::kMinYear, db::kMaxYear);
       return d;
@@ -349,15 +354,13 @@ class SheetReader {
     ++out_.rows;
     try {
       const std::string written = cell(r, Field::kSurname);
-      std::string surname = text::to_cp437(written, &out_.text);
+      const std::string surname = text::to_cp437(written, &out_.text);
       if (surname.empty()) throw LineError{"empty surname", "empty surname"};
-      // A surname is fitted, and warned about, once.
-      auto [cut, fresh] = fitted_.try_emplace(surname);
-      if (fresh) cut->second = fit_surname(surname, written, at, findings_);
-      surname = cut->second;
       const std::string given = text::to_cp437(cell(r, Field::kGiven), &out_.text);
       const std::string second = text::to_cp437(cell(r, Field::kSecond), &out_.text);
-      const int extra = number(cell(r, Field::kExtra), "extra number", 0, db::kMaxCount);
+      // An extra number, day or month as written: what the fields cannot hold is left out when
+      // the row is fitted.
+      const int extra = number(cell(r, Field::kExtra), "extra number", -kAny, kAny);
       int source = 0, title = -1;
       if (numbered_) {
         source = number(cell(r, Field::kSource), "source", 0, db::kMaxCitedSource);
@@ -386,31 +389,19 @@ class SheetReader {
         throw LineError{"missing field", year_only ? "year missing" : "no date"};
       }
       for (const Dated& d : dates) {
-        if (db::packed_date(d.day, d.year) > db::kMaxCount) {
-          throw LineError{"word overflow", "day " + std::to_string(d.day) + " with year " +
-                                               std::to_string(d.year) +
-                                               " does not fit the packed date"};
-        }
-        if (db::event_word(d.month, source, d.code) > db::kMaxCount) {
-          throw LineError{"word overflow", "month " + std::to_string(d.month) + " with source " +
-                                               std::to_string(source) +
-                                               " does not fit the event word"};
-        }
-      }
-      for (const Dated& d : dates) {
         EventRow e;
         e.line = r.line;
         e.has_event = true;
         e.surname = surname;
-        e.given = {!given.empty(), fit_text(given, kMaxNameChars, "given name", at, findings_), 0};
-        e.second = {!second.empty(), fit_text(second, kMaxNameChars, "second name", at, findings_),
-                    0};
+        e.given = {!given.empty(), given, 0};
+        e.second = {!second.empty(), second, 0};
         e.day = d.day;
         e.month = d.month;
         e.year = d.year;
         e.event = d.code;
         e.extra = extra;
         e.source = source;
+        fitter_.fit(e, findings_, written);
         judge_date(e.day, e.month, e.year, at, findings_);
         if (sources_) {
           judge_source(e.source, static_cast<long>(given_sources_.size()), at, findings_);
@@ -460,7 +451,7 @@ class SheetReader {
         auto it = numbered_titles_.find(n);
         if (it != numbered_titles_.end()) {
           g.line = it->second.second;
-          g.lines[0] = fit_text(it->second.first, kMaxSourceLineChars, "source title",
+          g.lines[0] = fit_text(it->second.first, db::kMaxSourceLineChars, "source title",
                                 input_place(label_, g.line), findings_);
         } else {
           out_.skipped.add("source number without a title, made an empty source",
@@ -486,9 +477,9 @@ class SheetReader {
   bool numbered_ = false;
   std::optional<std::size_t> title_column_;
   SheetTitles titles_;
+  RowFitter fitter_{label_};
   std::vector<int> cited_;                                      // beside each row made
   std::map<int, std::pair<std::string, int>> numbered_titles_;  // number -> title, line
-  std::map<std::string, std::string> fitted_;                   // surname -> as stored
   int highest_ = 0;
 };
 

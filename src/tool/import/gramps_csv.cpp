@@ -150,7 +150,8 @@ struct Event {
 };
 
 struct Person {
-  std::string surname, given;  // code page 437, fitted
+  std::string surname, given;  // code page 437, as read
+  std::string written;         // the surname as the sheet has it
   std::optional<Event> birth;  // the first dated birth or baptism
 };
 
@@ -250,6 +251,7 @@ class GrampsImport {
     r.month = e.date.month;
     r.year = e.date.year;
     r.event = code;
+    fitter_.fit(r, findings_, p.written);
     out_.source.rows.push_back(std::move(r));
     cited_.push_back(e.title);
   }
@@ -266,13 +268,9 @@ class GrampsImport {
         p.surname = std::string(kNoSurname);
         out_.skipped.add("individual without a surname, filed under " + std::string(kNoSurname),
                          where(r->line) + " " + id);
-      } else {
-        auto [cut, fresh] = fitted_.try_emplace(p.surname);
-        if (fresh) cut->second = fit_surname(p.surname, surname, at(r->line), findings_);
-        p.surname = cut->second;
       }
-      p.given = fit_text(text::to_cp437(t.cell(*r, "given"), &out_.text), kMaxNameChars,
-                         "given name", at(r->line), findings_);
+      p.written = surname;
+      p.given = text::to_cp437(t.cell(*r, "given"), &out_.text);
       for (const auto& [what, code] :
            {std::pair<std::string, int>{"birth", 2}, {"baptism", 2}, {"death", 4}, {"burial", 4}}) {
         const std::optional<Event> e = event(t, *r, what);
@@ -364,7 +362,7 @@ class GrampsImport {
   std::map<std::string, std::string> places_;  // id -> title, UTF-8
   std::map<std::string, Person> people_;
   std::map<std::string, Couple> couples_;
-  std::map<std::string, std::string> fitted_;
+  RowFitter fitter_{label_};
   SheetTitles titles_;
   std::vector<int> cited_;
 };

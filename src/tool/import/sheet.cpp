@@ -98,25 +98,29 @@ void SheetTitles::finish(Imported& out, const std::vector<int>& cited, const std
     number[order[k]] = static_cast<int>(k) + 1;
     SourceGroup g;
     g.line = t.line;
-    g.lines[0] =
-        fit_text(t.text, kMaxSourceLineChars, "source title", input_place(label, t.line), findings);
+    g.lines[0] = fit_text(t.text, db::kMaxSourceLineChars, "source title",
+                          input_place(label, t.line), findings);
     out.source.sources.push_back(std::move(g));
   }
   if (out.source.sources.empty()) out.source.sources.push_back(placeholder_source(label));
   for (std::size_t i = 0; i < cited.size() && i < out.source.rows.size(); ++i) {
-    if (cited[i] >= 0) out.source.rows[i].source = number[static_cast<std::size_t>(cited[i])];
+    if (cited[i] < 0) continue;
+    EventRow& row = out.source.rows[i];
+    const int source = number[static_cast<std::size_t>(cited[i])];
+    // A month the event word cannot hold with this source (a month column past 12) is left out,
+    // as the row's fitting leaves it out with a source given.
+    if (const std::string fault = event_word_fault(row.month, source, row.event); !fault.empty()) {
+      findings.warning(input_place(label, row.line), "number left out",
+                       fault + "; the month is left out");
+      row.month = 0;
+    }
+    row.source = source;
   }
   const std::size_t n = out.source.sources.size();
   judge_source_count(
       static_cast<long>(n),
       input_place(label, n > db::kMaxSources ? out.source.sources[db::kMaxSources].line : 0),
       findings);
-}
-
-SourceGroup placeholder_source(const std::string& label) {
-  SourceGroup g;
-  g.lines[0] = text::to_cp437("Imported from " + label.substr(label.rfind('/') + 1));
-  return g;
 }
 
 }  // namespace vrd::tool

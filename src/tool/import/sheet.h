@@ -53,7 +53,4 @@ class SheetTitles {
   std::map<std::string, int> index_;
 };
 
-// The source every database needs when an import cites none: "Imported from FILE".
-SourceGroup placeholder_source(const std::string& label);
-
 }  // namespace vrd::tool
