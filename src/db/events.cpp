@@ -30,4 +30,21 @@ int event_code_named(std::string_view name) {
   return -1;
 }
 
+std::string event_letters_text() {
+  std::string letters;
+  for (int code = 1; code < kEventCodes; ++code) {
+    letters += std::string(letters.empty() ? "" : " ") +
+               std::string(kEvents[static_cast<std::size_t>(code)].letter);
+  }
+  return letters;
+}
+
+std::string event_words_text() {
+  std::string words;
+  for (const EventWord& w : kEventWords) {
+    words += std::string(words.empty() ? "" : ", ") + std::string(w.word);
+  }
+  return words;
+}
+
 }  // namespace vrd::db

@@ -79,6 +79,10 @@ inline constexpr EventWord kEventWords[] = {
 // empty text names none.
 int event_code_named(std::string_view name);
 
+// For messages: the letters "m b c d l p r a k" and the words "birth, born, ..., parented".
+std::string event_letters_text();
+std::string event_words_text();
+
 // The browser's legend of the letters with a meaning: "b = born or baptized; m = married; ...".
 std::string event_legend();
 

@@ -88,7 +88,18 @@ run_example() {
           ;;
         import) [[ $part == "read ${w[1]} ("* && $part == *"wrote ${w[2]}:"* ]] || fail "$line printed: $part" ;;
         check) [[ $part == *"no errors, no warnings"* ]] || fail "$line printed: $part" ;;
-        stats) [[ $part == *records* ]] || fail "$line printed: $part" ;;
+        stats)
+          # Its records are the records find counts with the same filters.
+          local -a filters=()
+          local i
+          for ((i = 2; i < ${#w[@]}; ++i)); do
+            if [[ ${w[i]} == --by ]]; then ((++i)); else filters+=("${w[i]}"); fi
+          done
+          local counted
+          counted=$(cd "$work" && "$VRDTOOL" find "${w[1]}" "${filters[@]}" --count)
+          [[ $part =~ (^|$'\n')\ +$counted\ \ records ]] ||
+            fail "$line: its records are not find's $counted: $part"
+          ;;
         export) [[ -s "$work/${w[-1]}" ]] || fail "$line wrote no ${w[-1]}" ;;
         demo | dump | build) [[ -e "$work/${w[-1]}" || -e "${w[-1]}" ]] || fail "$line wrote no ${w[-1]}" ;;
         *) fail "no check for the example: $line" ;;

@@ -162,15 +162,9 @@ int event_cell(const std::string& cell) {
   if (t.empty()) return 0;
   const int code = db::event_code_named(t);
   if (code >= 0) return code;
-  std::string letters, words;
-  for (std::size_t code = 1; code < db::kEventLetters.size(); ++code) {
-    letters += std::string(code > 1 ? " " : "") + std::string(db::kEventLetters[code]);
-  }
-  for (const db::EventWord& w : db::kEventWords) {
-    words += std::string(words.empty() ? "" : ", ") + std::string(w.word);
-  }
   throw LineError{"unknown event", "unknown event " + text::quoted(t) + ": use a letter (" +
-                                       letters + ") or a word (" + words + ")"};
+                                       db::event_letters_text() + ") or a word (" +
+                                       db::event_words_text() + ")"};
 }
 
 // The columns of a header: which cell each field is read from, the event date columns, and the

@@ -42,8 +42,12 @@ struct Section {
   const char* csv_name;
   const char* json_name;
   const char* heading;
-  const std::vector<Count> Stats::*rows;
+  std::vector<Count> Stats::*rows;
 };
+
+bool shown(const Stats& s, const Section& sec) {
+  return s.by.empty() || s.by == sec.csv_name;
+}
 
 constexpr Section kSections[] = {
     {"event", "by_event", "records by event letter", &Stats::by_event},
@@ -61,9 +65,11 @@ std::vector<std::pair<const char*, long>> totals(const Stats& s) {
 
 }  // namespace
 
-Stats compute_stats(const db::RawDatabase& db, const Findings& findings) {
+Stats compute_stats(const db::RawDatabase& db, const Findings& findings,
+                    const std::vector<long>& records, const std::string& by, std::size_t top) {
   Stats s;
-  s.records = static_cast<long>(db.records.size());
+  s.by = by;
+  s.records = static_cast<long>(records.size());
   s.surnames = static_cast<long>(db.surnames.size());
   s.names = static_cast<long>(db.names.size());
   s.sources = static_cast<long>(db.sources.size());
@@ -74,7 +80,7 @@ Stats compute_stats(const db::RawDatabase& db, const Findings& findings) {
   std::map<int, long> decades;
   db::SurnameScan scan;
   const int surnames = static_cast<int>(db.first_record.size());
-  for (long r = 1; r <= s.records; ++r) {
+  for (long r : records) {
     const db::EventRecord& rec = db.records[static_cast<std::size_t>(r - 1)];
     const db::EventFields e = db::split_event(rec.event);
     ++events[static_cast<std::size_t>(e.code)];
@@ -108,7 +114,7 @@ Stats compute_stats(const db::RawDatabase& db, const Findings& findings) {
     if (per_surname[a] != per_surname[b]) return per_surname[a] > per_surname[b];
     return db.surnames[a - 1] < db.surnames[b - 1];
   });
-  for (std::size_t i = 0; i < order.size() && i < kTopSurnames; ++i) {
+  for (std::size_t i = 0; i < order.size() && i < top; ++i) {
     if (per_surname[order[i]] == 0) break;
     s.top_surnames.push_back(
         {text::cp437_to_utf8(db.surnames[order[i] - 1]), "", per_surname[order[i]]});
@@ -119,6 +125,12 @@ Stats compute_stats(const db::RawDatabase& db, const Findings& findings) {
     if (f.severity == Severity::kWarning) ++kinds[f.kind];
   }
   for (const auto& [kind, n] : kinds) s.warnings.push_back({kind, "", n});
+  for (const Section& sec : kSections) {
+    if (sec.csv_name != by) continue;
+    std::vector<Count>& rows = s.*sec.rows;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Count& a, const Count& b) { return a.count > b.count; });
+  }
   return s;
 }
 
@@ -132,6 +144,7 @@ std::string stats_text(const Stats& s) {
   out += "database\n";
   for (const auto& [name, n] : totals(s)) line(n, name);
   for (const Section& sec : kSections) {
+    if (!shown(s, sec)) continue;
     out += '\n';
     out += sec.heading;
     out += '\n';
@@ -155,11 +168,14 @@ std::string stats_text(const Stats& s) {
 }
 
 std::string stats_csv(const Stats& s) {
-  std::string out = "section,item,title,count\r\n";
-  for (const auto& [name, n] : totals(s)) csv_row(out, {"total", name, "", std::to_string(n)});
+  // Every text field quoted, the count bare, so that a reader takes the count for a number
+  // whatever a title holds.
+  std::string out = "\"section\",\"item\",\"title\",\"count\"\r\n";
+  for (const auto& [name, n] : totals(s)) csv_row(out, {"total", name, "", std::to_string(n)}, 3);
   for (const Section& sec : kSections) {
+    if (!shown(s, sec)) continue;
     for (const Count& c : s.*sec.rows) {
-      csv_row(out, {sec.csv_name, c.item, c.title, std::to_string(c.count)});
+      csv_row(out, {sec.csv_name, c.item, c.title, std::to_string(c.count)}, 3);
     }
   }
   return out;
@@ -172,6 +188,7 @@ std::string stats_json(const Stats& s) {
   }
   bool first_section = true;
   for (const Section& sec : kSections) {
+    if (!shown(s, sec)) continue;
     if (!first_section) out += ",";
     first_section = false;
     out += json_string(sec.json_name) + ":[";

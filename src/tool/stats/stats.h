@@ -21,6 +21,9 @@ struct Count {
 
 // Texts are UTF-8 (code page 437 glyphs).
 struct Stats {
+  // The one table to show ("source", "surname", "decade", "initial", "event"), sorted by count,
+  // most first; "" for every table in its own order.
+  std::string by;
   long records = 0, surnames = 0, names = 0, sources = 0;
   std::vector<Count> by_event;      // "b", "m", ... in event code order; "-" for no letter
   std::vector<Count> by_initial;    // "A".."Z", then "other" for any other first character
@@ -32,11 +35,19 @@ struct Stats {
 
 inline constexpr std::size_t kTopSurnames = 20;
 
-// Only the rows with a count above 0, except that every source is listed.
-Stats compute_stats(const db::RawDatabase& db, const Findings& findings);
+// The tables --by names, and the section of each.
+inline constexpr std::string_view kStatsTables[] = {"source", "surname", "decade", "initial",
+                                                    "event"};
+
+// Counts over `records` (numbers 1..n of db's records; the records total is their number, the
+// other totals the database's). Only the rows with a count above 0, except that every source is
+// listed; `top` surnames at most, and with `by` that table alone, sorted by count.
+Stats compute_stats(const db::RawDatabase& db, const Findings& findings,
+                    const std::vector<long>& records, const std::string& by = "",
+                    std::size_t top = kTopSurnames);
 
 std::string stats_text(const Stats& s);  // aligned, at most 80 columns a line
-std::string stats_csv(const Stats& s);   // section,item,title,count
+std::string stats_csv(const Stats& s);   // section,item,title,count; the texts quoted
 std::string stats_json(const Stats& s);  // one object
 
 // vrdtool stats.
