@@ -2,6 +2,7 @@
 // words, tabs, and every column the import does not read named in its summary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "db/events.h"
@@ -52,7 +53,7 @@ TEST(ImportSheet, RegisterTranscriptionsImportWhole) {
       "Parker,John,Baptism,12 Mar 1851,Ashcombe,St Mary baptisms\n"
       "Parker,Mary,Baptism,March 1851,Ashcombe,St Mary baptisms\n"
       "Parker,Ann,baptised,1852,Ashcombe,St Mary baptisms\n"
-      "Parker,Thomas,Bapt,abt 1850,Ashcombe,St Mary baptisms\n"
+      "Parker,Thomas,Bapt,abt 1850,Ashcombe,Parker register\n"
       "Parker,William,Burial,3 Jan 1853,Ashcombe,St Mary burials\n"
       "Parker,John,Marriage,14 Feb 1875,Dunmere,Dunmere marriages\n"
       "Parker,Jane,married,14 FEB 1875,Dunmere,Dunmere marriages\n"
@@ -96,6 +97,8 @@ TEST(ImportSheet, RegisterTranscriptionsImportWhole) {
   EXPECT_EQ(r.sources[0], "St Mary baptisms");
   EXPECT_EQ(r.sources[1], "Dunmere baptisms");
   EXPECT_EQ(r.records[17], "Smith|Dora|d|9.9.1950||0|0");  // no source: none cited
+  // Thomas's row is skipped: its source, cited by no record, is none of the database's.
+  EXPECT_EQ(std::count(r.sources.begin(), r.sources.end(), "Parker register"), 0);
   EXPECT_EQ(r.not_imported, Lines{"Place (30)"});
   EXPECT_EQ(r.findings, (Lines{"5: unknown event", "24: missing field"}));
 }

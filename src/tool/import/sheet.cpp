@@ -90,6 +90,7 @@ void SheetTitles::finish(Imported& out, const std::vector<int>& cited, const std
   std::vector<int> number(titles_.size(), 0);
   for (std::size_t k = 0; k < order.size(); ++k) {
     const Title& t = titles_[order[k]];
+    if (cites[order[k]] == 0) break;  // met only on rows that gave no record: no source
     if (k >= static_cast<std::size_t>(db::kMaxCitedSource)) {
       out.skipped.add("citation left out: source past the 99 a record can cite",
                       label + ":" + std::to_string(t.line), cites[order[k]]);
