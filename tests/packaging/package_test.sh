@@ -19,8 +19,9 @@ expect_eq "$(dpkg-deb -f "$deb" Version)" "$VRD_VERSION" "package version"
 [[ "$(dpkg-deb -f "$deb" Depends)" != *libncursesw6* ]] ||
   fail "depends on ncursesw, which vrdview no longer links: $(dpkg-deb -f "$deb" Depends)"
 [[ -n "$(dpkg-deb -f "$deb" Maintainer)" ]] || fail "no Maintainer"
+description=$(dpkg-deb -f "$deb" Description)
 for word in import find stats; do
-  dpkg-deb -f "$deb" Description | grep -qw "$word" || fail "the Description does not name $word"
+  grep -qw "$word" <<<"$description" || fail "the Description does not name $word: $description"
 done
 pass "package fields"
 
