@@ -267,6 +267,20 @@ TEST(ImportSheet, SummaryNamesTheColumnsNotImported) {
       << r.out;
 }
 
+// Our own export's header names no column as not imported: its record column is the order.
+TEST(ImportSheet, OurExportNamesNoColumn) {
+  TempDir dir;
+  write_source(dir.path());
+  ASSERT_EQ(run_tool({"build", dir.path(), dir.path("db")}).status, 0);
+  ASSERT_EQ(run_tool({"export", dir.path("db"), dir.path("t.csv"), "--format", "csv"}).status, 0);
+  tool::Findings f;
+  std::optional<tool::Imported> im =
+      tool::import_csv(read_file(dir.path("t.csv")), "t.csv", std::nullopt, "", f);
+  ASSERT_TRUE(im.has_value());
+  EXPECT_EQ(im->source.rows.size(), 6u);
+  EXPECT_TRUE(im->columns_not_imported.empty());
+}
+
 // Gramps' dates as the GEDCOM DATE values they mean.
 TEST(ImportSheet, GrampsDatesAreReadAsGedcomDates) {
   const std::pair<std::string, std::string> cases[] = {

@@ -33,7 +33,6 @@ enum class Field {
   kSourceTitle,
   kTitle,      // a register, parish or place: the source title when no source column is given
   kEventDate,  // a date that implies its event
-  kRecord,     // our export's record number, which the order of the rows keeps
 };
 
 struct ColumnName {
@@ -428,7 +427,7 @@ class SheetReader {
   void finish() {
     std::sort(cols_.unread.begin(), cols_.unread.end());
     for (std::size_t k : cols_.unread) {
-      if (ours_ && column_named(rows_[0].cells[k]) != nullptr) continue;
+      if (ours_) break;  // our export's record column is the order, which the rows keep
       long values = 0;
       for (std::size_t i = 1; i < rows_.size(); ++i) {
         if (!trimmed(cell(rows_[i], k)).empty()) ++values;
