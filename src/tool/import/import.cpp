@@ -180,8 +180,8 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
   std::optional<Imported> im = format->read(std::move(bytes), in, findings);
   if (!im) {
     throw Error(ErrorKind::kData, label,
-                "neither GEDCOM nor CSV: the first line is not \"0 HEAD\" and names no surname "
-                "and year columns");
+                "neither GEDCOM nor CSV: the first line is not \"0 HEAD\" and names no column "
+                "of a sheet (surname, year, date, ...; --format csv says which it lacks)");
   }
   print_summary(out, label, *im);
   if (im->source.rows.empty()) {
