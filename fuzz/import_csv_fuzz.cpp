@@ -22,9 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<std::string> sources;
   if (pieces.size() > 1) sources = std::string(pieces[1]);
   tool::Findings findings;
+  tool::ImportReport report(findings);
   std::optional<tool::Imported> im;
   try {
-    im = tool::import_csv(std::string(pieces[0]), "in.csv", sources, "sources.txt", findings);
+    im = tool::import_csv(std::string(pieces[0]), "in.csv", sources, "sources.txt", report);
   } catch (const vrd::text::Error&) {
     return 0;
   }

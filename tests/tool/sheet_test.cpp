@@ -21,9 +21,22 @@ struct Read {
   std::vector<std::string> findings;      // "line: kind"
 };
 
+// The columns the report names as not imported: "Notes (30)".
+std::vector<std::string> columns_not_imported(const tool::ImportReport& report) {
+  std::vector<std::string> out;
+  for (const tool::ImportReport::Entry& e : report.entries()) {
+    if (e.kind != tool::ReportKind::kNotImported || !e.detail.starts_with("column \"")) continue;
+    const std::string name = e.detail.substr(8, e.detail.find('\t') - 9);
+    out.push_back(name + " (" + std::to_string(e.count) + ")");
+  }
+  return out;
+}
+
 Read read_sheet(const std::string& text, const std::string& label = "t.csv") {
   tool::Findings f;
-  std::optional<tool::Imported> im = tool::import_csv(text, label, std::nullopt, "", f, true);
+  tool::ImportReport report(f);
+  std::optional<tool::Imported> im =
+      tool::import_csv(text, label, std::nullopt, "", report, false, true);
   Read r;
   if (!im) return r;
   for (const tool::EventRow& e : im->source.rows) {
@@ -34,11 +47,9 @@ Read read_sheet(const std::string& text, const std::string& label = "t.csv") {
                         std::to_string(e.extra) + "|" + std::to_string(e.source));
   }
   for (const tool::SourceGroup& g : im->source.sources) r.sources.push_back(g.lines[0]);
-  for (const tool::Imported::Column& c : im->columns_not_imported) {
-    r.not_imported.push_back(c.name + " (" + std::to_string(c.values) + ")");
-  }
+  r.not_imported = columns_not_imported(report);
   for (const tool::Finding& x : f.sorted()) {
-    r.findings.push_back(x.place.text.substr(x.place.text.rfind(':') + 1) + ": " + x.kind);
+    r.findings.push_back(x.place.text.substr(x.place.text.rfind(':') + 1) + ": " + x.message);
   }
   return r;
 }
@@ -100,7 +111,10 @@ TEST(ImportSheet, RegisterTranscriptionsImportWhole) {
   // Thomas's row is skipped: its source, cited by no record, is none of the database's.
   EXPECT_EQ(std::count(r.sources.begin(), r.sources.end(), "Parker register"), 0);
   EXPECT_EQ(r.not_imported, Lines{"Place (30)"});
-  EXPECT_EQ(r.findings, (Lines{"5: unknown event", "24: missing field"}));
+  ASSERT_EQ(r.findings.size(), 2u);
+  EXPECT_TRUE(r.findings[0].starts_with("5: row skipped: unknown event \"Bapt\": use a letter"))
+      << r.findings[0];
+  EXPECT_EQ(r.findings[1], "24: row skipped: no date");
 }
 
 // Each header word for each column, in the case and spelling people type.
@@ -188,8 +202,10 @@ TEST(ImportSheet, EventWordsAreTheEventLetters) {
     EXPECT_EQ(r.records, Lines{"Bell||" + letter + "|0.0.1851||0|0"});
   }
   tool::Findings f;
-  std::optional<tool::Imported> im = tool::import_csv(
-      "surname,event,year\nBell,Bapt,1851\nBell,baptism..,1851\n", "t.csv", std::nullopt, "", f);
+  tool::ImportReport report(f);
+  std::optional<tool::Imported> im =
+      tool::import_csv("surname,event,year\nBell,Bapt,1851\nBell,baptism..,1851\n", "t.csv",
+                       std::nullopt, "", report);
   ASSERT_TRUE(im.has_value());
   EXPECT_TRUE(im->source.rows.empty());
   ASSERT_EQ(f.sorted().size(), 2u);
@@ -233,9 +249,10 @@ TEST(ImportSheet, SheetsWithoutSurnameOrDateAreRefusedByTheirColumns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sheet);
     tool::Findings f;
+    tool::ImportReport report(f);
     try {
       const bool taken =
-          tool::import_csv(c.sheet, "t.csv", std::nullopt, "", f, c.told).has_value();
+          tool::import_csv(c.sheet, "t.csv", std::nullopt, "", report, false, c.told).has_value();
       EXPECT_FALSE(taken);
       EXPECT_EQ(c.message, "");
     } catch (const text::Error& e) {
@@ -261,8 +278,14 @@ TEST(ImportSheet, SummaryNamesTheColumnsNotImported) {
   write_file(dir.path("t.csv"), sheet);
   const ToolRun r = run_tool({"import", dir.path("t.csv"), dir.path("out")});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("not imported: column \"Notes\" (30 values)\n"
-                       "not imported: column \"Occupation\" (0 values)\n"),
+  EXPECT_NE(r.out.find("not imported:\n  column \"Notes\": 30, values of a column the import does "
+                       "not read (first: " +
+                       dir.path("t.csv") + ":2: \"note 0\")\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("  column \"Occupation\": 0, values of a column the import does not read "
+                       "(first: " +
+                       dir.path("t.csv") + ":1: no value)\n"),
             std::string::npos)
       << r.out;
 }
@@ -274,11 +297,12 @@ TEST(ImportSheet, OurExportNamesNoColumn) {
   ASSERT_EQ(run_tool({"build", dir.path(), dir.path("db")}).status, 0);
   ASSERT_EQ(run_tool({"export", dir.path("db"), dir.path("t.csv"), "--format", "csv"}).status, 0);
   tool::Findings f;
+  tool::ImportReport report(f);
   std::optional<tool::Imported> im =
-      tool::import_csv(read_file(dir.path("t.csv")), "t.csv", std::nullopt, "", f);
+      tool::import_csv(read_file(dir.path("t.csv")), "t.csv", std::nullopt, "", report);
   ASSERT_TRUE(im.has_value());
   EXPECT_EQ(im->source.rows.size(), 6u);
-  EXPECT_TRUE(im->columns_not_imported.empty());
+  EXPECT_TRUE(columns_not_imported(report).empty());
 }
 
 // Gramps' dates as the GEDCOM DATE values they mean.

@@ -14,6 +14,7 @@
 #include "tool/export/csv.h"
 #include "tool/import/charset.h"
 #include "tool/import/gramps_csv.h"
+#include "tool/import/names.h"
 #include "tool/import/sheet.h"
 
 namespace vrd::tool {
@@ -215,8 +216,14 @@ class SheetReader {
  public:
   SheetReader(Imported& out, std::vector<SheetRow>& rows, const std::string& label,
               const std::optional<std::string>& sources, const std::string& sources_label,
-              Findings& findings)
-      : out_(out), rows_(rows), label_(label), sources_(sources), findings_(findings) {
+              ImportReport& report, ImportNames& names)
+      : out_(out),
+        rows_(rows),
+        label_(label),
+        sources_(sources),
+        report_(report),
+        findings_(report.findings()),
+        names_(names) {
     if (sources_) {
       Source parsed =
           parse_source({"", *sources_, ""}, SourceLabels{"", sources_label, ""}, findings_);
@@ -318,24 +325,25 @@ class SheetReader {
     }
     const std::string text = trimmed(cell(r, Field::kDate));
     if (text.empty()) return std::nullopt;
-    if (!date_of(text, r.line, at, d)) {
+    if (!date_of(text, at, d)) {
       failed = true;
       return std::nullopt;
     }
     return d;
   }
 
-  bool date_of(const std::string& text, int line, const Place& at, Dated& d) {
+  bool date_of(const std::string& text, const Place& at, Dated& d) {
     const DateRead read = read_sheet_date(text);
-    const std::string where = label_ + ":" + std::to_string(line) + " " + text;
     if (!read.usable) {
-      findings_.warning(at, "unusable date",
-                        "date " + text::quoted(text) + " skipped: " + read.skipped);
-      out_.skipped.add("event skipped: " + read.skipped, where);
+      const bool unreadable =
+          read.skipped == "unreadable date" || read.skipped == "day 0 or past 31";
+      report_.add(unreadable ? ReportKind::kUnreadableDate : ReportKind::kEventSkipped, at,
+                  "date " + text::quoted(text) + " skipped: " + read.skipped, read.skipped);
       return false;
     }
-    for (const std::string& q : read.dropped)
-      out_.skipped.add("date qualifier dropped: " + q, where);
+    for (const std::string& q : read.dropped) {
+      report_.add(ReportKind::kQualifierDropped, at, "date " + text::quoted(text), q);
+    }
     d.day = read.day;
     d.month = read.month;
     d.year = read.year;
@@ -347,10 +355,10 @@ class SheetReader {
     ++out_.rows;
     try {
       const std::string written = cell(r, Field::kSurname);
-      const std::string surname = text::to_cp437(written, &out_.text);
+      const std::string surname = names_.surname(written, at);
       if (surname.empty()) throw LineError{"empty surname", "empty surname"};
-      const std::string given = text::to_cp437(cell(r, Field::kGiven), &out_.text);
-      const std::string second = text::to_cp437(cell(r, Field::kSecond), &out_.text);
+      const std::string given = names_.given(cell(r, Field::kGiven), at);
+      const std::string second = names_.given(cell(r, Field::kSecond), at);
       // An extra number, day or month as written: what the fields cannot hold is left out when
       // the row is fitted.
       const int extra = number(cell(r, Field::kExtra), "extra number", -kAny, kAny);
@@ -359,7 +367,7 @@ class SheetReader {
         source = number(cell(r, Field::kSource), "source", 0, db::kMaxCitedSource);
         if (!sources_) title_of(source, r, at);
       } else if (title_column_) {
-        title = titles_.cite(text::to_cp437(trimmed(cell(r, title_column_)), &out_.text), r.line);
+        title = titles_.cite(names_.text(trimmed(cell(r, title_column_))), r.line);
       }
 
       std::vector<Dated> dates;
@@ -370,7 +378,7 @@ class SheetReader {
         Dated d;
         d.code = code;
         if (text.empty()) continue;
-        if (date_of(text, r.line, at, d)) {
+        if (date_of(text, at, d)) {
           dates.push_back(d);
         } else {
           failed = true;
@@ -394,7 +402,7 @@ class SheetReader {
         e.event = d.code;
         e.extra = extra;
         e.source = source;
-        fitter_.fit(e, findings_, written);
+        fitter_.fit(e, report_, trimmed(written));
         judge_date(e.day, e.month, e.year, at, findings_);
         if (sources_) {
           judge_source(e.source, static_cast<long>(given_sources_.size()), at, findings_);
@@ -403,23 +411,21 @@ class SheetReader {
         cited_.push_back(title);
       }
     } catch (const LineError& e) {
-      findings_.warning(at, e.kind, "row skipped: " + e.message);
-      out_.skipped.add("row skipped: " + e.kind, label_ + ":" + std::to_string(r.line));
+      report_.add(ReportKind::kRowSkipped, at, "row skipped: " + e.message, e.kind);
     }
   }
 
   void title_of(int source, const SheetRow& r, const Place& at) {
     if (source == 0) return;
-    const std::string title = text::to_cp437(cell(r, title_column_), &out_.text);
+    const std::string title = names_.text(cell(r, title_column_));
     auto [it, fresh] = numbered_titles_.try_emplace(source, title, r.line);
     if (!fresh && it->second.first.empty() && !title.empty()) {
       it->second = {title, r.line};
     } else if (!fresh && !title.empty() && title != it->second.first) {
-      findings_.warning(at, "conflicting source title",
-                        "source " + std::to_string(source) + " is titled " +
-                            text::quoted_cp437(title) + " here but " +
-                            text::quoted_cp437(it->second.first) + " on line " +
-                            std::to_string(it->second.second) + "; the first is kept");
+      report_.add(ReportKind::kConflictingTitle, at,
+                  "source " + std::to_string(source) + " is titled " + text::quoted_cp437(title) +
+                      " here but " + text::quoted_cp437(it->second.first) + " on line " +
+                      std::to_string(it->second.second) + "; the first is kept");
     }
     highest_ = std::max(highest_, source);
   }
@@ -429,15 +435,19 @@ class SheetReader {
     for (std::size_t k : cols_.unread) {
       if (ours_) break;  // our export's record column is the order, which the rows keep
       long values = 0;
+      int first_line = rows_[0].line;
+      std::string first;
       for (std::size_t i = 1; i < rows_.size(); ++i) {
-        if (!trimmed(cell(rows_[i], k)).empty()) ++values;
+        const std::string value = trimmed(cell(rows_[i], k));
+        if (value.empty()) continue;
+        if (values++ == 0) first_line = rows_[i].line, first = value;
       }
-      out_.columns_not_imported.push_back({cols_.found[k], values});
+      report_column_not_read(report_, label_, cols_.found[k], values, first_line, first);
     }
     if (sources_) {
       out_.source.sources = std::move(given_sources_);
     } else if (!numbered_) {
-      titles_.finish(out_, cited_, label_, findings_);
+      titles_.finish(out_, cited_, label_, report_);
     } else {
       for (int n = 1; n <= highest_; ++n) {
         SourceGroup g;
@@ -445,10 +455,10 @@ class SheetReader {
         if (it != numbered_titles_.end()) {
           g.line = it->second.second;
           g.lines[0] = fit_text(it->second.first, db::kMaxSourceLineChars, "source title",
-                                input_place(label_, g.line), findings_);
+                                input_place(label_, g.line), report_);
         } else {
-          out_.skipped.add("source number without a title, made an empty source",
-                           std::to_string(n));
+          report_.add(ReportKind::kSourceWithoutTitle, input_place(label_, 0),
+                      "source " + std::to_string(n));
         }
         out_.source.sources.push_back(std::move(g));
       }
@@ -463,7 +473,9 @@ class SheetReader {
   std::vector<SheetRow>& rows_;
   const std::string& label_;
   const std::optional<std::string>& sources_;
+  ImportReport& report_;
   Findings& findings_;
+  ImportNames& names_;
   std::vector<SourceGroup> given_sources_;
   Columns cols_;
   bool ours_ = false;
@@ -480,9 +492,10 @@ class SheetReader {
 
 std::optional<Imported> import_csv(std::string bytes, const std::string& label,
                                    const std::optional<std::string>& sources,
-                                   const std::string& sources_label, Findings& findings,
-                                   bool told) {
+                                   const std::string& sources_label, ImportReport& report,
+                                   bool keep_case, bool told) {
   Imported out;
+  ImportNames names(report, out.text, keep_case);
   std::string_view b = bytes;
   const bool bom = b.starts_with("\xEF\xBB\xBF");
   if (bom) b.remove_prefix(3);
@@ -491,12 +504,11 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
     text = std::string(b);
     out.format = "CSV, UTF-8";
   } else {
-    text = Decoder(Charset::kCp1252).utf8(b, out.skipped);
+    text = Decoder(Charset::kCp1252).utf8(b, report, input_place(label, 0));
     out.format = "CSV, CP1252";
-    findings.warning(input_place(label, 0), "character set",
-                     std::string("the sheet is not UTF-8") +
-                         (bom ? " though it starts with a byte order mark" : "") +
-                         "; read as CP1252");
+    report.add(ReportKind::kCharset, input_place(label, 0),
+               std::string("the sheet is not UTF-8") +
+                   (bom ? " though it starts with a byte order mark" : "") + "; read as CP1252");
   }
   const std::size_t header_end = text.find_first_of("\r\n");
   const std::string_view header = std::string_view(text).substr(0, header_end);
@@ -515,11 +527,13 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
     if (sources)
       usage_error("import", "--sources is for sheets; Gramps' CSV export holds its sources");
     out.format = "Gramps CSV" + out.format.substr(3);
-    import_gramps_csv(rows, label, out, findings);
+    import_gramps_csv(rows, label, out, report, names);
     return out;
   }
-  SheetReader reader(out, rows, label, sources, sources_label, findings);
-  if (!reader.read(header == kCsvHeader, told)) return std::nullopt;
+  const bool ours = header == kCsvHeader;
+  if (ours) names.read_as_written();
+  SheetReader reader(out, rows, label, sources, sources_label, report, names);
+  if (!reader.read(ours, told)) return std::nullopt;
   return out;
 }
 

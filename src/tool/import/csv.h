@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "tool/common/findings.h"
 #include "tool/import/imported.h"
+#include "tool/import/report.h"
 
 namespace vrd::tool {
 
@@ -15,10 +15,11 @@ namespace vrd::tool {
 // CSV export by its tables. `sources`, when given, is the text of a sources.txt whose sources the
 // `source` column numbers. Returns nullopt when the first line names no column a sheet has (not
 // a sheet), unless `told` (--format csv); throws a data error naming the columns found and the
-// ones expected when no column gives a surname or none a date.
+// ones expected when no column gives a surname or none a date. A sheet whose header is our
+// export's is read as written; with `keep_case`, names keep the case they are written in.
 std::optional<Imported> import_csv(std::string bytes, const std::string& label,
                                    const std::optional<std::string>& sources,
-                                   const std::string& sources_label, Findings& findings,
-                                   bool told = false);
+                                   const std::string& sources_label, ImportReport& report,
+                                   bool keep_case = false, bool told = false);
 
 }  // namespace vrd::tool

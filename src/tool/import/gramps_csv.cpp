@@ -7,6 +7,7 @@
 #include "text/cp437.h"
 #include "text/quote.h"
 #include "tool/check/rules.h"
+#include "tool/import/names.h"
 
 namespace vrd::tool {
 namespace {
@@ -164,8 +165,13 @@ struct Couple {
 class GrampsImport {
  public:
   GrampsImport(const std::vector<SheetRow>& rows, const std::string& label, Imported& out,
-               Findings& findings)
-      : tables_(tables_of(rows)), label_(label), out_(out), findings_(findings) {}
+               ImportReport& report, ImportNames& names)
+      : tables_(tables_of(rows)),
+        label_(label),
+        out_(out),
+        report_(report),
+        findings_(report.findings()),
+        names_(names) {}
 
   void run() {
     for (Table& t : tables_) {
@@ -181,7 +187,7 @@ class GrampsImport {
       if (kind(t) == "family") read_children(t);
     }
     for (Table& t : tables_) name_unread(t);
-    titles_.finish(out_, cited_, label_, findings_);
+    titles_.finish(out_, cited_, label_, report_);
     for (const EventRow& r : out_.source.rows) {
       judge_date(r.day, r.month, r.year, input_place(label_, r.line), findings_);
     }
@@ -191,7 +197,6 @@ class GrampsImport {
   static std::string kind(const Table& t) { return column_key(t.header->cells[0]); }
 
   Place at(int line) const { return input_place(label_, line); }
-  std::string where(int line) const { return label_ + ":" + std::to_string(line); }
 
   void read_places(Table& t) {
     t.read[0] = true;
@@ -208,11 +213,11 @@ class GrampsImport {
       if (it != places_.end()) {
         title = it->second;
       } else {
-        findings_.warning(at(line), "pointer to no record",
-                          "place " + text::quoted(place) + " is in no row of the Place table");
+        report_.add(ReportKind::kPointer, at(line),
+                    "place " + text::quoted(place) + " is in no row of the Place table");
       }
     }
-    return titles_.cite(text::to_cp437(title, &out_.text), line);
+    return titles_.cite(names_.text(title), line);
   }
 
   std::optional<Event> event(Table& t, const SheetRow& r, const std::string& what) {
@@ -221,7 +226,7 @@ class GrampsImport {
     const std::string source = t.cell(r, what + "source");
     if (date.empty()) {
       if (!place.empty() || !source.empty()) {
-        out_.skipped.add("event skipped: no date", where(r.line) + " " + what);
+        report_.add(ReportKind::kEventSkipped, at(r.line), what + " without a date", "no date");
       }
       return std::nullopt;
     }
@@ -230,11 +235,15 @@ class GrampsImport {
     e.line = r.line;
     e.date = read_sheet_date(gedcom_date_of_gramps(date));
     if (!e.date.usable) {
-      out_.skipped.add("event skipped: " + e.date.skipped, where(r.line) + " " + date);
+      const bool unreadable =
+          e.date.skipped == "unreadable date" || e.date.skipped == "day 0 or past 31";
+      report_.add(unreadable ? ReportKind::kUnreadableDate : ReportKind::kEventSkipped, at(r.line),
+                  what + " date " + text::quoted(date) + " skipped: " + e.date.skipped,
+                  e.date.skipped);
       return std::nullopt;
     }
     for (const std::string& q : e.date.dropped) {
-      out_.skipped.add("date qualifier dropped: " + q, where(r.line) + " " + date);
+      report_.add(ReportKind::kQualifierDropped, at(r.line), "date " + text::quoted(date), q);
     }
     e.title = title_of(source, place, r.line);
     return e;
@@ -251,7 +260,7 @@ class GrampsImport {
     r.month = e.date.month;
     r.year = e.date.year;
     r.event = code;
-    fitter_.fit(r, findings_, p.written);
+    fitter_.fit(r, report_, p.written);
     out_.source.rows.push_back(std::move(r));
     cited_.push_back(e.title);
   }
@@ -263,14 +272,13 @@ class GrampsImport {
       ++out_.individuals;
       Person p;
       const std::string surname = t.cell(*r, "surname");
-      p.surname = text::to_cp437(surname, &out_.text);
+      p.surname = names_.surname(surname, at(r->line));
       if (p.surname.empty()) {
         p.surname = std::string(kNoSurname);
-        out_.skipped.add("individual without a surname, filed under " + std::string(kNoSurname),
-                         where(r->line) + " " + id);
+        report_.add(ReportKind::kNoSurname, at(r->line), "person " + text::quoted(id));
       }
       p.written = surname;
-      p.given = text::to_cp437(t.cell(*r, "given"), &out_.text);
+      p.given = names_.given(t.cell(*r, "given"), at(r->line));
       for (const auto& [what, code] :
            {std::pair<std::string, int>{"birth", 2}, {"baptism", 2}, {"death", 4}, {"burial", 4}}) {
         const std::optional<Event> e = event(t, *r, what);
@@ -279,9 +287,9 @@ class GrampsImport {
         add(p, *e, code, "");
       }
       if (!people_.try_emplace(id, std::move(p)).second) {
-        findings_.warning(at(r->line), "duplicate id",
-                          "person " + text::quoted(id) + " is in the Person table twice; the " +
-                              "first is kept for families");
+        report_.add(ReportKind::kPointer, at(r->line),
+                    "person " + text::quoted(id) +
+                        " is in the Person table twice; families point to the first");
       }
     }
   }
@@ -290,8 +298,8 @@ class GrampsImport {
     if (id.empty()) return nullptr;
     auto it = people_.find(id);
     if (it != people_.end()) return &it->second;
-    findings_.warning(at(line), "pointer to no record",
-                      "person " + text::quoted(id) + " is in no row of the Person table");
+    report_.add(ReportKind::kPointer, at(line),
+                "person " + text::quoted(id) + " is in no row of the Person table");
     return nullptr;
   }
 
@@ -310,7 +318,10 @@ class GrampsImport {
       if (e) {
         if (husband) add(*husband, *e, 1, wife ? wife->given : "");
         if (wife) add(*wife, *e, 1, husband ? husband->given : "");
-        if (!husband && !wife) out_.skipped.add("marriage without spouses", where(r->line));
+        if (!husband && !wife) {
+          report_.add(ReportKind::kMarriageNoSpouses, at(r->line),
+                      "marriage " + text::quoted(trimmed(r->cells[0])));
+        }
       }
       couples_.try_emplace(trimmed(r->cells[0]), c);
     }
@@ -326,12 +337,14 @@ class GrampsImport {
       const Person* father = c == couples_.end() ? nullptr : person(c->second.husband, r->line);
       const Person* mother = c == couples_.end() ? nullptr : person(c->second.wife, r->line);
       if (!father && !mother) {
-        out_.skipped.add("parentage skipped: family without parents", where(r->line));
+        report_.add(ReportKind::kParentageSkipped, at(r->line),
+                    "child " + text::quoted(t.cell(*r, "child")), "family without parents");
         continue;
       }
       if (!child->birth) {
-        out_.skipped.add("parentage skipped: child without a dated birth, christening or baptism",
-                         where(r->line));
+        report_.add(ReportKind::kParentageSkipped, at(r->line),
+                    "child " + text::quoted(t.cell(*r, "child")),
+                    "child without a dated birth, christening or baptism");
         continue;
       }
       Event e = *child->birth;
@@ -348,17 +361,24 @@ class GrampsImport {
     for (std::size_t k = 0; k < t.read.size(); ++k) {
       if (t.read[k]) continue;
       long values = 0;
+      int first_line = t.header->line;
+      std::string first;
       for (const SheetRow* r : t.rows) {
-        if (k < r->cells.size() && !trimmed(r->cells[k]).empty()) ++values;
+        const std::string value = k < r->cells.size() ? trimmed(r->cells[k]) : "";
+        if (value.empty()) continue;
+        if (values++ == 0) first_line = r->line, first = value;
       }
-      out_.columns_not_imported.push_back({table + ": " + trimmed(t.header->cells[k]), values});
+      report_column_not_read(report_, label_, table + ": " + trimmed(t.header->cells[k]), values,
+                             first_line, first);
     }
   }
 
   std::vector<Table> tables_;
   const std::string& label_;
   Imported& out_;
+  ImportReport& report_;
   Findings& findings_;
+  ImportNames& names_;
   std::map<std::string, std::string> places_;  // id -> title, UTF-8
   std::map<std::string, Person> people_;
   std::map<std::string, Couple> couples_;
@@ -370,8 +390,8 @@ class GrampsImport {
 }  // namespace
 
 void import_gramps_csv(const std::vector<SheetRow>& rows, const std::string& label, Imported& out,
-                       Findings& findings) {
-  GrampsImport(rows, label, out, findings).run();
+                       ImportReport& report, ImportNames& names) {
+  GrampsImport(rows, label, out, report, names).run();
 }
 
 }  // namespace vrd::tool

@@ -8,9 +8,12 @@
 
 #include "tool/common/findings.h"
 #include "tool/import/imported.h"
+#include "tool/import/report.h"
 #include "tool/import/sheet.h"
 
 namespace vrd::tool {
+
+class ImportNames;
 
 // True when one of the sheet's tables is headed as Gramps' Person table ("Person", "Surname",
 // "Given", ...).
@@ -25,6 +28,6 @@ std::string gedcom_date_of_gramps(std::string_view date);
 // or baptism; a place is looked up in the Place table and titles the source when the event names
 // none.
 void import_gramps_csv(const std::vector<SheetRow>& rows, const std::string& label, Imported& out,
-                       Findings& findings);
+                       ImportReport& report, ImportNames& names);
 
 }  // namespace vrd::tool

@@ -2,6 +2,7 @@
 
 #include "db/format.h"
 #include "text/cp437.h"
+#include "text/quote.h"
 #include "tool/check/rules.h"
 
 namespace vrd::tool {
@@ -71,6 +72,14 @@ DateRead read_sheet_date(std::string_view text) {
   return read_gedcom_date(text, false);
 }
 
+void report_column_not_read(ImportReport& report, const std::string& label, std::string_view name,
+                            long values, int first_line, const std::string& first) {
+  const std::string detail =
+      "column " + text::quoted(name) + "\tvalues of a column the import does not read";
+  report.add(ReportKind::kNotImported, input_place(label, first_line),
+             values == 0 ? "no value" : text::quoted(first), detail, values);
+}
+
 int SheetTitles::cite(const std::string& cp437_title, int line) {
   if (cp437_title.empty()) return -1;
   auto [it, fresh] = index_.try_emplace(cp437_title, static_cast<int>(titles_.size()));
@@ -79,7 +88,7 @@ int SheetTitles::cite(const std::string& cp437_title, int line) {
 }
 
 void SheetTitles::finish(Imported& out, const std::vector<int>& cited, const std::string& label,
-                         Findings& findings) const {
+                         ImportReport& report) const {
   std::vector<long> cites(titles_.size(), 0);
   std::vector<int> lines;
   for (int c : cited) {
@@ -92,15 +101,15 @@ void SheetTitles::finish(Imported& out, const std::vector<int>& cited, const std
     const Title& t = titles_[order[k]];
     if (cites[order[k]] == 0) break;  // met only on rows that gave no record: no source
     if (k >= static_cast<std::size_t>(db::kMaxCitedSource)) {
-      out.skipped.add("citation left out: source past the 99 a record can cite",
-                      label + ":" + std::to_string(t.line), cites[order[k]]);
+      report.add(ReportKind::kCitationPastCap, input_place(label, t.line),
+                 "source of line " + std::to_string(t.line), {}, cites[order[k]]);
       continue;
     }
     number[order[k]] = static_cast<int>(k) + 1;
     SourceGroup g;
     g.line = t.line;
     g.lines[0] = fit_text(t.text, db::kMaxSourceLineChars, "source title",
-                          input_place(label, t.line), findings);
+                          input_place(label, t.line), report);
     out.source.sources.push_back(std::move(g));
   }
   if (out.source.sources.empty()) out.source.sources.push_back(placeholder_source(label));
@@ -111,8 +120,8 @@ void SheetTitles::finish(Imported& out, const std::vector<int>& cited, const std
     // A month the event word cannot hold with this source (a month column past 12) is left out,
     // as the row's fitting leaves it out with a source given.
     if (const std::string fault = event_word_fault(row.month, source, row.event); !fault.empty()) {
-      findings.warning(input_place(label, row.line), "number left out",
-                       fault + "; the month is left out");
+      report.add(ReportKind::kNumberLeftOut, input_place(label, row.line),
+                 fault + "; the month is left out");
       row.month = 0;
     }
     row.source = source;
@@ -121,7 +130,7 @@ void SheetTitles::finish(Imported& out, const std::vector<int>& cited, const std
   judge_source_count(
       static_cast<long>(n),
       input_place(label, n > db::kMaxSources ? out.source.sources[db::kMaxSources].line : 0),
-      findings);
+      report.findings());
 }
 
 }  // namespace vrd::tool

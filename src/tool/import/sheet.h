@@ -10,6 +10,7 @@
 #include "tool/common/findings.h"
 #include "tool/import/gedcom_date.h"
 #include "tool/import/imported.h"
+#include "tool/import/report.h"
 
 namespace vrd::tool {
 
@@ -31,6 +32,11 @@ std::string column_key(std::string_view header);
 // reads a DATE value.
 DateRead read_sheet_date(std::string_view text);
 
+// A column the import does not read, as the summary names it: its `values` (cells that hold one)
+// and the first of them, at `first_line` (the header's line when it has none).
+void report_column_not_read(ImportReport& report, const std::string& label, std::string_view name,
+                            long values, int first_line, const std::string& first);
+
 // Sources titled by a text of the sheet (a source, register or place column): each distinct
 // title one source, numbered by how many records cite it, most first, as GEDCOM import numbers
 // its sources.
@@ -42,7 +48,7 @@ class SheetTitles {
   // per row of out.source.rows, -1 for none) and adds the sources to `out`; a sheet without
   // titles gets the placeholder.
   void finish(Imported& out, const std::vector<int>& cited, const std::string& label,
-              Findings& findings) const;
+              ImportReport& report) const;
 
  private:
   struct Title {
