@@ -109,7 +109,7 @@ def main():
         env = dict(os.environ, HOME=tmp, LANG="C.UTF-8")
         run(["gramps", "-y", "-i", EXAMPLE, "-e", sheet], env=env)
         out = os.path.join(tmp, "db")
-        r = run([VRDTOOL, "import", sheet, out])
+        r = run([VRDTOOL, "import", "--verbose", sheet, out])
         print(f"{r.stdout}{r.stderr}")
         check(": error:" not in r.stderr, f"import reports an error:\n{r.stderr}")
         check("(Gramps CSV, UTF-8): 2157 individuals, 762 families" in r.stdout,
@@ -121,9 +121,9 @@ def main():
         check(got == want, f"records by letter {got}, counted from the tables {want}")
         for column in ("Person: Gender", "Person: Call", "Person: Note", "Place: Latitude",
                        "Marriage: Note"):
-            check(f'not imported: column "{column}" (' in r.stdout, f"{column} is not named")
+            check(f'  column "{column}": ' in r.stdout, f"{column} is not named")
         genders = sum(1 for p in t["Person"] if p["Gender"])
-        check(f'not imported: column "Person: Gender" ({genders} values)' in r.stdout,
+        check(f'  column "Person: Gender": {genders}, ' in r.stdout,
               f"Gender is not named with its {genders} values")
         if os.path.isfile(EXAMPLE_GED):
             g = run([VRDTOOL, "import", EXAMPLE_GED, os.path.join(tmp, "ged")])
