@@ -100,11 +100,8 @@ void SheetTitles::finish(Imported& out, const std::vector<int>& cited, const std
   for (std::size_t k = 0; k < order.size(); ++k) {
     const Title& t = titles_[order[k]];
     if (cites[order[k]] == 0) break;  // met only on rows that gave no record: no source
-    if (k >= static_cast<std::size_t>(db::kMaxCitedSource)) {
-      report.add(ReportKind::kCitationPastCap, input_place(label, t.line),
-                 "source of line " + std::to_string(t.line), {}, cites[order[k]]);
-      continue;
-    }
+    // Every source is numbered: a volume set cites them all, one database the first 99
+    // (leave_out_citations_past).
     number[order[k]] = static_cast<int>(k) + 1;
     SourceGroup g;
     g.line = t.line;
@@ -119,7 +116,9 @@ void SheetTitles::finish(Imported& out, const std::vector<int>& cited, const std
     const int source = number[static_cast<std::size_t>(cited[i])];
     // A month the event word cannot hold with this source (a month column past 12) is left out,
     // as the row's fitting leaves it out with a source given.
-    if (const std::string fault = event_word_fault(row.month, source, row.event); !fault.empty()) {
+    const std::string fault =
+        source <= db::kMaxCitedSource ? event_word_fault(row.month, source, row.event) : "";
+    if (!fault.empty()) {
       report.add(ReportKind::kNumberLeftOut, input_place(label, row.line),
                  fault + "; the month is left out");
       row.month = 0;
@@ -127,6 +126,7 @@ void SheetTitles::finish(Imported& out, const std::vector<int>& cited, const std
     row.source = source;
   }
   const std::size_t n = out.source.sources.size();
+  if (n > static_cast<std::size_t>(db::kMaxCitedSource)) return;  // judged once the rest are out
   judge_source_count(
       static_cast<long>(n),
       input_place(label, n > db::kMaxSources ? out.source.sources[db::kMaxSources].line : 0),

@@ -1,7 +1,10 @@
-// vrdtool stats: counts over a database, or over the records that pass find's filters.
+// vrdtool stats: counts over a database or a volume set, or over the records that pass find's
+// filters.
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
+#include "db/volumes.h"
 #include "text/quote.h"
 #include "tool/common/command.h"
 #include "tool/common/formats.h"
@@ -23,35 +26,62 @@ constexpr StatsFormat kStatsFormats[] = {
 
 constexpr auto kStatsFormatNames = format_names(kStatsFormats);
 
-std::string table_names(std::string_view between, std::string_view last) {
+std::string table_names() {
   std::string s;
   for (std::size_t i = 0; i < std::size(kStatsTables); ++i) {
     s += std::string(i == 0                             ? ""
-                     : i + 1 == std::size(kStatsTables) ? last
-                                                        : between) +
+                     : i + 1 == std::size(kStatsTables) ? " or "
+                                                        : ", ") +
          std::string(kStatsTables[i]);
   }
   return s;
 }
 
-int stats_command(const Args& a, std::ostream& out, std::ostream&) {
-  const StatsFormat& format = format_named(kStatsFormats, a.format);
-  const FindQuery q = parse_query(a, kCommand);
+std::string table_of(const Args& a) {
   std::string by;
   for (const auto& [name, value] : a.options) {
     if (name != "--by") continue;
     if (!by.empty()) usage_error(kCommand, "--by given twice");
     if (std::find(std::begin(kStatsTables), std::end(kStatsTables), value) ==
         std::end(kStatsTables)) {
-      usage_error(kCommand, "--by " + text::quoted(value) + ": no such table; use " +
-                                table_names(", ", " or "));
+      usage_error(kCommand,
+                  "--by " + text::quoted(value) + ": no such table; use " + table_names());
     }
     by = value;
   }
-  const CheckedDatabase c = read_checked(a.positional[0]);
-  const std::vector<long> records = find_records(c.read.db, q, kCommand);
-  const std::size_t top = by == "surname" ? std::numeric_limits<std::size_t>::max() : kTopSurnames;
-  out << format.write(compute_stats(c.read.db, c.report.findings, records, by, top));
+  return by;
+}
+
+int stats_command(const Args& a, std::ostream& out, std::ostream&) {
+  const StatsFormat& format = format_named(kStatsFormats, a.format);
+  const FindQuery q = parse_query(a, kCommand);
+  const std::string by = table_of(a);
+  const std::size_t top = by == "surname" ? SIZE_MAX : kTopSurnames;
+  const std::string& dir = a.positional[0];
+  Stats s;
+  if (!db::is_volume_set(dir)) {
+    const CheckedDatabase c = read_checked(dir);
+    s = compute_stats(c.read.db, c.report.findings, find_records(c.read.db, q, kCommand), top);
+  } else {
+    const CheckedSet set = read_checked_set(dir);
+    // --source N is each volume's source N, as find takes it.
+    const bool source_fits = std::any_of(
+        set.volumes.begin(), set.volumes.end(),
+        [&](const auto& c) { return q.source <= static_cast<int>(c.read.db.sources.size()); });
+    std::vector<Stats> volumes;
+    long split = 0;
+    for (std::size_t i = 0; i < set.volumes.size(); ++i) {
+      const CheckedDatabase& c = set.volumes[i];
+      const bool past = source_fits && q.source > static_cast<int>(c.read.db.sources.size());
+      const std::vector<long> records =
+          past ? std::vector<long>{} : find_records(c.read.db, q, kCommand);
+      volumes.push_back(compute_stats(c.read.db, c.report.findings, records, SIZE_MAX));
+      split += db::continues_surname(set.table.rows, i);
+    }
+    s = merge_stats(volumes, split, top);
+  }
+  if (!by.empty()) show_only(s, by);
+  out << format.write(s);
   return kExitOk;
 }
 
@@ -61,9 +91,6 @@ const std::vector<Option> kStatsOptions = [] {
   v.push_back({"--by", true});
   return v;
 }();
-
-constexpr std::string_view kUsage =
-    "DIR [SURNAME] [FILTER...] [--by TABLE] [--format text|csv|json]";
 
 const std::string kHelp =
     "Prints for the database in DIR: the numbers of records, surnames, names and\n"
@@ -84,14 +111,17 @@ const std::string kHelp =
     "  text quoted, the count a bare number.\n"
     "--format json: one object: records, surnames, names, sources, then by_event,\n"
     "  by_initial, by_decade, by_source, top_surnames and warnings, each a list of\n"
-    "  {\"item\", \"count\"} (by_source also \"title\").\n";
+    "  {\"item\", \"count\"} (by_source also \"title\").\n"
+    "\n"
+    "A volume set (DIR holding volumes.tsv) is counted as one database: a surname\n"
+    "split over two volumes once, each volume's sources as V:N.\n";
 
 }  // namespace
 
 const Command kStatsCommand{
     .name = "stats",
     .summary = "count records by event, initial, decade and source",
-    .usage = kUsage,
+    .usage = "DIR [SURNAME] [FILTER...] [--by TABLE] [--format text|csv|json]",
     .help = kHelp,
     .handler = stats_command,
     .min_args = 1,

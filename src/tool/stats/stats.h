@@ -41,10 +41,17 @@ inline constexpr std::string_view kStatsTables[] = {"source", "surname", "decade
 
 // Counts over `records` (numbers 1..n of db's records; the records total is their number, the
 // other totals the database's). Only the rows with a count above 0, except that every source is
-// listed; `top` surnames at most, and with `by` that table alone, sorted by count.
+// listed; at most `top` surnames.
 Stats compute_stats(const db::RawDatabase& db, const Findings& findings,
-                    const std::vector<long>& records, const std::string& by = "",
-                    std::size_t top = kTopSurnames);
+                    const std::vector<long>& records, std::size_t top = kTopSurnames);
+
+// The counts of a volume set from those of its volumes (each computed with every surname):
+// totals summed, a surname split over two volumes counted once (`split` of them) and its records
+// together, the sources as "V:N" (volume V's source N); at most `top` surnames.
+Stats merge_stats(const std::vector<Stats>& volumes, long split, std::size_t top = kTopSurnames);
+
+// The table `by` (one of kStatsTables) alone, sorted by count, most first.
+void show_only(Stats& s, const std::string& by);
 
 std::string stats_text(const Stats& s);  // aligned, at most 80 columns a line
 std::string stats_csv(const Stats& s);   // section,item,title,count; the texts quoted
