@@ -56,8 +56,9 @@ Read read_sheet(const std::string& text, const std::string& label = "t.csv") {
 
 using Lines = std::vector<std::string>;
 
-// Thirty register rows typed into a spreadsheet: the date in four forms, an accented name, a
-// place column beside the source, and one row whose date was never filled in.
+// Thirty register rows typed into a spreadsheet: the date in the forms people type (12 Mar 1851,
+// March 1851, 1852, abt 1850, 05/06/1840, 1830-10-10, 2 Feb. 1857), an accented name, a place
+// column beside the source, and one row whose date was never filled in.
 TEST(ImportSheet, RegisterTranscriptionsImportWhole) {
   const std::string sheet =
       "Surname,Given name,Event,Date,Place,Source\n"
@@ -71,7 +72,7 @@ TEST(ImportSheet, RegisterTranscriptionsImportWhole) {
       "Müller,Zoë,Birth,1 April 1860,Dunmere,Dunmere baptisms\n"
       "Müller,Hans,Death,2 May 1861,Dunmere,Dunmere burials\n"
       "Müller,Hans,Buried,4 May 1861,Dunmere,Dunmere burials\n"
-      "Smith,Ann,b,5 Jun 1840,Ashcombe,St Mary baptisms\n"
+      "Smith,Ann,b,05/06/1840,Ashcombe,St Mary baptisms\n"
       "Smith,Bob,B,June 1841,Ashcombe,St Mary baptisms\n"
       "Smith,Cyril,christened,1842,Ashcombe,St Mary baptisms\n"
       "Smith,Dora,Christening,abt 1843,Ashcombe,St Mary baptisms\n"
@@ -80,13 +81,13 @@ TEST(ImportSheet, RegisterTranscriptionsImportWhole) {
       "Smith,Bob,Residence,1881,Ashcombe,Census 1881\n"
       "Smith,Cyril,lived,1891,Ashcombe,Census 1891\n"
       "Smith,Dora,Cremation,9 Sep 1950,Dunmere,\n"
-      "Jones,Evan,Baptism,10 Oct 1830,Dunmere,Dunmere baptisms\n"
+      "Jones,Evan,Baptism,1830-10-10,Dunmere,Dunmere baptisms\n"
       "Jones,Evan,Marriage,11 Nov 1855,Dunmere,Dunmere marriages\n"
       "Jones,Evan,Death,12 Dec 1890,Dunmere,Dunmere burials\n"
       "Jones,Gwen,Baptism,,Dunmere,Dunmere baptisms\n"
       "Jones,Gwen,Marriage,11 Nov 1855,Dunmere,Dunmere marriages\n"
       "Jones,Gwen,Burial,1 Jan 1900,Dunmere,Dunmere burials\n"
-      "Jones,Huw,Baptism.,2 Feb 1857,Dunmere,Dunmere baptisms\n"
+      "Jones,Huw,Baptism.,2 Feb. 1857,Dunmere,Dunmere baptisms\n"
       "Jones,Ifor,BAPTISM,3 Mar 1859,Dunmere,Dunmere baptisms\n"
       "Jones,Jac,Baptized,April 1861,Dunmere,Dunmere baptisms\n"
       "Jones,Kit,Birth,1863,Dunmere,Dunmere baptisms\n"
@@ -100,10 +101,12 @@ TEST(ImportSheet, RegisterTranscriptionsImportWhole) {
   EXPECT_EQ(by_letter, (std::map<std::string, int>{{"b", 14}, {"d", 7}, {"m", 4}, {"l", 3}}))
       << testing::PrintToString(r.records);
   ASSERT_EQ(r.records.size(), 28u);
-  const Lines some = {r.records[0], r.records[1], r.records[2], r.records[3], r.records[6]};
+  const Lines some = {r.records[0], r.records[1], r.records[2],  r.records[3],
+                      r.records[6], r.records[9], r.records[18], r.records[23]};
   EXPECT_EQ(some, (Lines{"Parker|John|b|12.3.1851||0|1", "Parker|Mary|b|0.3.1851||0|1",
                          "Parker|Ann|b|0.0.1852||0|1", "Parker|William|d|3.1.1853||0|5",
-                         "M\x81ller|Zo\x89|b|1.4.1860||0|2"}));
+                         "M\x81ller|Zo\x89|b|1.4.1860||0|2", "Smith|Ann|b|5.6.1840||0|1",
+                         "Jones|Evan|b|10.10.1830||0|2", "Jones|Huw|b|2.2.1857||0|2"}));
   // Sources by use: St Mary baptisms (7 records) first, then Dunmere baptisms (7, met later).
   EXPECT_EQ(r.sources[0], "St Mary baptisms");
   EXPECT_EQ(r.sources[1], "Dunmere baptisms");

@@ -216,14 +216,15 @@ class SheetReader {
  public:
   SheetReader(Imported& out, std::vector<SheetRow>& rows, const std::string& label,
               const std::optional<std::string>& sources, const std::string& sources_label,
-              ImportReport& report, ImportNames& names)
+              ImportReport& report, ImportNames& names, const DateOptions& dates)
       : out_(out),
         rows_(rows),
         label_(label),
         sources_(sources),
         report_(report),
         findings_(report.findings()),
-        names_(names) {
+        names_(names),
+        dates_(dates) {
     if (sources_) {
       Source parsed =
           parse_source({"", *sources_, ""}, SourceLabels{"", sources_label, ""}, findings_);
@@ -333,7 +334,7 @@ class SheetReader {
   }
 
   bool date_of(const std::string& text, const Place& at, Dated& d) {
-    const DateRead read = read_sheet_date(text);
+    const DateRead read = read_sheet_date(text, dates_);
     if (!read.usable) {
       const bool unreadable =
           read.skipped == "unreadable date" || read.skipped == "day 0 or past 31";
@@ -343,6 +344,9 @@ class SheetReader {
     }
     for (const std::string& q : read.dropped) {
       report_.add(ReportKind::kQualifierDropped, at, "date " + text::quoted(text), q);
+    }
+    for (const std::string& how : read.read_as) {
+      report_.add(ReportKind::kDateReadAs, at, "date " + text::quoted(text), how);
     }
     d.day = read.day;
     d.month = read.month;
@@ -467,6 +471,7 @@ class SheetReader {
       judge_source_count(static_cast<long>(n), input_place(label_, 0), findings_);
     }
     out_.events = static_cast<long>(out_.source.rows.size());
+    out_.written_order = ours_;
   }
 
   Imported& out_;
@@ -476,6 +481,7 @@ class SheetReader {
   ImportReport& report_;
   Findings& findings_;
   ImportNames& names_;
+  const DateOptions& dates_;
   std::vector<SourceGroup> given_sources_;
   Columns cols_;
   bool ours_ = false;
@@ -493,7 +499,7 @@ class SheetReader {
 std::optional<Imported> import_csv(std::string bytes, const std::string& label,
                                    const std::optional<std::string>& sources,
                                    const std::string& sources_label, ImportReport& report,
-                                   bool keep_case, bool told) {
+                                   bool keep_case, bool told, const DateOptions& dates) {
   Imported out;
   ImportNames names(report, out.text, keep_case);
   std::string_view b = bytes;
@@ -527,12 +533,12 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
     if (sources)
       usage_error("import", "--sources is for sheets; Gramps' CSV export holds its sources");
     out.format = "Gramps CSV" + out.format.substr(3);
-    import_gramps_csv(rows, label, out, report, names);
+    import_gramps_csv(rows, label, out, report, names, dates);
     return out;
   }
   const bool ours = header == kCsvHeader;
   if (ours) names.read_as_written();
-  SheetReader reader(out, rows, label, sources, sources_label, report, names);
+  SheetReader reader(out, rows, label, sources, sources_label, report, names, dates);
   if (!reader.read(ours, told)) return std::nullopt;
   return out;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "tool/import/gedcom_date.h"
 #include "tool/import/imported.h"
 #include "tool/import/report.h"
 
@@ -20,6 +21,7 @@ namespace vrd::tool {
 std::optional<Imported> import_csv(std::string bytes, const std::string& label,
                                    const std::optional<std::string>& sources,
                                    const std::string& sources_label, ImportReport& report,
-                                   bool keep_case = false, bool told = false);
+                                   bool keep_case = false, bool told = false,
+                                   const DateOptions& dates = {});
 
 }  // namespace vrd::tool

@@ -165,13 +165,14 @@ struct Couple {
 class GrampsImport {
  public:
   GrampsImport(const std::vector<SheetRow>& rows, const std::string& label, Imported& out,
-               ImportReport& report, ImportNames& names)
+               ImportReport& report, ImportNames& names, const DateOptions& dates)
       : tables_(tables_of(rows)),
         label_(label),
         out_(out),
         report_(report),
         findings_(report.findings()),
-        names_(names) {}
+        names_(names),
+        dates_(dates) {}
 
   void run() {
     for (Table& t : tables_) {
@@ -233,7 +234,7 @@ class GrampsImport {
     ++out_.events;
     Event e;
     e.line = r.line;
-    e.date = read_sheet_date(gedcom_date_of_gramps(date));
+    e.date = read_sheet_date(gedcom_date_of_gramps(date), dates_);
     if (!e.date.usable) {
       const bool unreadable =
           e.date.skipped == "unreadable date" || e.date.skipped == "day 0 or past 31";
@@ -244,6 +245,9 @@ class GrampsImport {
     }
     for (const std::string& q : e.date.dropped) {
       report_.add(ReportKind::kQualifierDropped, at(r.line), "date " + text::quoted(date), q);
+    }
+    for (const std::string& how : e.date.read_as) {
+      report_.add(ReportKind::kDateReadAs, at(r.line), "date " + text::quoted(date), how);
     }
     e.title = title_of(source, place, r.line);
     return e;
@@ -379,6 +383,7 @@ class GrampsImport {
   ImportReport& report_;
   Findings& findings_;
   ImportNames& names_;
+  const DateOptions& dates_;
   std::map<std::string, std::string> places_;  // id -> title, UTF-8
   std::map<std::string, Person> people_;
   std::map<std::string, Couple> couples_;
@@ -390,8 +395,8 @@ class GrampsImport {
 }  // namespace
 
 void import_gramps_csv(const std::vector<SheetRow>& rows, const std::string& label, Imported& out,
-                       ImportReport& report, ImportNames& names) {
-  GrampsImport(rows, label, out, report, names).run();
+                       ImportReport& report, ImportNames& names, const DateOptions& dates) {
+  GrampsImport(rows, label, out, report, names, dates).run();
 }
 
 }  // namespace vrd::tool

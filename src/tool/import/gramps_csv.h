@@ -28,6 +28,6 @@ std::string gedcom_date_of_gramps(std::string_view date);
 // or baptism; a place is looked up in the Place table and titles the source when the event names
 // none.
 void import_gramps_csv(const std::vector<SheetRow>& rows, const std::string& label, Imported& out,
-                       ImportReport& report, ImportNames& names);
+                       ImportReport& report, ImportNames& names, const DateOptions& dates);
 
 }  // namespace vrd::tool

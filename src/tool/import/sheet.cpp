@@ -68,8 +68,8 @@ std::string column_key(std::string_view header) {
   return key;
 }
 
-DateRead read_sheet_date(std::string_view text) {
-  return read_gedcom_date(text, false);
+DateRead read_sheet_date(std::string_view text, const DateOptions& options) {
+  return read_date(text, options);
 }
 
 void report_column_not_read(ImportReport& report, const std::string& label, std::string_view name,

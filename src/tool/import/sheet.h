@@ -28,9 +28,9 @@ std::vector<SheetRow> split_rows(std::string_view text, char separator);
 // dropped, so that "Given name(s)", "GIVEN_NAMES" and "given-names" are one name.
 std::string column_key(std::string_view header);
 
-// The date of one cell ("12 Mar 1851", "March 1851", "abt 1850"), as the GEDCOM date reader
-// reads a DATE value.
-DateRead read_sheet_date(std::string_view text);
+// The date of one cell ("12 Mar 1851", "12/03/1851", "1851-03-12", "March 1851", "abt 1850"),
+// as the import's date reader reads it.
+DateRead read_sheet_date(std::string_view text, const DateOptions& options);
 
 // A column the import does not read, as the summary names it: its `values` (cells that hold one)
 // and the first of them, at `first_line` (the header's line when it has none).
