@@ -412,6 +412,13 @@ std::array<std::pair<const char*, std::int16_t>, 5> record_fields(const db::Even
            {"extra number", rec.extra}}};
 }
 
+bool has_negative_field(const db::EventRecord& rec) {
+  for (const auto& [what, v] : record_fields(rec)) {
+    if (v < 0) return true;
+  }
+  return false;
+}
+
 std::string negative_field(const db::EventRecord& rec) {
   for (const auto& [what, v] : record_fields(rec)) {
     if (v < 0) return negative_text(what, v);

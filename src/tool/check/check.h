@@ -29,6 +29,7 @@ CheckReport check_database(const std::string& dir);
 // negative"), or "" when none is, for a command that reads a record by itself.
 std::array<std::pair<const char*, std::int16_t>, 5> record_fields(const db::EventRecord& rec);
 std::string negative_field(const db::EventRecord& rec);
+bool has_negative_field(const db::EventRecord& rec);
 CheckReport check_read(const db::DatabaseRead& read);
 
 // A database that check finds no error in, for the commands that read one: the files of `dir`

@@ -88,9 +88,12 @@ bool passes(const std::vector<char>& ok, long i) {
                                                            : ok[0];
 }
 
-std::string lines_output(const db::RawDatabase& db, const std::vector<long>& records) {
-  std::string out;
-  out.reserve(records.size() * (db::kLineWidth + 16));
+// The lines of `records` appended to `out`, which `flush` is given whenever it holds 64 KiB: a
+// listing is written as it is made, in memory that stays small and warm.
+template <typename Flush>
+void append_lines(const db::RawDatabase& db, const std::vector<long>& records, std::string& out,
+                  const Flush& flush) {
+  constexpr std::size_t kPiece = 64 * 1024;
   db::SurnameScan scan;
   db::LineScratch scratch;
   std::string line;
@@ -102,7 +105,14 @@ std::string lines_output(const db::RawDatabase& db, const std::vector<long>& rec
     out += '\t';
     text::append_cp437_as_utf8(out, line);
     out += '\n';
+    if (out.size() >= kPiece) flush(out);
   }
+}
+
+std::string lines_output(const db::RawDatabase& db, const std::vector<long>& records) {
+  std::string out;
+  out.reserve(records.size() * (db::kLineWidth + 16));
+  append_lines(db, records, out, [](std::string&) {});
   return out;
 }
 
@@ -438,6 +448,14 @@ int find_command(const Args& a, std::ostream& out, std::ostream&) {
   const std::vector<long> found = find_records(c.read.db, q);
   if (count) {
     out << found.size() << '\n';
+  } else if (!found.empty() && f->write == lines_output) {
+    std::string piece;
+    const auto flush = [&](std::string& p) {
+      out.write(p.data(), static_cast<std::streamsize>(p.size()));
+      p.clear();
+    };
+    append_lines(c.read.db, found, piece, flush);
+    flush(piece);
   } else if (!found.empty()) {
     out << f->write(c.read.db, found);
   }
@@ -522,9 +540,9 @@ std::vector<long> find_records(const db::RawDatabase& db, const FindQuery& q,
   const auto first = [&](int k) { return db.first_record[static_cast<std::size_t>(k) - 1]; };
   for (long r = 1; r <= static_cast<long>(db.records.size()); ++r) {
     const db::EventRecord& rec = db.records[static_cast<std::size_t>(r - 1)];
-    if (const std::string fault = negative_field(rec); !fault.empty()) {
+    if (has_negative_field(rec)) {
       throw Error(ErrorKind::kData, std::string(db::kRecordFile) + ": record " + std::to_string(r),
-                  fault + " (vrdtool check lists every fault)");
+                  negative_field(rec) + " (vrdtool check lists every fault)");
     }
     const db::EventFields e = db::split_event(rec.event);
     if (q.month != 0 && e.month != q.month) continue;
