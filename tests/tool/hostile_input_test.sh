@@ -165,6 +165,8 @@ wide() { awk -v start="$1" -v n="$2" 'BEGIN { r = ",1"; while (length(r) < 2 * n
 { echo surname,year; for _ in {1..300}; do wide Ann,1845 99998; done; } >"$c"
 import "import: 300 CSV rows of 10^5 columns" 1 \
   "in.csv:2: warning: row skipped: row of 200004 bytes; at most 65536 are read" "$c"
+{ echo surname,year; for _ in {1..5000}; do wide Ann,1845 999; done; } >"$c"
+import "import: 5000 CSV rows of 1000 columns" 1 "more than 4194304 cells; at most that many" "$c"
 { wide surname,year 99998; echo Ann,1845; } >"$c"
 import "import: a CSV header of 10^5 columns" 1 "in.csv:1: a header row of 200008 bytes" "$c"
 { printf 'surname,year\n"'; head -c 50000000 "$tmp/newlines" | tr '\n' a; printf '",1845\n'; } >"$c"
