@@ -6,7 +6,7 @@
 # import with something to import 0) and a message naming what is wrong and where, never running
 # out of memory. The release build runs under a 256 MB limit
 # of address space; the sanitizer build (SANITIZED=1), which reserves far more address space than
-# that, is held to a peak resident memory instead. Prints a table of the peak memory and the
+# that, is held to a peak resident memory instead (a quarter more, for ASan's own). Prints a table of the peak memory and the
 # outcome of each case. CTest sets VRDTOOL, DEMO_DIR, DATA_DIR and SANITIZED; the files are made in
 # TMPDIR and removed at the end.
 set -euo pipefail
@@ -14,6 +14,10 @@ set -euo pipefail
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vrd-hostile-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 limit_kb=$((256 * 1024))
+# The peak resident memory allowed: the limit, and a quarter more under ASan for its shadow
+# memory and redzones.
+peak_kb=$limit_kb
+[[ ${SANITIZED:-0} != 1 ]] || peak_kb=$((limit_kb * 5 / 4))
 failed=0
 
 # The shared hostile files, made once: hard links put them where each case needs them.
@@ -76,7 +80,7 @@ measure() {
     outcome="FAIL: out of memory"
   elif ! grep -qF -- "$expected" <<<"$said"; then
     outcome="FAIL: no \"$expected\""
-  elif ((${peak:-0} > limit_kb)); then
+  elif ((${peak:-0} > peak_kb)); then
     outcome="FAIL: peak ${peak} KB"
   fi
   printf '%-44s %8s KB %8s  %s: %s\n' "$name" "${peak:-?}" "${seconds:-?}" "$outcome" \
