@@ -15,6 +15,7 @@
 #include "tool/common/json.h"
 #include "tool/export/csv.h"
 #include "tool/find/fold.h"
+#include "tool/find/pattern.h"
 #include "tool/source/dump.h"
 #include "tool/source/source.h"
 
@@ -50,19 +51,39 @@ void once(std::optional<std::string>& slot, const std::string& option, const std
   slot = text::to_cp437(value);
 }
 
-// Whether a database text passes a name filter: starts with it, or is it with --exact.
+// The codes --code names, in the order help lists them: the viewer's (the default), then the
+// phonetic codes.
+constexpr std::string_view kViewerCode = "viewer";
+
+std::string code_names() {
+  std::string out(kViewerCode);
+  const auto codes = phonetic::codes();
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    out += (i + 1 == codes.size() ? " or " : ", ") + std::string(codes[i].name);
+  }
+  return out;
+}
+
+// Whether a database text passes a name filter: matches it as a pattern when it has wildcards;
+// otherwise is it with --exact, or starts with it (or, for `words`, one of its words does).
 class NameTest {
  public:
-  NameTest(const FindQuery& q, const std::string& want)
-      : exact_(q.exact), folded_(!q.case_sensitive), want_(folded_ ? fold(want) : want) {}
+  NameTest(const FindQuery& q, const std::string& want, bool words)
+      : exact_(q.exact), folded_(!q.case_sensitive), words_(words),
+        want_(folded_ ? fold(want) : want) {
+    if (is_pattern(want_)) pattern_.emplace(want_);
+  }
   bool operator()(const std::string& text) const {
     const std::string t = folded_ ? fold(text) : text;
-    return exact_ ? t == want_ : t.starts_with(want_);
+    if (pattern_) return pattern_->matches(t);
+    if (exact_) return t == want_;
+    return words_ ? starts_a_word(t, want_) : t.starts_with(want_);
   }
 
  private:
-  bool exact_, folded_;
+  bool exact_, folded_, words_;
   std::string want_;
+  std::optional<Pattern> pattern_;
 };
 
 // Per entry 0..n of a table: whether its text passes; entry 0 (none) is the empty text.
@@ -172,7 +193,7 @@ int find_command(const Args& a, std::ostream& out, std::ostream&) {
 
 FindQuery parse_query(const Args& a) {
   FindQuery q;
-  bool year = false, month = false, source = false;
+  bool year = false, month = false, source = false, code = false;
   for (const auto& [name, value] : a.options) {
     if (name == "--surname") {
       once(q.surname, name, value);
@@ -182,6 +203,15 @@ FindQuery parse_query(const Args& a) {
       once(q.second, name, value);
     } else if (name == "--sounds-like") {
       once(q.sounds_like, name, value);
+    } else if (name == "--code") {
+      if (std::exchange(code, true)) bad("--code given twice");
+      bool known = value == kViewerCode;
+      for (const phonetic::Code& c : phonetic::codes()) {
+        if (c.name != value) continue;
+        q.code = &c;
+        known = true;
+      }
+      if (!known) bad("unknown code " + text::quoted(value) + "; use " + code_names());
     } else if (name == "--source-title") {
       once(q.source_title, name, value);
     } else if (name == "--exact") {
@@ -190,11 +220,17 @@ FindQuery parse_query(const Args& a) {
       q.case_sensitive = true;
     } else if (name == "--year") {
       if (std::exchange(year, true)) bad("--year given twice");
-      const std::size_t dash = value.find('-');
-      q.year_from = number(name, value.substr(0, dash), db::kMinYear, db::kMaxYear);
-      q.year_to = dash == std::string::npos
-                      ? q.year_from
-                      : number(name, value.substr(dash + 1), db::kMinYear, db::kMaxYear);
+      const std::size_t dash = value.find('-'), tilde = value.find('~');
+      const std::size_t cut = std::min(dash, tilde);
+      q.year_from = number(name, value.substr(0, cut), db::kMinYear, db::kMaxYear);
+      q.year_to = q.year_from;
+      if (cut == tilde && cut != std::string::npos) {  // Y~N: N years either side of Y
+        const int spread = number(name, value.substr(cut + 1), 0, db::kMaxYear - db::kMinYear);
+        q.year_to = std::min(q.year_from + spread, db::kMaxYear);
+        q.year_from = std::max(q.year_from - spread, db::kMinYear);
+      } else if (cut != std::string::npos) {
+        q.year_to = number(name, value.substr(cut + 1), db::kMinYear, db::kMaxYear);
+      }
       if (q.year_from > q.year_to) {
         bad("--year " + value + " cannot match: " + std::to_string(q.year_from) + " is after " +
             std::to_string(q.year_to));
@@ -222,6 +258,7 @@ FindQuery parse_query(const Args& a) {
       }
     }
   }
+  if (code && !q.sounds_like) bad("--code chooses the code of --sounds-like, which is not given");
   return q;
 }
 
@@ -232,9 +269,20 @@ std::vector<long> find_records(const db::RawDatabase& db, const FindQuery& q) {
   }
   const auto all = [](const std::string&) { return true; };
   std::function<bool(const std::string&)> surname_test = all;
-  if (q.surname) surname_test = NameTest(q, *q.surname);
+  if (q.surname) surname_test = NameTest(q, *q.surname, false);
   std::vector<char> surname_ok = passing(db.surnames, surname_test);
-  if (q.sounds_like) {
+  if (q.sounds_like && q.code != nullptr) {
+    const std::vector<std::string> keys = q.code->keys(fold(*q.sounds_like));
+    if (keys.empty()) {
+      bad("--sounds-like " + text::quoted_cp437(*q.sounds_like) +
+          " cannot match: it has no letter to code");
+    }
+    surname_ok[0] = false;
+    for (std::size_t k = 0; k < db.surnames.size(); ++k) {
+      surname_ok[k + 1] =
+          surname_ok[k + 1] && phonetic::share_key(keys, q.code->keys(fold(db.surnames[k])));
+    }
+  } else if (q.sounds_like) {
     const std::int16_t code = search::soundalike_code(*q.sounds_like);
     surname_ok[0] = false;
     for (std::size_t k = 0; k < db.soundalike.size() && k < db.surnames.size(); ++k) {
@@ -242,9 +290,9 @@ std::vector<long> find_records(const db::RawDatabase& db, const FindQuery& q) {
     }
   }
   const std::vector<char> given_ok =
-      q.given ? passing(db.names, NameTest(q, *q.given)) : std::vector<char>{1};
+      q.given ? passing(db.names, NameTest(q, *q.given, true)) : std::vector<char>{1};
   const std::vector<char> second_ok =
-      q.second ? passing(db.names, NameTest(q, *q.second)) : std::vector<char>{1};
+      q.second ? passing(db.names, NameTest(q, *q.second, false)) : std::vector<char>{1};
   std::vector<char> title_ok{1};
   if (q.source_title) {
     const std::string want = q.case_sensitive ? *q.source_title : fold(*q.source_title);
@@ -290,7 +338,7 @@ namespace {
 
 constexpr Option kFindOptions[] = {
     {"--surname", true},      {"--given", true},       {"--second", true},
-    {"--exact", false},       {"--sounds-like", true}, {"--year", true},
+    {"--exact", false},       {"--sounds-like", true}, {"--code", true}, {"--year", true},
     {"--month", true},        {"--event", true},       {"--source", true},
     {"--source-title", true}, {"--count", false},      {"--case-sensitive", false},
 };
@@ -304,12 +352,26 @@ const Command kFindCommand{
     .help =
         "Prints the records of the database in DIR that pass every filter given, in\n"
         "database order. Filters:\n"
-        "  --surname TEXT, --given TEXT, --second TEXT\n"
+        "  --surname TEXT, --second TEXT\n"
         "                      the name starts with TEXT (with --exact: is TEXT)\n"
-        "  --sounds-like NAME  surnames with NAME's sound-alike code, as the viewer's\n"
-        "                      sound-alike search lists them\n"
-        "  --year Y, --year A-B\n"
-        "                      the year Y, or A to B inclusive (1100..2099)\n"
+        "  --given TEXT        a word of the given name starts with TEXT: ann finds\n"
+        "                      Mary Ann and Annie (with --exact: the name is TEXT)\n"
+        "                      In these three, ? stands for one character and * for any\n"
+        "                      run, and the whole name must match: --surname 'sm?th',\n"
+        "                      --surname 'mac*'; \\? and \\* for the characters themselves.\n"
+        "  --sounds-like NAME  surnames that sound like NAME under --code:\n"
+        "    --code viewer     the viewer's sound-alike code, as its sound-alike search\n"
+        "                      lists them (the default)\n"
+        "    --code soundex    American Soundex, the US census rules\n"
+        "    --code daitch-mokotoff\n"
+        "                      Daitch-Mokotoff Soundex; a name may have several codes\n"
+        "                      and two names match when any agree\n"
+        "    --code nysiis     NYSIIS, the original of 1970, its key cut to 6 letters\n"
+        "    --code metaphone  Metaphone, the original of 1990\n"
+        "                      Wildcards in --surname narrow the surnames further.\n"
+        "  --year Y, --year A-B, --year Y~N\n"
+        "                      the year Y, A to B inclusive, or Y give or take N:\n"
+        "                      1850~2 is 1848-1852 (years 1100..2099)\n"
         "  --month M           the month as stored, 1..32\n"
         "  --event LETTERS     one of the event letters (b m d l p c r a k; - for none):\n"
         "                      --event bm, --event=b-\n"
