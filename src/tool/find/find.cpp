@@ -69,7 +69,9 @@ std::string code_names() {
 class NameTest {
  public:
   NameTest(const FindQuery& q, const std::string& want, bool words)
-      : exact_(q.exact), folded_(!q.case_sensitive), words_(words),
+      : exact_(q.exact),
+        folded_(!q.case_sensitive),
+        words_(words),
         want_(folded_ ? fold(want) : want) {
     if (is_pattern(want_)) pattern_.emplace(want_);
   }
@@ -337,10 +339,10 @@ std::string find_output(const db::RawDatabase& db, const std::vector<long>& reco
 namespace {
 
 constexpr Option kFindOptions[] = {
-    {"--surname", true},      {"--given", true},       {"--second", true},
-    {"--exact", false},       {"--sounds-like", true}, {"--code", true}, {"--year", true},
-    {"--month", true},        {"--event", true},       {"--source", true},
-    {"--source-title", true}, {"--count", false},      {"--case-sensitive", false},
+    {"--surname", true},         {"--given", true},  {"--second", true},       {"--exact", false},
+    {"--sounds-like", true},     {"--code", true},   {"--year", true},         {"--month", true},
+    {"--event", true},           {"--source", true}, {"--source-title", true}, {"--count", false},
+    {"--case-sensitive", false},
 };
 
 }  // namespace

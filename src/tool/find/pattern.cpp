@@ -16,8 +16,8 @@ Pattern::Pattern(std::string_view pattern) {
   std::vector<Place>& out = places_;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     const char c = pattern[i];
-    if (c == '\\' && i + 1 < pattern.size() && (pattern[i + 1] == '?' || pattern[i + 1] == '*' ||
-                                                 pattern[i + 1] == '\\')) {
+    if (c == '\\' && i + 1 < pattern.size() &&
+        (pattern[i + 1] == '?' || pattern[i + 1] == '*' || pattern[i + 1] == '\\')) {
       out.push_back({Place::kChar, pattern[++i]});
     } else if (c == '?') {
       out.push_back({Place::kOne, c});
