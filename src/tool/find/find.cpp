@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
+#include <limits>
 #include <utility>
 
 #include "db/record_text.h"
@@ -227,7 +228,8 @@ FindQuery parse_query(const Args& a) {
       q.year_from = number(name, value.substr(0, cut), db::kMinYear, db::kMaxYear);
       q.year_to = q.year_from;
       if (cut == tilde && cut != std::string::npos) {  // Y~N: N years either side of Y
-        const int spread = number(name, value.substr(cut + 1), 0, db::kMaxYear - db::kMinYear);
+        // any spread of at most five digits; a wide one takes in every year
+        const int spread = number(name, value.substr(cut + 1), 0, std::numeric_limits<int>::max());
         q.year_to = std::min(q.year_from + spread, db::kMaxYear);
         q.year_from = std::max(q.year_from - spread, db::kMinYear);
       } else if (cut != std::string::npos) {
