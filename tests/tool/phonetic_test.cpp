@@ -2,6 +2,8 @@
 // is in its comment.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,42 @@ TEST(PhoneticCodes, NamesMatchWhenAKeyIsShared) {
     ASSERT_NE(code, nullptr) << c.code;
     EXPECT_EQ(share_key(code->keys(c.a), code->keys(c.b)), c.alike)
         << c.code << ": " << c.a << ", " << c.b;
+  }
+}
+
+// Every code keeps its form on any name: spellings that stress the chart's branches and the
+// rules that look ahead or back (C and J both ways in a row, EV, SCH, GH at the end), at lengths
+// up to a name's cap, and bytes past ASCII, which are no letters.
+TEST(PhoneticCodes, KeepTheirFormOnAnyName) {
+  std::vector<std::string> names = {std::string(255, 'C'),
+                                    std::string(255, 'J') + "RZ",
+                                    "EV",
+                                    "SCH",
+                                    "GH",
+                                    "\x80\xff",
+                                    "Ab\x84c"};
+  std::uint32_t seed = 12345;
+  constexpr std::string_view kPieces[] = {"C", "CH", "CK", "J", "RS", "RZ", "EV", "SCH", "GH", "H",
+                                          "W", "A",  "I",  "Y", "TZ", "MN", "X",  " ",   "'"};
+  for (int n = 0; n < 2000; ++n) {
+    std::string name;
+    for (int k = n % 12; k > 0; --k) {
+      seed = seed * 1103515245 + 12345;
+      name += kPieces[(seed >> 16) % std::size(kPieces)];
+    }
+    names.push_back(name);
+  }
+  const std::regex soundex_form("[A-Z][0-6]{3}"), dm_form("[0-9]{6}"), nysiis_form("[A-Z]{1,6}"),
+      metaphone_form("[A-Z0]+");
+  for (const std::string& name : names) {
+    const bool letters = std::regex_search(name, std::regex("[A-Za-z]"));
+    const std::string s = soundex(name), n = nysiis(name), m = metaphone(name);
+    const std::vector<std::string> dm = daitch_mokotoff(name);
+    EXPECT_TRUE(letters ? std::regex_match(s, soundex_form) : s.empty()) << name << ": " << s;
+    EXPECT_TRUE(letters ? std::regex_match(n, nysiis_form) : n.empty()) << name << ": " << n;
+    EXPECT_TRUE(m.empty() || std::regex_match(m, metaphone_form)) << name << ": " << m;
+    EXPECT_EQ(dm.empty(), !letters) << name;
+    for (const std::string& code : dm) EXPECT_TRUE(std::regex_match(code, dm_form)) << name;
   }
 }
 
