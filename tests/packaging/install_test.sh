@@ -13,6 +13,7 @@ share/bash-completion/completions/vrdview
 share/doc/vrdview/changelog.gz
 share/doc/vrdview/copyright
 share/doc/vrdview/export.md
+share/doc/vrdview/find.md
 share/doc/vrdview/import.md
 share/doc/vrdview/source-format.md
 share/man/man1/vrdtool.1.gz
@@ -25,7 +26,7 @@ for page in vrdview vrdtool; do
   gzip -dc "$prefix/share/man/man1/$page.1.gz" | cmp -s - "$BUILD_DIR/man/$page.1" ||
     fail "$page.1.gz is not the built page"
 done
-for doc in export import source-format; do
+for doc in export find import source-format; do
   cmp -s "$prefix/share/doc/vrdview/$doc.md" "$SOURCE_DIR/docs/$doc.md" || fail "$doc.md differs"
 done
 for list in surnames male-given female-given; do

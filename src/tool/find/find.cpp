@@ -372,7 +372,7 @@ const Command kFindCommand{
         "                      Mokotoff Soundex, where a name may have several codes\n"
         "                      and names match when any agree; nysiis: NYSIIS, the\n"
         "                      original of 1970, its key cut to 6 letters; metaphone:\n"
-        "                      Metaphone, the original of 1990 (sources: vrdtool(1))\n"
+        "                      Metaphone, the original of 1990\n"
         "  --year Y, --year A-B, --year Y~N\n"
         "                      the year Y, A to B inclusive, or Y give or take N:\n"
         "                      1850~2 is 1848-1852 (years 1100..2099)\n"
@@ -397,7 +397,9 @@ const Command kFindCommand{
         "Exit status as grep's: 0 when a record matches, 1 when none does (nothing is\n"
         "written; --count prints 0), 2 on any error: bad usage, a filter that cannot\n"
         "match (a bad year, a source past the sources), a database that check finds an\n"
-        "error in, a file that cannot be read.\n",
+        "error in, a file that cannot be read.\n"
+        "\nfind.md has the codes' rules, their sources and examples (docs/ of the sources;\n"
+        "installed, share/doc/vrdview/).\n",
     .handler = find_command,
     .min_args = 1,
     .max_args = 1,
