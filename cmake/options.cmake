@@ -16,9 +16,10 @@ endif()
 function(vrd_set_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic ${vrd_harden_compile})
   target_link_options(${target} PRIVATE ${vrd_harden_link})
-  # GCC 12 reports std::string concatenation at -O3 as an overlapping memcpy (GCC bug 105329).
+  # GCC 12 at -O3 (the Release build; the presets build at -O2, which does not warn) reports
+  # std::string concatenation as an overlapping memcpy, -Wrestrict (GCC bug 105329).
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-restrict)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-restrict>)
   endif()
   if(VRD_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer

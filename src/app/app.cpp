@@ -14,6 +14,7 @@
 #include "screens/title.h"
 #include "search/name_search.h"
 #include "search/soundalike_search.h"
+#include "text/ascii.h"
 #include "text/cp437.h"
 #include "text/quote.h"
 
@@ -75,8 +76,7 @@ int main_menu_loop(records::Session& s) {
 }
 
 records::BrowserPosition place_letter(std::string key, const db::Tables& tables) {
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  key = text::ascii_upper(key);
   if (key < "A" || key > "Z") key = "A";
   int r = tables.letter_record[db::letter_number(key)];
   if (r > 1) r -= 1;

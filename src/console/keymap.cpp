@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/keys.h"
+#include "text/ascii.h"
 #include "text/cp437.h"
 #include "text/translit.h"
 
@@ -94,7 +95,7 @@ std::string character_key(std::uint32_t ch) {
 }
 
 std::uint8_t alt_scan(std::uint32_t ch) {
-  if (ch >= 'a' && ch <= 'z') ch -= 'a' - 'A';
+  if (ch < 0x80) ch = static_cast<unsigned char>(text::ascii_upper(static_cast<char>(ch)));
   for (const AltRow& row : kAltRows) {
     for (std::size_t i = 0; i < row.keys.size(); ++i) {
       if (static_cast<std::uint32_t>(row.keys[i]) == ch) {

@@ -32,6 +32,7 @@
 #include "console/keys.h"
 #include "console/palette.h"
 #include "text/cp437.h"
+#include "text/quote.h"
 #include "text/utf8.h"
 
 // The terminfo library (libtinfo). Declared here rather than through <term.h>, whose macros
@@ -207,26 +208,6 @@ void close_signal_pipe() {
   }
 }
 
-// TERM as given, for a message: control bytes as U+XXXX and bytes above 127 as \xHH, so that the
-// message cannot act on the terminal it is printed to.
-std::string shown_term(std::string_view term) {
-  std::string out;
-  for (char ch : term) {
-    const auto c = static_cast<unsigned char>(ch);
-    char hex[8];
-    if (c < 0x20 || c == 0x7F) {
-      std::snprintf(hex, sizeof hex, "U+%04X", c);
-    } else if (c >= 0x80) {
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-    } else {
-      out += ch;
-      continue;
-    }
-    out += hex;
-  }
-  return out;
-}
-
 // Codes for keys curses has no code of its own for: the Ctrl+ cursor keys (handed to
 // dos_key_text through ExtendedKeyCodes) and keys that have no DOS key.
 constexpr int kCtrlKeyBase = KEY_MAX + 1;
@@ -388,12 +369,13 @@ bool TerminalBackend::State::load(std::string& error) {
   const char* term = std::getenv("TERM");
   int status = 0;
   if (setupterm(term, STDOUT_FILENO, &status) != 0 || status != 1) {
-    error = "unknown terminal type \"" + shown_term(term) + "\"";
+    error = "unknown terminal type " + text::quoted(term != nullptr ? term : "");
     return false;
   }
   cup = cap("cup");
   if (cup == nullptr || tigetflag("hc") > 0 || tigetflag("gn") > 0) {
-    error = "the terminal type \"" + shown_term(term) + "\" cannot show full-screen text";
+    error = "the terminal type " + text::quoted(term != nullptr ? term : "") +
+            " cannot show full-screen text";
     return false;
   }
   hpa = cap("hpa");

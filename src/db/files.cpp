@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +14,7 @@
 
 #include "db/error.h"
 #include "db/packed.h"
+#include "text/ascii.h"
 
 namespace vrd::db {
 namespace {
@@ -32,7 +32,7 @@ void check_slot(int slot) {
 std::string open_failure(int error) {
   if (error == EACCES || error == EPERM) return "permission denied";
   std::string text = std::strerror(error);
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  if (!text.empty()) text[0] = text::ascii_lower(text[0]);
   return text;
 }
 

@@ -103,10 +103,6 @@ inline constexpr int letter_number(std::string_view text) {
   return !text.empty() && text[0] >= 'A' && text[0] <= 'Z' ? text[0] - 'A' + 1 : 0;
 }
 
-// The event letters shown for event codes 0..9; code 0 has none.
-inline constexpr std::array<std::string_view, kEventCodes> kEventLetters = {
-    "", "m", "b", "c", "d", "l", "p", "r", "a", "k"};
-
 // The month names of months 1..12 as the record line shows them; entry 0 (no month) is empty.
 inline constexpr std::array<std::string_view, 13> kMonthNames = {
     "", "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};

@@ -1,4 +1,5 @@
 #include "db/record_text.h"
+#include "db/events.h"
 
 #include "db/format.h"
 

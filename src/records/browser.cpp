@@ -7,6 +7,7 @@
 
 #include "console/keys.h"
 #include "console/screen.h"
+#include "db/events.h"
 #include "db/format.h"
 #include "records/source_view.h"
 #include "screens/help_panel.h"
@@ -42,8 +43,7 @@ class Browser {
  private:
   void enter() {
     s_.menu.set_help(std::string_view(&kRule, 1),
-                     {"b = born or baptized; m = married; d = died; l = lived; p = parented",
-                      "Enter ESC to quit, cursor keys to scroll",
+                     {db::event_legend(), "Enter ESC to quit, cursor keys to scroll",
                       "Or press ENTER to view source for highlighted record."});
     con_.set_window(1, console::kRows);
     con_.clear_window();

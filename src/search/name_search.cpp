@@ -7,6 +7,7 @@
 #include "db/format.h"
 #include "records/browser.h"
 #include "screens/help_panel.h"
+#include "text/ascii.h"
 
 namespace vrd::search {
 namespace {
@@ -98,7 +99,7 @@ void run_name_search(records::Session& s) {
   con.present();
 
   char& initial = surname[0];
-  if (initial >= 'a' && initial <= 'z') initial = static_cast<char>(initial - 'a' + 'A');
+  initial = text::ascii_upper(initial);
   if (initial < 'A' || initial > 'Z') {
     s.files.close_all();
     return;

@@ -10,16 +10,6 @@
 namespace vrd::text {
 namespace {
 
-std::string code_of(char32_t cp) {
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
-  return hex;
-}
-
-bool is_control(char32_t cp) {
-  return cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
-}
-
 // Appends `utf8` as sanitized() does; stops after `limit` characters and returns false then.
 bool append_sanitized(std::string& out, std::string_view utf8, std::size_t limit, bool keep_lf) {
   std::size_t count = 0;
@@ -36,7 +26,7 @@ bool append_sanitized(std::string& out, std::string_view utf8, std::size_t limit
     } else if (keep_lf && *cp == '\n') {
       out += '\n';
     } else if (is_control(*cp)) {
-      out += code_of(*cp);
+      out += code_point(*cp);
     } else {
       append_utf8(out, *cp);
     }
@@ -46,11 +36,17 @@ bool append_sanitized(std::string& out, std::string_view utf8, std::size_t limit
 
 }  // namespace
 
+std::string code_point(char32_t cp) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
+  return hex;
+}
+
 std::string describe(char32_t cp) {
-  if (is_control(cp)) return code_of(cp);
+  if (is_control(cp)) return code_point(cp);
   std::string glyph;
   append_utf8(glyph, cp);
-  return "\"" + glyph + "\" (" + code_of(cp) + ")";
+  return "\"" + glyph + "\" (" + code_point(cp) + ")";
 }
 
 std::string sanitized(std::string_view utf8, bool keep_line_feeds) {
@@ -80,7 +76,7 @@ std::string screen_text(std::string_view utf8) {
     if (const std::optional<std::uint8_t> byte = glyph_byte(cp)) {
       out.push_back(static_cast<char>(*byte));
     } else {
-      out += code_of(cp);
+      out += code_point(cp);
     }
   }
   return out;

@@ -6,6 +6,9 @@
 
 namespace vrd::text {
 
+// A character's code for a message: U+0009, U+4E2D, U+1F600.
+std::string code_point(char32_t cp);
+
 // A character for a message: "中" (U+4E2D), or only U+0009 for a control character.
 std::string describe(char32_t cp);
 

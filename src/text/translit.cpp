@@ -91,7 +91,7 @@ void Tally::add(Change change, char32_t from, std::string_view to) {
 }
 
 Converted to_cp437(char32_t c) {
-  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return {" ", Change::kControl};
+  if (is_control(c)) return {" ", Change::kControl};
   if (std::optional<std::uint8_t> b = glyph_byte(c)) {
     if (*b == kLineEnd || *b == kFileEnd) return {" ", Change::kUnstorable};
     return {std::string(1, static_cast<char>(*b)), std::nullopt};
@@ -133,7 +133,7 @@ std::string to_cp437(std::string_view utf8, Tally* tally) {
 }
 
 std::optional<std::uint8_t> typed_cp437(char32_t c) {
-  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return std::nullopt;
+  if (is_control(c)) return std::nullopt;
   if (std::optional<std::uint8_t> b = glyph_byte(c)) {
     if (*b < 0x20 || *b == 0x7F) return std::nullopt;  // a picture of a control byte
     return b;

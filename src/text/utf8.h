@@ -14,4 +14,9 @@ std::optional<char32_t> next_utf8(std::string_view s, std::size_t& i);
 
 void append_utf8(std::string& out, char32_t cp);
 
+// A control character (C0, DEL, C1): never shown as it is.
+constexpr bool is_control(char32_t cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+}
+
 }  // namespace vrd::text

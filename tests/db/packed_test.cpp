@@ -210,9 +210,8 @@ TEST(Pack, RoundTripsRandomTextAndKeepsToTheStoredByteRules) {
 }
 
 // Every text of one or two bytes, and of three bytes from the characters with rules of their own
-// (line end, file end, byte 0, what packs to bytes 0, 10, 13 or 32, dictionary starts), ends in
-// a result: the packer's walk never stands still.
-TEST(Pack, EveryShortTextIsStoredOrRefused) {
+// (line end, file end, byte 0, what packs to bytes 0, 10, 13 or 32, dictionary starts).
+std::vector<std::string> short_texts() {
   std::vector<std::string> texts;
   for (int a = 0; a < 256; ++a) {
     texts.push_back(std::string(1, static_cast<char>(a)));
@@ -224,6 +223,12 @@ TEST(Pack, EveryShortTextIsStoredOrRefused) {
       for (char c : special) texts.push_back({a, b, c});
     }
   }
+  return texts;
+}
+
+// Every short text ends in a result: the packer's walk never stands still.
+TEST(Pack, EveryShortTextIsStoredOrRefused) {
+  const std::vector<std::string> texts = short_texts();
   for (const std::string& text : texts) {
     for (PackTarget target : {PackTarget::kLine, PackTarget::kSurname}) {
       expect_stored_or_refused(text, target);
@@ -233,21 +238,10 @@ TEST(Pack, EveryShortTextIsStoredOrRefused) {
 }
 
 // The indexed packer gives the bytes, or the refusal, of the one that tries every entry at every
-// position (its message, to which a surname too long adds how much of it fits): on every text of up
-// to two bytes, the three-byte texts of the special characters, and random text weighted toward the
-// dictionary entries.
+// position (its message, to which a surname too long adds how much of it fits): on every short
+// text and random text weighted toward the dictionary entries.
 TEST(Pack, AgreesWithThePackerThatScansEveryEntry) {
-  std::vector<std::string> texts;
-  for (int a = 0; a < 256; ++a) {
-    texts.push_back(std::string(1, static_cast<char>(a)));
-    for (int b = 0; b < 256; ++b) texts.push_back({static_cast<char>(a), static_cast<char>(b)});
-  }
-  const std::string special("\r\n\x1a\0\x1e(>+8.t h~\x01\xff", 16);
-  for (char a : special) {
-    for (char b : special) {
-      for (char c : special) texts.push_back({a, b, c});
-    }
-  }
+  std::vector<std::string> texts = short_texts();
   std::mt19937 rng(7);
   for (int n = 0; n < 20000; ++n) texts.push_back(random_text(rng, n % 2 == 0 ? 60 : 12));
   texts.push_back("the ingles and forties. Not  for the notings.\r\nab, ph; sh: th) th! y ");

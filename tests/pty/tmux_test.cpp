@@ -138,6 +138,8 @@ TEST_P(InTmux, EveryTranscriptShowsInTmuxAsInTheModel) {
       SCOPED_TRACE("after keys line " + std::to_string(i + 1));
       for (const std::string& key : steps[i].keys) {
         tmux.send(type.bytes_of(key));
+        // A key's own timing, not a wait for output: a key sent sooner than the Escape delay
+        // (25 ms) after an Escape would make the two one sequence.
         if (key == console::key::chr(console::key::kEscape)) {
           std::this_thread::sleep_for(std::chrono::milliseconds(60));
         }
@@ -153,14 +155,18 @@ TEST_P(InTmux, EveryTranscriptShowsInTmuxAsInTheModel) {
                         : screen_matches(shown, steps[i].rows, type, 0, 24, 0, 79, true);
       }
       ASSERT_TRUE(matches) << "tmux shows\n" << side_by_side(shown, steps[i].rows, type);
-      // The bytes tmux was given, on the model.
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      // The bytes tmux was given, on the model, once its pipe has passed them all on.
       termbytes::Terminal model(type.bce);
-      model.feed(slurp(bytes));
-      EXPECT_TRUE(same_screens(model, shown))
-          << "tmux:\n"
-          << rows_of(shown, type) << "the model, on the same bytes:\n"
-          << rows_of(model, type);
+      bool same = false;
+      for (int tries = 0; tries < 250 && !same; ++tries) {
+        if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        model = termbytes::Terminal(type.bce);
+        model.feed(slurp(bytes));
+        same = same_screens(model, shown);
+      }
+      EXPECT_TRUE(same) << "tmux:\n"
+                        << rows_of(shown, type) << "the model, on the same bytes:\n"
+                        << rows_of(model, type);
     }
   }
 }

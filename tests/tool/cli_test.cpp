@@ -83,6 +83,22 @@ TEST(Cli, BadUsageNamesTheFaultAndShowsTheSynopsis) {
   }
 }
 
+// Every command with formats names an unknown one, and lists its own, in the same words.
+TEST(Cli, AnUnknownFormatIsOneMessageForEveryCommand) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"export", "db"}, "export: unknown format \"xml\"; use gedcom or csv"},
+      {{"import", "in", "out"}, "import: unknown format \"xml\"; use gedcom or csv"},
+      {{"stats", "db"}, "stats: unknown format \"xml\"; use text, csv or json"},
+      {{"find", "db"}, "find: unknown format \"xml\"; use lines, csv, tsv or json"},
+  };
+  for (auto [args, says] : cases) {
+    args.push_back("--format=xml");
+    const ToolRun r = run_tool(args);
+    EXPECT_EQ(r.status, 2) << says;
+    EXPECT_TRUE(r.err.starts_with("vrdtool: error: " + says + "\nusage: vrdtool ")) << r.err;
+  }
+}
+
 // The exit status table of vrdtool(1), command by command: 0 success, 1 bad data or files, 2 bad
 // usage (an output that may not be replaced included); find's as grep's.
 TEST(Cli, EveryCommandFollowsTheExitStatusTable) {

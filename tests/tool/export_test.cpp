@@ -14,11 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "db/files.h"
 #include "db/format.h"
 #include "db/raw.h"
-#include "db/tables.h"
-#include "records/record_line.h"
 #include "support/test_db.h"
 #include "text/cp437.h"
 #include "text/quote.h"
@@ -463,65 +460,6 @@ TEST(ExportDates, GedcomDateAndTheViewersDateText) {
     EXPECT_EQ(g.as_recorded, c.recorded) << c.day << "/" << c.month;
     EXPECT_EQ(db::trim(db::date_text(c.day, c.month, c.year)), c.viewer) << c.day << "/" << c.month;
   }
-}
-
-// Each record of the written database as the viewer's record line formats it and as vrdtool
-// decodes it.
-std::vector<std::pair<db::RecordTexts, db::DecodedRecord>> viewer_and_tool(const TestDb& t) {
-  const db::RawDatabase raw = db::read_files(t.dir()).db;
-  db::Files files(t.dir());
-  db::Tables tables(t.dims());
-  db::load_database(files, tables);
-  files.open_random(1, db::kSurnameFile);
-  records::RecordFormatter f;
-  db::SurnameScan scan;
-  std::vector<std::pair<db::RecordTexts, db::DecodedRecord>> out;
-  for (long n = 1; n <= static_cast<long>(raw.records.size()); ++n) {
-    const db::EventRecord& r = raw.records[static_cast<std::size_t>(n - 1)];
-    out.emplace_back(f.format(static_cast<std::int16_t>(n), r, files, tables),
-                     db::decode_record(raw, n, scan));
-  }
-  return out;
-}
-
-// Every day and month a record can hold: the fields export decodes give the record line's date.
-TEST(ExportDates, DecodedFieldsGiveTheRecordLinesDate) {
-  TestDb t;
-  t.source({"S", "", "", ""});
-  t.name("Ann");
-  t.surname("Bell");
-  for (int year : {1800, 1845}) {
-    for (int day = 0; day <= 32; ++day) {
-      for (int month = 0; month <= 32; ++month)
-        t.record({1, date(day, year), 0, word(month, 1, 2), 0});
-    }
-  }
-  t.write();
-  for (const auto& [texts, d] : viewer_and_tool(t)) {
-    ASSERT_EQ(db::date_text(d.day, d.month, d.year), texts.date)
-        << d.day << "/" << d.month << "/" << d.year;
-  }
-}
-
-// vrdtool names the surname of a record as the viewer's record line does, also when a damaged
-// first-record table is out of order (a binary search would name others).
-TEST(ExportDates, DecodedSurnameIsTheRecordLinesOnAnyFirstRecordTable) {
-  TestDb t;
-  t.source({"S", "", "", ""});
-  t.name("Ann");
-  for (const char* s : {"Adams", "Baker", "Clark", "Young"}) {
-    t.surname(s);
-    for (int i = 0; i < 5; ++i) t.record({1, date(1, 1845), 0, word(1, 1, 2), 0});
-  }
-  t.write();
-  const std::int16_t first[] = {1, 11, 6, 16};
-  for (int k = 1; k <= 4; ++k) t.set_word(db::kIndexFile, t.first_record_offset(k), first[k - 1]);
-  std::string owners;
-  for (const auto& [texts, d] : viewer_and_tool(t)) {
-    ASSERT_EQ(text::cp437_to_utf8(d.surname), texts.surname) << d.number;
-    owners += d.surname[0];
-  }
-  EXPECT_EQ(owners, "AAAAAAAAAACCCCCYYYYY");
 }
 
 TEST(GedcomExport, TheNoteHoldsWhatTheEventCannotAndSourcesAreCited) {

@@ -1,22 +1,10 @@
-// vrdtool find against the viewer itself: its record lines are the browser's lines, its
-// sound-alike filter finds the surnames the viewer's sound-alike list shows; its output forms on a
-// small database; its refusals and grep's exit statuses.
+// vrdtool find: folded comparison, its output forms on a small database, its refusals and grep's
+// exit statuses. tests/agree holds what it shares with the viewer.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/scripted.h"
-#include "db/files.h"
-#include "db/tables.h"
-#include "records/browser.h"
-#include "records/session.h"
-#include "screens/menu.h"
-#include "search/soundalike_search.h"
 #include "support/temp_dir.h"
 #include "text/cp437.h"
 #include "text/translit.h"
@@ -25,95 +13,6 @@
 
 namespace vrd::test {
 namespace {
-
-// The demo database, made once for the suite.
-class FindOnDemo : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    tmp_ = std::make_unique<TempDir>();
-    ASSERT_EQ(run_tool({"demo", dir(), "--data", VRD_DATA_DIR}).status, 0);
-  }
-  static void TearDownTestSuite() { tmp_.reset(); }
-  static std::string dir() { return tmp_->path("demo"); }
-
-  // record number -> line of `vrdtool find DIR ARGS`.
-  static std::map<long, std::string> lines(std::vector<std::string> args) {
-    args.insert(args.begin(), {"find", dir()});
-    const ToolRun r = run_tool(args);
-    EXPECT_EQ(r.status, 0) << r.err;
-    std::map<long, std::string> out;
-    std::istringstream in(r.out);
-    for (std::string line; std::getline(in, line);) {
-      const std::size_t tab = line.find('\t');
-      out[std::stol(line.substr(0, tab))] = line.substr(tab + 1);
-    }
-    return out;
-  }
-
-  static std::unique_ptr<TempDir> tmp_;
-};
-std::unique_ptr<TempDir> FindOnDemo::tmp_;
-
-// The viewer's screen after `keys` in `run(session)`: keys run out at the next wait.
-template <class Run>
-console::Screen viewer_screen(const std::string& dir, std::vector<std::string> keys, Run run,
-                              screens::MenuTables& menu) {
-  console::ScriptedBackend backend(std::move(keys));
-  console::Console con(backend);
-  db::Files files(dir);
-  const db::Tables tables = db::load_database(files);
-  records::Session s(con, files, tables, menu);
-  try {
-    run(s);
-  } catch (const console::ScriptExhausted&) {
-  }
-  return con.screen();
-}
-
-TEST_F(FindOnDemo, EachLineIsTheBrowsersLineForTheSameRecord) {
-  const std::map<long, std::string> all = lines({});
-  ASSERT_EQ(all.size(), 21284u);
-  for (int top : {1, 10635, 21271}) {
-    screens::MenuTables menu;
-    const console::Screen screen = viewer_screen(
-        dir(), {},
-        [&](records::Session& s) {
-          records::open_for_browser(s.files);
-          s.pos = {static_cast<std::int16_t>(top), static_cast<std::int16_t>(top), 1};
-          records::run_browser(s);
-        },
-        menu);
-    for (int line = 1; line <= 14; ++line) {
-      const std::string shown = text::cp437_to_utf8(screen.row_text(line + 4));
-      EXPECT_EQ(all.at(top + line - 1), shown) << "record " << top + line - 1;
-    }
-  }
-}
-
-TEST_F(FindOnDemo, SoundsLikeFindsTheSurnamesOfTheViewersSoundAlikeList) {
-  for (const std::string name : {"Parker", "leighton", "MacDonald", "Smyth"}) {
-    screens::MenuTables menu;
-    std::vector<std::string> keys;
-    for (char c : name) keys.emplace_back(1, c);
-    keys.emplace_back("\r");
-    viewer_screen(dir(), keys, search::run_soundalike_search, menu);
-    ASSERT_NE(menu.items[0].find("Sound-Alike List 1 of 1"), std::string::npos)
-        << name << ": " << menu.items[0];
-    std::vector<std::string> listed;
-    // The choice menu ends the list with its own item.
-    for (int i = 1; i < 24 && !menu.items[i].empty(); ++i) listed.push_back(menu.items[i]);
-    ASSERT_EQ(listed.back(), "Return to Previous Menu") << name;
-    listed.pop_back();
-    ASSERT_FALSE(listed.empty()) << name;
-
-    std::vector<std::string> found;
-    for (const auto& [r, line] : lines({"--sounds-like", name})) {
-      const std::string surname = line.substr(0, line.find(", "));
-      if (found.empty() || found.back() != surname) found.push_back(surname);
-    }
-    EXPECT_EQ(found, listed) << name;
-  }
-}
 
 TEST(Fold, GlyphsTransliteratedAndLowered) {
   const struct {
@@ -228,7 +127,7 @@ TEST_F(FindCommand, NoMatchExitsWithOneAndBadFiltersWithTwo) {
       {{"--surname"}, "--surname needs a value"},
       {{"--count=1"}, "--count takes no value"},
       {{"--count", "--format", "csv"}, "--count prints a number; it takes no --format"},
-      {{"--format", "xml"}, "unknown format \"xml\"; use lines, csv, tsv, json"},
+      {{"--format", "xml"}, "unknown format \"xml\"; use lines, csv, tsv or json"},
       {{"--frob"}, "unknown option --frob"},
       {{"--sounds-like", "a", "--code", "Soundex"},
        "unknown code \"Soundex\"; use viewer, soundex, daitch-mokotoff, nysiis or metaphone"},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "db/packed.h"
 #include "db/raw.h"
 #include "tool/export/csv.h"
 #include "tool/import/charset.h"
@@ -80,7 +81,11 @@ std::string utf16(std::string_view utf8, bool big) {
     const auto c = static_cast<unsigned char>(utf8[i]);
     char32_t cp = c;
     std::size_t n = 1;
-    if (c >= 0xE0) {
+    if (c >= 0xF0) {
+      cp = (c & 0x07) << 18 | (utf8[i + 1] & 0x3F) << 12 | (utf8[i + 2] & 0x3F) << 6 |
+           (utf8[i + 3] & 0x3F);
+      n = 4;
+    } else if (c >= 0xE0) {
       cp = (c & 0x0F) << 12 | (utf8[i + 1] & 0x3F) << 6 | (utf8[i + 2] & 0x3F);
       n = 3;
     } else if (c >= 0xC0) {
@@ -88,8 +93,16 @@ std::string utf16(std::string_view utf8, bool big) {
       n = 2;
     }
     i += n;
-    const char hi = static_cast<char>(cp >> 8), lo = static_cast<char>(cp & 0xFF);
-    out += big ? std::string{hi, lo} : std::string{lo, hi};
+    const auto unit = [&](char32_t u) {
+      const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+      out += big ? std::string{hi, lo} : std::string{lo, hi};
+    };
+    if (cp > 0xFFFF) {  // a surrogate pair
+      unit(0xD800 + ((cp - 0x10000) >> 10));
+      unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      unit(cp);
+    }
   }
   return out;
 }
@@ -163,6 +176,59 @@ TEST(ImportGedcom, EveryCharacterSetAndLineEndGivesTheSameNames) {
       EXPECT_EQ(r.findings.warnings(), 0);
       EXPECT_TRUE(tool::looks_like_gedcom(mark + utf16(text, big)));
     }
+  }
+  // A character above U+FFFF is two UTF-16 units: read as the one character, in either order.
+  for (bool big : {false, true}) {
+    const std::string text =
+        "0 HEAD\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\r\n1 NAME \xF0\x9F\x98\x80 Jos\xC3\xA9 /" +
+        m_utf8 + "/\r\n1 BIRT\r\n2 DATE 1845\r\n0 TRLR\r\n";
+    const Read r = read_gedcom(utf16(text, big));
+    ASSERT_EQ(r.im.source.rows.size(), 1u) << big;
+    EXPECT_EQ(r.im.source.rows[0].surname, "M\x81ller") << big;
+    EXPECT_EQ(r.im.source.rows[0].given.text.substr(1), " Jos\x82") << big;
+    EXPECT_EQ(r.im.skipped.entries().size(), 0u) << big;
+    EXPECT_EQ(r.im.text.total(), 1) << big;
+    for (const text::Tally::Entry& e : r.im.text.by_change) {
+      if (e.count > 0) {
+        EXPECT_EQ(e.example, U'\U0001F600') << big;
+      }
+    }
+  }
+}
+
+// Every INDI tag the mapping reads, and the EVEN types, give their event code; a tag it does not
+// read is counted as not imported.
+TEST(ImportGedcom, EachEventTagGivesItsCode) {
+  const struct {
+    const char* lines;  // the event's lines under the INDI
+    int code;           // -1: not imported
+  } cases[] = {
+      {"1 BIRT", 2},
+      {"1 CHR", 2},
+      {"1 BAPM", 2},
+      {"1 DEAT", 4},
+      {"1 BURI", 4},
+      {"1 CREM", 4},
+      {"1 RESI", 5},
+      {"1 CENS", 5},
+      {"1 EVEN\n2 TYPE Marriage", 1},
+      {"1 EVEN\n2 TYPE parented", 6},
+      {"1 EVEN\n2 TYPE Record", 0},
+      {"1 EVEN\n2 TYPE k", 9},
+      {"1 EVEN\n2 TYPE Born or baptized", -1},
+      {"1 EVEN\n2 TYPE Feast", -1},
+      {"1 GRAD", -1},
+  };
+  for (const auto& c : cases) {
+    const Read r =
+        read_gedcom(std::string("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Bell/\n") +
+                    c.lines + "\n2 DATE 1845\n0 TRLR\n");
+    if (c.code < 0) {
+      EXPECT_EQ(r.im.source.rows.size(), 0u) << c.lines;
+      continue;
+    }
+    ASSERT_EQ(r.im.source.rows.size(), 1u) << c.lines;
+    EXPECT_EQ(r.im.source.rows[0].event, c.code) << c.lines;
   }
 }
 
@@ -315,6 +381,24 @@ TEST(ImportGedcom, IndividualsAndFamiliesBecomeOneRecordPerEvent) {
             "t.ged:47: warning: CHIL \"@I9@\" names no INDI record; left out");
 }
 
+// An input that names no source gets one that says where the records came from, in every
+// reader alike.
+TEST(ImportSources, AnInputWithoutSourcesCitesWhereItCameFrom) {
+  tool::Findings findings;
+  const tool::Imported ged =
+      tool::import_gedcom("0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Bell/\n1 BIRT\n2 DATE 1845\n0 TRLR\n",
+                          "in/t.ged", findings);
+  const std::optional<tool::Imported> csv =
+      tool::import_csv("surname,year\nBell,1845\n", "in/t.csv", std::nullopt, "", findings);
+  ASSERT_TRUE(csv);
+  const std::pair<const tool::Imported*, std::string> cases[] = {{&ged, "Imported from t.ged"},
+                                                                 {&*csv, "Imported from t.csv"}};
+  for (const auto& [im, title] : cases) {
+    ASSERT_EQ(im->source.sources.size(), 1u) << title;
+    EXPECT_EQ(im->source.sources[0].lines[0], title);
+  }
+}
+
 // GEDCOM 7: no CHAR (UTF-8 without a warning), "@@" read as "@" only at the start of a value, the
 // calendar written as a word.
 TEST(ImportGedcom, Version7ReadsItsOwnForms) {
@@ -363,15 +447,20 @@ TEST(ImportGedcom, OurExportsNoteGivesBackWhatTheEventHadNoPlaceFor) {
   EXPECT_EQ(r.im.source.sources[0].lines, (std::array<std::string, 4>{"Register", "", "b", ""}));
   EXPECT_EQ(r.im.source.sources[1].lines[0], "Uncited");
 
-  // Names in the NOTE are cut to the name cap, as names anywhere else are.
+  // Names in the NOTE are cut to the name cap, and the surname to its record, as names anywhere
+  // else are.
   const std::string long_name(300, 'x');
   const Read cut = read_gedcom(
-      "0 HEAD\n1 SOUR VRDTOOL\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /B/\n"
+      "0 HEAD\n1 SOUR VRDTOOL\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /Bell/\n"
       "1 DEAT\n2 DATE 1845\n2 NOTE Given name: " +
-      long_name + "; Second name: " + long_name + "\n0 TRLR\n");
+      long_name + "; Second name: " + long_name +
+      "; Surname: Wolfeschlegelsteinhausenbergerdorff\n0 TRLR\n");
   ASSERT_EQ(cut.im.source.rows.size(), 1u);
   EXPECT_EQ(cut.im.source.rows[0].given.text, long_name.substr(0, 255));
   EXPECT_EQ(cut.im.source.rows[0].second.text, long_name.substr(0, 255));
+  const std::string& surname = cut.im.source.rows[0].surname;
+  EXPECT_TRUE(surname.starts_with("Wolfe")) << surname;
+  EXPECT_TRUE(db::pack(surname, db::PackTarget::kSurname).ok) << surname;
 
   // Numbers the 16-bit fields cannot hold are left out, not wrapped.
   const Read big = read_gedcom(
@@ -462,6 +551,25 @@ TEST(ImportCsv, ColumnsByNameAndRowsAsSpreadsheetsWriteThem) {
 
   tool::Findings h;
   EXPECT_FALSE(read_csv("name,born\nAnn,1845\n", h).has_value());
+
+  // A number the fields cannot hold is left out of its row, as in every import.
+  tool::Findings w;
+  im = read_csv(
+      "surname,year,day,month,source,source_title,extra\n"
+      "Bell,1900,32,,,,\nBell,1845,40,33,,,\nBell,1845,1,32,1,S,-1\nBell,1845,-2,1,,,40000\n",
+      w);
+  ASSERT_TRUE(im.has_value());
+  const int kept[][3] = {{0, 0, 0}, {0, 0, 0}, {1, 32, 0}, {0, 1, 0}};  // day, month, extra
+  ASSERT_EQ(im->source.rows.size(), std::size(kept));
+  for (std::size_t i = 0; i < std::size(kept); ++i) {
+    const tool::EventRow& row = im->source.rows[i];
+    EXPECT_EQ(row.day, kept[i][0]) << i;
+    EXPECT_EQ(row.month, kept[i][1]) << i;
+    EXPECT_EQ(row.extra, kept[i][2]) << i;
+  }
+  int left_out = 0;
+  for (const tool::Finding& x : w.sorted()) left_out += x.kind == "number left out";
+  EXPECT_EQ(left_out, 6);
 
   // A surname too long whose every start that fits is blanks (control characters become blanks)
   // is filed under the placeholder, never stored empty.

@@ -53,7 +53,9 @@ TEST(Pattern, WordStarts) {
       {"mary", "", true},
       {"", "", true},
       {"mary", "mary ann", false},
-      {"o\x84ann", "ann", false},  // a byte past ASCII is a letter, not a break
+      {"o\x84"
+       "ann",
+       "ann", false},  // a byte past ASCII is a letter, not a break
   };
   for (const auto& c : cases) {
     EXPECT_EQ(starts_a_word(c.text, c.want), c.match) << c.text << " / " << c.want;

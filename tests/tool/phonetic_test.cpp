@@ -174,7 +174,8 @@ TEST(PhoneticCodes, KeepTheirFormOnAnyName) {
                                     "SCH",
                                     "GH",
                                     "\x80\xff",
-                                    "Ab\x84c"};
+                                    "Ab\x84"
+                                    "c"};
   std::uint32_t seed = 12345;
   constexpr std::string_view kPieces[] = {"C", "CH", "CK", "J", "RS", "RZ", "EV", "SCH", "GH", "H",
                                           "W", "A",  "I",  "Y", "TZ", "MN", "X",  " ",   "'"};

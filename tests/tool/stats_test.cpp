@@ -118,8 +118,27 @@ TEST(StatsCommand, CountsWarningsByKindAndRefusesErrors) {
   r = run_tool({"stats", t.dir(), "--format", "xml"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err,
-            "vrdtool: error: stats: unknown format \"xml\"; use text, csv, json\n"
+            "vrdtool: error: stats: unknown format \"xml\"; use text, csv or json\n"
             "usage: vrdtool stats DIR [--format text|csv|json]\n");
+}
+
+// The initial is the letter number the viewer's letter tables file a surname under: one that
+// starts with a small letter or no letter is reachable only by scrolling, so it counts as other.
+TEST(StatsCommand, InitialIsTheLetterTablesLetter) {
+  TestDb t;
+  t.source({"S", "", "", ""});
+  for (const char* surname : {"Bell", "d'Arcy", "van Dyke"}) {
+    t.surname(surname);
+    t.record({0, static_cast<std::int16_t>(db::packed_date(0, 1845)), 0,
+              static_cast<std::int16_t>(db::event_word(0, 1, 2)), 0});
+  }
+  t.write();
+  const ToolRun r = run_tool({"stats", t.dir()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(
+      r.out.find("records by initial letter of the surname\n        1  B\n        2  other\n\n"),
+      std::string::npos)
+      << r.out;
 }
 
 }  // namespace

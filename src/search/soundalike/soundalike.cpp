@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "text/ascii.h"
+
 namespace vrd::search {
 namespace {
 
@@ -23,9 +25,6 @@ int row_of(const std::array<std::string_view, N>& rows, char c) {
 bool is_upper(char c) {
   return c >= 'A' && c <= 'Z';
 }
-bool is_lower(char c) {
-  return c >= 'a' && c <= 'z';
-}
 
 // The name the code is taken from: cut at its last capital, or, when the name ends in a capital,
 // lowered whole; either way starting with a capital when it starts with a letter.
@@ -39,13 +38,11 @@ std::string working_name(std::string_view name) {
   }
   std::string w(name);
   if (cap == w.size()) {
-    for (char& c : w) {
-      if (is_upper(c)) c = static_cast<char>(c - 'A' + 'a');
-    }
+    w = text::ascii_lower(w);
     cap = 0;
   }
   if (cap == 0) {
-    if (is_lower(w[0])) w[0] = static_cast<char>(w[0] - 'a' + 'A');
+    w[0] = text::ascii_upper(w[0]);
     return w;
   }
   return w.substr(cap - 1);

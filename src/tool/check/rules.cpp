@@ -8,6 +8,20 @@
 
 namespace vrd::tool {
 
+std::string packed_date_fault(int day, int year) {
+  if (day >= 0 && db::packed_date(day, year) <= db::kMaxCount) return "";
+  return "day " + std::to_string(day) + " with year " + std::to_string(year) +
+         " does not fit the packed date (day * 1000 + year - 1100 must be at most " +
+         std::to_string(db::kMaxCount) + ")";
+}
+
+std::string event_word_fault(int month, int source, int code) {
+  if (month >= 0 && db::event_word(month, source, code) <= db::kMaxCount) return "";
+  return "month " + std::to_string(month) + " with source " + std::to_string(source) +
+         " does not fit the event word (month * 1000 + source * 10 + code must be at most " +
+         std::to_string(db::kMaxCount) + ")";
+}
+
 int days_in_month(int month, int year) {
   constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month == 2 && year % 4 != 0) return 28;

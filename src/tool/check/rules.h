@@ -2,6 +2,7 @@
 // that what one calls an error the other does too.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "tool/common/findings.h"
@@ -10,6 +11,12 @@ namespace vrd::tool {
 
 inline constexpr int kMaxDay = 31;    // days above are warned about; 32 still packs
 inline constexpr int kMaxMonth = 12;  // months above show as "ERROR"; up to 32 still packs
+
+// The packed words: why a day and year do not fit the packed date, or a month, source and event
+// code the event word ("day 33 with year 1900 does not fit the packed date (day * 1000 + year -
+// 1100 must be at most 32767)"); "" when they fit. A negative day or month never fits.
+std::string packed_date_fault(int day, int year);
+std::string event_word_fault(int month, int source, int code);
 
 // Days in `month` (1..12) of `year`. February has 29 in every year divisible by 4: old registers
 // follow the Julian calendar, so 1700 and 1800 may hold a 29 February.

@@ -1,5 +1,6 @@
 #include "tool/cli/cli.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <optional>
 #include <sstream>
@@ -79,10 +80,15 @@ std::optional<Args> parse(const Command& c, const std::vector<std::string>& args
     } else if (s == "--data" && c.takes.data) {
       if (++i == args.size()) fail("--data needs a folder");
       a.data = args[i];
-    } else if ((s == "--format" || s.starts_with("--format=")) && c.takes.format) {
-      if (s == "--format" && ++i == args.size())
-        fail("--format needs " + std::string(c.takes.formats));
+    } else if ((s == "--format" || s.starts_with("--format=")) && !c.takes.formats.empty()) {
+      if (s == "--format" && ++i == args.size()) {
+        fail("--format needs " + format_list(c.takes.formats));
+      }
       a.format = s == "--format" ? args[i] : s.substr(9);
+      if (std::find(c.takes.formats.begin(), c.takes.formats.end(), a.format) ==
+          c.takes.formats.end()) {
+        fail("unknown format " + text::quoted(a.format) + "; use " + format_list(c.takes.formats));
+      }
     } else if (s == "--sources" && c.takes.sources) {
       if (++i == args.size()) fail("--sources needs a file");
       a.sources = args[i];

@@ -47,8 +47,10 @@ struct Option {
 
 // The options a command takes besides --help.
 struct Takes {
-  bool force = false, strict = false, data = false, format = false, bom = false, sources = false;
-  std::string_view formats{};         // "gedcom or csv", for the message of a bare --format
+  bool force = false, strict = false, data = false, bom = false, sources = false;
+  // The names --format takes (none: the command takes no --format), the names of the command's
+  // format table; the first is the default where the command has one.
+  std::span<const std::string_view> formats{};
   std::span<const Option> options{};  // the command's own
 };
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "text/ascii.h"
 #include "text/error.h"
 #include "tool/common/lines.h"
 
@@ -80,9 +81,7 @@ std::vector<CensusName> read_census(const std::string& path) {
 
 std::string title_case(std::string_view caps) {
   std::string s(caps);
-  for (std::size_t i = 1; i < s.size(); ++i) {
-    if (s[i] >= 'A' && s[i] <= 'Z') s[i] = static_cast<char>(s[i] - 'A' + 'a');
-  }
+  for (std::size_t i = 1; i < s.size(); ++i) s[i] = text::ascii_lower(s[i]);
   return s;
 }
 

@@ -8,7 +8,9 @@
 #include <system_error>
 
 #include "db/dimensions.h"
+#include "db/events.h"
 #include "db/packed.h"
+#include "text/ascii.h"
 #include "text/error.h"
 #include "tool/check/rules.h"
 #include "tool/demo/census.h"
@@ -79,8 +81,8 @@ class WeightedPick {
 std::string letters_only_upper(std::string_view s) {
   std::string k;
   for (char c : s) {
-    if (c >= 'a' && c <= 'z') k.push_back(static_cast<char>(c - 'a' + 'A'));
-    if (c >= 'A' && c <= 'Z') k.push_back(c);
+    const char u = text::ascii_upper(c);
+    if (u >= 'A' && u <= 'Z') k.push_back(u);
   }
   return k;
 }

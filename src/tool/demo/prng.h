@@ -1,8 +1,10 @@
-// Whole numbers from a seedable splitmix64 source, so that the demo database comes out the same on
+// Whole numbers from splitmix64, so that the demo database comes out the same on
 // every machine and standard library.
 #pragma once
 
 #include <cstdint>
+
+#include "text/splitmix.h"
 
 namespace vrd::tool {
 
@@ -21,12 +23,7 @@ class Prng {
   bool percent(int p) { return below(100) < static_cast<std::uint32_t>(p); }
 
  private:
-  std::uint64_t next_bits() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
+  std::uint64_t next_bits() { return text::splitmix64(state_); }
 
   std::uint64_t state_;
 };

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "db/events.h"
 #include "text/cp437.h"
 #include "text/quote.h"
 #include "tool/export/dates.h"

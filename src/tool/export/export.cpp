@@ -37,19 +37,8 @@ const ExportFormat kExportFormats[2] = {
 
 namespace {
 
-const ExportFormat* find_format(std::string_view name) {
-  for (const ExportFormat& f : kExportFormats) {
-    if (f.name == name) return &f;
-  }
-  return nullptr;
-}
-
 int export_command(const Args& a, std::ostream& out, std::ostream&) {
-  const ExportFormat* format = a.format.empty() ? &kExportFormats[0] : find_format(a.format);
-  if (format == nullptr) {
-    usage_error("export", "unknown format " + text::quoted(a.format) + "; use " +
-                              format_names(kExportFormats, " or "));
-  }
+  const ExportFormat* format = &format_named(kExportFormats, a.format);
   if (a.bom && !format->takes_bom) usage_error("export", "--bom needs --format csv");
   const std::string& dir = a.positional[0];
   const std::string file = a.positional.size() > 1 ? a.positional[1] : "-";
@@ -67,8 +56,9 @@ int export_command(const Args& a, std::ostream& out, std::ostream&) {
   return kExitOk;
 }
 
+const auto kFormatNames = format_names(kExportFormats);
 const std::string kUsage =
-    "[--format " + format_names(kExportFormats, "|") + "] DIR [FILE] [--bom] [--force]";
+    "[--format " + format_choices(kFormatNames) + "] DIR [FILE] [--bom] [--force]";
 
 std::string help() {
   std::string h =
@@ -84,7 +74,6 @@ std::string help() {
 }
 
 const std::string kHelp = help();
-const std::string kFormatList = format_names(kExportFormats, " or ");
 
 }  // namespace
 
@@ -96,7 +85,7 @@ const Command kExportCommand{
     .handler = export_command,
     .min_args = 1,
     .max_args = 2,
-    .takes = {.force = true, .format = true, .bom = true, .formats = kFormatList},
+    .takes = {.force = true, .bom = true, .formats = kFormatNames},
 };
 
 }  // namespace vrd::tool

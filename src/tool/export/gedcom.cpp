@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/events.h"
 #include "db/format.h"
 #include "text/cp437.h"
 #include "text/quote.h"
@@ -117,23 +118,6 @@ class Lines {
   std::string out_;
 };
 
-struct EventTag {
-  std::string_view tag, type;  // type "" for none
-};
-
-// By event code 0..9 ("", m, b, c, d, l, p, r, a, k). The letters without a stated meaning keep
-// their letter as the type.
-constexpr std::array<EventTag, db::kEventCodes> kEventTags = {{{"EVEN", "Record"},
-                                                               {"EVEN", "Marriage"},
-                                                               {"BIRT", "Born or baptized"},
-                                                               {"EVEN", "c"},
-                                                               {"DEAT", ""},
-                                                               {"RESI", ""},
-                                                               {"EVEN", "Parented"},
-                                                               {"EVEN", "r"},
-                                                               {"EVEN", "a"},
-                                                               {"EVEN", "k"}}};
-
 void header(Lines& g) {
   g.line(0, "HEAD");
   g.line(1, "SOUR", "VRDTOOL");
@@ -204,7 +188,7 @@ void individual(Lines& g, const db::RawDatabase& db, long r, db::SurnameScan& sc
   g.line(1, "REFN", std::to_string(r));
   g.line(2, "TYPE", "record");
 
-  const EventTag& event = kEventTags[static_cast<std::size_t>(d.code)];
+  const db::EventKind& event = db::kEvents[static_cast<std::size_t>(d.code)];
   g.line(1, event.tag);
   if (!event.type.empty()) g.line(2, "TYPE", event.type);
   const ExportDate date = gedcom_date(d.day, d.month, d.year);

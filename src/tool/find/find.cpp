@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "db/events.h"
 #include "db/record_text.h"
 #include "search/soundalike/soundalike.h"
 #include "text/cp437.h"
@@ -56,13 +57,11 @@ void once(std::optional<std::string>& slot, const std::string& option, const std
 // phonetic codes.
 constexpr std::string_view kViewerCode = "viewer";
 
+// "viewer, soundex, ... or metaphone", for a message.
 std::string code_names() {
-  std::string out(kViewerCode);
-  const auto codes = phonetic::codes();
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    out += (i + 1 == codes.size() ? " or " : ", ") + std::string(codes[i].name);
-  }
-  return out;
+  std::vector<std::string_view> names{kViewerCode};
+  for (const phonetic::Code& c : phonetic::codes()) names.push_back(c.name);
+  return format_list(names);
 }
 
 // Whether a database text passes a name filter: matches it as a pattern when it has wildcards;
@@ -161,6 +160,201 @@ std::string json_output(const db::RawDatabase& db, const std::vector<long>& reco
   return out;
 }
 
+// What the filters seen so far have given, for "given twice".
+struct Seen {
+  bool year = false, month = false, source = false, code = false;
+};
+
+// The command's own options, the one table that parsing, --help (and so the shell's completion,
+// which reads it) use.
+struct FindOption {
+  Option option;
+  // How --help names it ("--year Y, --year A-B"); "" for an option the help tells of elsewhere.
+  std::string_view heading;
+  // Its lines in the list of filters; "" when it shares the next row's (--surname, --given).
+  std::string_view help;
+  void (*read)(FindQuery& q, Seen& seen, const std::string& name, const std::string& value);
+};
+
+// Y, A-B, or Y~N: N years either side of Y, as far as the years go.
+void read_year(FindQuery& q, Seen& seen, const std::string& name, const std::string& value) {
+  if (std::exchange(seen.year, true)) bad("--year given twice");
+  const std::size_t dash = value.find('-'), tilde = value.find('~');
+  const std::size_t cut = std::min(dash, tilde);
+  q.year_from = number(name, value.substr(0, cut), db::kMinYear, db::kMaxYear);
+  q.year_to = q.year_from;
+  if (cut != std::string::npos && cut == tilde) {
+    // any spread of at most five digits; a wide one takes in every year
+    const int spread = number(name, value.substr(cut + 1), 0, std::numeric_limits<int>::max());
+    q.year_to = std::min(q.year_from + spread, db::kMaxYear);
+    q.year_from = std::max(q.year_from - spread, db::kMinYear);
+  } else if (cut != std::string::npos) {
+    q.year_to = number(name, value.substr(cut + 1), db::kMinYear, db::kMaxYear);
+  }
+  if (q.year_from > q.year_to) {
+    bad("--year " + value + " cannot match: " + std::to_string(q.year_from) + " is after " +
+        std::to_string(q.year_to));
+  }
+}
+
+void read_code(FindQuery& q, Seen& seen, const std::string&, const std::string& value) {
+  if (std::exchange(seen.code, true)) bad("--code given twice");
+  bool known = value == kViewerCode;
+  for (const phonetic::Code& c : phonetic::codes()) {
+    if (c.name != value) continue;
+    q.code = &c;
+    known = true;
+  }
+  if (!known) bad("unknown code " + text::quoted(value) + "; use " + code_names());
+}
+
+void read_events(FindQuery& q, Seen&, const std::string&, const std::string& value) {
+  if (q.events) bad("--event given twice");
+  if (value.empty()) bad("--event needs letters");
+  q.events.emplace();
+  for (char c : value) {
+    const int code = c == '-' ? db::kEventNone : db::event_code(std::string_view(&c, 1));
+    if (code < 0) {
+      bad("--event " + text::quoted(value) + ": " + text::quoted(std::string(1, c)) +
+          " is no event letter (b m d l p c r a k, - for none)");
+    }
+    (*q.events)[static_cast<std::size_t>(code)] = true;
+  }
+}
+
+constexpr FindOption kFindOptionTable[] = {
+    {{"--surname", true},
+     "--surname TEXT",
+     "",
+     [](FindQuery& q, Seen&, const std::string& n, const std::string& v) {
+       once(q.surname, n, v);
+     }},
+    {{"--second", true},
+     "--second TEXT",
+     "the name starts with TEXT (with --exact: is TEXT)\n",
+     [](FindQuery& q, Seen&, const std::string& n, const std::string& v) { once(q.second, n, v); }},
+    {{"--given", true},
+     "--given TEXT",
+     "a word of the given name starts with TEXT: ann finds\n"
+     "Mary Ann and Annie (with --exact: the name is TEXT)\n"
+     "In these three, ? stands for one character and * for any\n"
+     "run, and the whole name must match: --surname 'sm?th',\n"
+     "--surname 'mac*'; \\? and \\* for the characters themselves.\n",
+     [](FindQuery& q, Seen&, const std::string& n, const std::string& v) { once(q.given, n, v); }},
+    {{"--exact", false},
+     "",
+     "",
+     [](FindQuery& q, Seen&, const std::string&, const std::string&) { q.exact = true; }},
+    {{"--sounds-like", true},
+     "--sounds-like NAME",
+     "surnames that sound like NAME under the code below; a\n"
+     "surname pattern narrows them further\n",
+     [](FindQuery& q, Seen&, const std::string& n, const std::string& v) {
+       once(q.sounds_like, n, v);
+     }},
+    {{"--code", true},
+     "--code viewer|soundex|daitch-mokotoff|nysiis|metaphone",
+     "viewer (the default): the viewer's sound-alike code, the\n"
+     "surnames its sound-alike search lists; soundex: American\n"
+     "Soundex, the US census rules; daitch-mokotoff: Daitch-\n"
+     "Mokotoff Soundex, where a name may have several codes\n"
+     "and names match when any agree; nysiis: NYSIIS, the\n"
+     "original of 1970, its key cut to 6 letters; metaphone:\n"
+     "Metaphone, the original of 1990\n",
+     read_code},
+    {{"--year", true},
+     "--year Y, --year A-B, --year Y~N",
+     "the year Y, A to B inclusive, or Y give or take N:\n"
+     "1850~2 is 1848-1852 (years 1100..2099)\n",
+     read_year},
+    {{"--month", true},
+     "--month M",
+     "the month as stored, 1..32\n",
+     [](FindQuery& q, Seen& seen, const std::string& n, const std::string& v) {
+       if (std::exchange(seen.month, true)) bad("--month given twice");
+       q.month = number(n, v, 1, kMaxStoredMonth);
+     }},
+    {{"--event", true},
+     "--event LETTERS",
+     "one of the event letters (b m d l p c r a k; - for none):\n"
+     "--event bm, --event=b-\n",
+     read_events},
+    {{"--source", true},
+     "--source N",
+     "the source numbered N\n",
+     [](FindQuery& q, Seen& seen, const std::string& n, const std::string& v) {
+       if (std::exchange(seen.source, true)) bad("--source given twice");
+       q.source = number(n, v, 1, db::kMaxCitedSource);
+     }},
+    {{"--source-title", true},
+     "--source-title TEXT",
+     "a source whose title contains TEXT\n",
+     [](FindQuery& q, Seen&, const std::string& n, const std::string& v) {
+       once(q.source_title, n, v);
+     }},
+    {{"--count", false}, "", "", nullptr},  // read by the command: it changes the output
+    {{"--case-sensitive", false},
+     "",
+     "",
+     [](FindQuery& q, Seen&, const std::string&, const std::string&) { q.case_sensitive = true; }},
+};
+
+constexpr auto kFindOptions = [] {
+  std::array<Option, std::size(kFindOptionTable)> options{};
+  for (std::size_t i = 0; i < options.size(); ++i) options[i] = kFindOptionTable[i].option;
+  return options;
+}();
+
+// The list of filters: each heading, those that share a text joined, then the text, from column
+// 23 (on the heading's line when the heading leaves room).
+std::string filter_help() {
+  constexpr std::size_t kTextColumn = 22;
+  std::string out, heading;
+  for (const FindOption& o : kFindOptionTable) {
+    if (o.heading.empty()) continue;
+    heading += (heading.empty() ? "" : ", ") + std::string(o.heading);
+    if (o.help.empty()) continue;
+    std::string line = "  " + heading;
+    heading.clear();
+    if (line.size() >= kTextColumn) {
+      out += line + "\n";
+      line.clear();
+    }
+    for (std::size_t at = 0; at < o.help.size();) {
+      const std::size_t end = o.help.find('\n', at);
+      line.resize(kTextColumn, ' ');
+      out += line + std::string(o.help.substr(at, end - at)) + "\n";
+      line.clear();
+      at = end + 1;
+    }
+  }
+  return out;
+}
+
+const std::string kHelp =
+    "Prints the records of the database in DIR that pass every filter given, in\n"
+    "database order. Filters:\n" +
+    filter_help() +
+    "Arguments are UTF-8, turned into code page 437 first (a character it lacks by\n"
+    "its ASCII transliteration). Names and titles compare folded: both sides with\n"
+    "their glyphs transliterated to ASCII and in lower case, so nunez finds Ñúñez;\n"
+    "--case-sensitive compares the bytes.\n"
+    "\n"
+    "--format lines (the default): the record number, a tab and the record's line as\n"
+    "  the viewer shows it, 80 characters with trailing blanks.\n"
+    "--format csv: the rows of export --format csv, with its header.\n"
+    "--format tsv: the nine fields of events.tsv, with its header.\n"
+    "--format json: one object a line, keyed by the CSV column names; numbers as\n"
+    "  numbers, absent values left out.\n"
+    "--count prints only the number of records.\n"
+    "\n"
+    "Exit status as grep's: 0 when a record matches, 1 when none does (nothing is\n"
+    "written; --count prints 0), 2 on any error: bad usage, a filter that cannot\n"
+    "match (a bad year, a source past the sources), a database that check finds an\n"
+    "error in, a file that cannot be read.\n"
+    "\nfind.md has the codes' rules, their sources and examples (docs/ of the sources;\n"
+    "installed, share/doc/vrdview/).\n";
+
 struct FindFormat {
   std::string_view name;
   std::string (*write)(const db::RawDatabase& db, const std::vector<long>& records);
@@ -169,19 +363,14 @@ struct FindFormat {
 constexpr FindFormat kFindFormats[] = {
     {"lines", lines_output}, {kCsvFormat, csv_output}, {"tsv", tsv_output}, {"json", json_output}};
 
+constexpr auto kFindFormatNames = format_names(kFindFormats);
+
 int find_command(const Args& a, std::ostream& out, std::ostream&) {
   const FindQuery q = parse_query(a);
   bool count = false;
   for (const auto& [name, value] : a.options) count = count || name == "--count";
-  const std::string format = a.format.empty() ? "lines" : a.format;
   if (count && !a.format.empty()) bad("--count prints a number; it takes no --format");
-  const FindFormat* f = nullptr;
-  for (const FindFormat& row : kFindFormats) {
-    if (row.name == format) f = &row;
-  }
-  if (f == nullptr) {
-    bad("unknown format " + text::quoted(format) + "; use " + format_names(kFindFormats, ", "));
-  }
+  const FindFormat* f = &format_named(kFindFormats, a.format);
   const CheckedDatabase c = read_checked(a.positional[0]);
   const std::vector<long> found = find_records(c.read.db, q);
   if (count) {
@@ -196,73 +385,15 @@ int find_command(const Args& a, std::ostream& out, std::ostream&) {
 
 FindQuery parse_query(const Args& a) {
   FindQuery q;
-  bool year = false, month = false, source = false, code = false;
+  Seen seen;
   for (const auto& [name, value] : a.options) {
-    if (name == "--surname") {
-      once(q.surname, name, value);
-    } else if (name == "--given") {
-      once(q.given, name, value);
-    } else if (name == "--second") {
-      once(q.second, name, value);
-    } else if (name == "--sounds-like") {
-      once(q.sounds_like, name, value);
-    } else if (name == "--code") {
-      if (std::exchange(code, true)) bad("--code given twice");
-      bool known = value == kViewerCode;
-      for (const phonetic::Code& c : phonetic::codes()) {
-        if (c.name != value) continue;
-        q.code = &c;
-        known = true;
-      }
-      if (!known) bad("unknown code " + text::quoted(value) + "; use " + code_names());
-    } else if (name == "--source-title") {
-      once(q.source_title, name, value);
-    } else if (name == "--exact") {
-      q.exact = true;
-    } else if (name == "--case-sensitive") {
-      q.case_sensitive = true;
-    } else if (name == "--year") {
-      if (std::exchange(year, true)) bad("--year given twice");
-      const std::size_t dash = value.find('-'), tilde = value.find('~');
-      const std::size_t cut = std::min(dash, tilde);
-      q.year_from = number(name, value.substr(0, cut), db::kMinYear, db::kMaxYear);
-      q.year_to = q.year_from;
-      if (cut == tilde && cut != std::string::npos) {  // Y~N: N years either side of Y
-        // any spread of at most five digits; a wide one takes in every year
-        const int spread = number(name, value.substr(cut + 1), 0, std::numeric_limits<int>::max());
-        q.year_to = std::min(q.year_from + spread, db::kMaxYear);
-        q.year_from = std::max(q.year_from - spread, db::kMinYear);
-      } else if (cut != std::string::npos) {
-        q.year_to = number(name, value.substr(cut + 1), db::kMinYear, db::kMaxYear);
-      }
-      if (q.year_from > q.year_to) {
-        bad("--year " + value + " cannot match: " + std::to_string(q.year_from) + " is after " +
-            std::to_string(q.year_to));
-      }
-    } else if (name == "--month") {
-      if (std::exchange(month, true)) bad("--month given twice");
-      q.month = number(name, value, 1, kMaxStoredMonth);
-    } else if (name == "--source") {
-      if (std::exchange(source, true)) bad("--source given twice");
-      q.source = number(name, value, 1, db::kMaxCitedSource);
-    } else if (name == "--event") {
-      if (q.events) bad("--event given twice");
-      if (value.empty()) bad("--event needs letters");
-      q.events.emplace();
-      for (char c : value) {
-        int code = c == '-' ? 0 : -1;
-        for (int k = 1; k < db::kEventCodes; ++k) {
-          if (db::kEventLetters[k] == std::string_view(&c, 1)) code = k;
-        }
-        if (code < 0) {
-          bad("--event " + text::quoted(value) + ": " + text::quoted(std::string(1, c)) +
-              " is no event letter (b m d l p c r a k, - for none)");
-        }
-        (*q.events)[static_cast<std::size_t>(code)] = true;
-      }
+    for (const FindOption& o : kFindOptionTable) {
+      if (o.option.name == name && o.read != nullptr) o.read(q, seen, name, value);
     }
   }
-  if (code && !q.sounds_like) bad("--code chooses the code of --sounds-like, which is not given");
+  if (seen.code && !q.sounds_like) {
+    bad("--code chooses the code of --sounds-like, which is not given");
+  }
   return q;
 }
 
@@ -338,72 +469,15 @@ std::string find_output(const db::RawDatabase& db, const std::vector<long>& reco
   return {};
 }
 
-namespace {
-
-constexpr Option kFindOptions[] = {
-    {"--surname", true},         {"--given", true},  {"--second", true},       {"--exact", false},
-    {"--sounds-like", true},     {"--code", true},   {"--year", true},         {"--month", true},
-    {"--event", true},           {"--source", true}, {"--source-title", true}, {"--count", false},
-    {"--case-sensitive", false},
-};
-
-}  // namespace
-
 const Command kFindCommand{
     .name = "find",
     .summary = "list the records that match filters",
     .usage = "DIR [FILTER...] [--format lines|csv|tsv|json] [--count] [--case-sensitive]",
-    .help =
-        "Prints the records of the database in DIR that pass every filter given, in\n"
-        "database order. Filters:\n"
-        "  --surname TEXT, --second TEXT\n"
-        "                      the name starts with TEXT (with --exact: is TEXT)\n"
-        "  --given TEXT        a word of the given name starts with TEXT: ann finds\n"
-        "                      Mary Ann and Annie (with --exact: the name is TEXT)\n"
-        "                      In these three, ? stands for one character and * for any\n"
-        "                      run, and the whole name must match: --surname 'sm?th',\n"
-        "                      --surname 'mac*'; \\? and \\* for the characters themselves.\n"
-        "  --sounds-like NAME  surnames that sound like NAME under the code below; a\n"
-        "                      surname pattern narrows them further\n"
-        "  --code viewer|soundex|daitch-mokotoff|nysiis|metaphone\n"
-        "                      viewer (the default): the viewer's sound-alike code, the\n"
-        "                      surnames its sound-alike search lists; soundex: American\n"
-        "                      Soundex, the US census rules; daitch-mokotoff: Daitch-\n"
-        "                      Mokotoff Soundex, where a name may have several codes\n"
-        "                      and names match when any agree; nysiis: NYSIIS, the\n"
-        "                      original of 1970, its key cut to 6 letters; metaphone:\n"
-        "                      Metaphone, the original of 1990\n"
-        "  --year Y, --year A-B, --year Y~N\n"
-        "                      the year Y, A to B inclusive, or Y give or take N:\n"
-        "                      1850~2 is 1848-1852 (years 1100..2099)\n"
-        "  --month M           the month as stored, 1..32\n"
-        "  --event LETTERS     one of the event letters (b m d l p c r a k; - for none):\n"
-        "                      --event bm, --event=b-\n"
-        "  --source N          the source numbered N\n"
-        "  --source-title TEXT a source whose title contains TEXT\n"
-        "Arguments are UTF-8, turned into code page 437 first (a character it lacks by\n"
-        "its ASCII transliteration). Names and titles compare folded: both sides with\n"
-        "their glyphs transliterated to ASCII and in lower case, so nunez finds Ñúñez;\n"
-        "--case-sensitive compares the bytes.\n"
-        "\n"
-        "--format lines (the default): the record number, a tab and the record's line as\n"
-        "  the viewer shows it, 80 characters with trailing blanks.\n"
-        "--format csv: the rows of export --format csv, with its header.\n"
-        "--format tsv: the nine fields of events.tsv, with its header.\n"
-        "--format json: one object a line, keyed by the CSV column names; numbers as\n"
-        "  numbers, absent values left out.\n"
-        "--count prints only the number of records.\n"
-        "\n"
-        "Exit status as grep's: 0 when a record matches, 1 when none does (nothing is\n"
-        "written; --count prints 0), 2 on any error: bad usage, a filter that cannot\n"
-        "match (a bad year, a source past the sources), a database that check finds an\n"
-        "error in, a file that cannot be read.\n"
-        "\nfind.md has the codes' rules, their sources and examples (docs/ of the sources;\n"
-        "installed, share/doc/vrdview/).\n",
+    .help = kHelp,
     .handler = find_command,
     .min_args = 1,
     .max_args = 1,
-    .takes = {.format = true, .formats = "lines, csv, tsv or json", .options = kFindOptions},
+    .takes = {.formats = kFindFormatNames, .options = kFindOptions},
     .failure_status = 2,
 };
 

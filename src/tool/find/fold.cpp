@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "text/ascii.h"
 #include "text/cp437.h"
 #include "text/translit.h"
 
@@ -13,11 +14,8 @@ const std::array<std::string, 256>& fold_table() {
   static const std::array<std::string, 256> table = [] {
     std::array<std::string, 256> t;
     for (int b = 0; b < 256; ++b) {
-      std::string f = text::to_ascii(text::cp437_glyph(static_cast<std::uint8_t>(b)));
-      for (char& c : f) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      }
-      t[static_cast<std::size_t>(b)] = f;
+      t[static_cast<std::size_t>(b)] =
+          text::ascii_lower(text::to_ascii(text::cp437_glyph(static_cast<std::uint8_t>(b))));
     }
     return t;
   }();

@@ -9,18 +9,12 @@
 #include <mutex>
 #include <vector>
 
+#include "text/ascii.h"
+#include "text/quote.h"
 #include "text/utf8.h"
 
 namespace vrd::tool {
 namespace {
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return u;
-}
 
 const char* iconv_name(Charset c) {
   switch (c) {
@@ -93,16 +87,10 @@ std::optional<char32_t> compose(char32_t base, char32_t mark) {
   return it->composed;
 }
 
-std::string code_point(char32_t c) {
-  char s[16];
-  std::snprintf(s, sizeof s, "U+%04X", static_cast<unsigned>(c));
-  return s;
-}
-
 }  // namespace
 
 std::optional<Charset> charset_named(std::string_view value) {
-  const std::string v = upper(value);
+  const std::string v = text::ascii_upper(value);
   if (v == "UTF-8" || v == "UTF8" || v == "UNICODE") return Charset::kUtf8;
   if (v == "ANSEL") return Charset::kAnsel;
   if (v == "ANSI" || v == "CP1252" || v == "WINDOWS-1252") return Charset::kCp1252;
@@ -243,16 +231,15 @@ std::string Decoder::ansel(std::string_view bytes, Tallies& tallies) const {
       if (std::optional<char32_t> k = compose(c, m)) {
         c = *k;
       } else {
-        std::string letter;
-        text::append_utf8(letter, c);
         tallies.add("ANSEL mark dropped (no precomposed form)",
-                    code_point(m) + " on \"" + letter + "\"");
+                    text::code_point(m) + " on " + text::describe(c));
       }
     }
     marks.clear();
     text::append_utf8(out, c);
   }
-  for (char32_t m : marks) tallies.add("ANSEL mark dropped (no letter after it)", code_point(m));
+  for (char32_t m : marks)
+    tallies.add("ANSEL mark dropped (no letter after it)", text::code_point(m));
   return out;
 }
 

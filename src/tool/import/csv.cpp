@@ -1,8 +1,11 @@
 #include "tool/import/csv.h"
 
 #include <charconv>
+#include <limits>
 #include <map>
 
+#include "db/events.h"
+#include "text/ascii.h"
 #include "text/cp437.h"
 #include "text/quote.h"
 #include "tool/check/rules.h"
@@ -69,13 +72,6 @@ std::vector<Row> split_rows(std::string_view text, char separator) {
   return rows;
 }
 
-std::string lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
 struct LineError {
   std::string kind, message;
 };
@@ -125,7 +121,7 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
   if (rows.empty()) return std::nullopt;
   std::map<std::string, std::size_t> column;
   for (std::size_t k = 0; k < rows[0].cells.size(); ++k) {
-    column.try_emplace(lower(trimmed(rows[0].cells[k])), k);
+    column.try_emplace(text::ascii_lower(trimmed(rows[0].cells[k])), k);
   }
   if (!column.contains("surname") || !column.contains("year")) return std::nullopt;
   auto cell = [&](const Row& r, std::string_view name) -> std::string {
@@ -147,7 +143,7 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
     given_sources = std::move(parsed.sources);
   }
   std::map<int, std::pair<std::string, int>> titles;  // number -> title, line
-  std::map<std::string, std::string> fitted;          // surname -> as stored
+  RowFitter fitter(label);
   int highest = 0;
   for (std::size_t i = 1; i < rows.size(); ++i) {
     const Row& r = rows[i];
@@ -160,38 +156,25 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
       const std::string surname = cell(r, "surname");
       e.surname = text::to_cp437(surname, &out.text);
       if (e.surname.empty()) throw LineError{"empty surname", "empty surname"};
-      // A surname is fitted, and warned about, once.
-      auto [cut, fresh] = fitted.try_emplace(e.surname);
-      if (fresh) cut->second = fit_surname(e.surname, surname, at, findings);
-      e.surname = cut->second;
       const std::string given = text::to_cp437(cell(r, "given"), &out.text);
       const std::string second = text::to_cp437(cell(r, second_column), &out.text);
-      e.given = {!given.empty(), fit_text(given, kMaxNameChars, "given name", at, findings), 0};
-      e.second = {!second.empty(), fit_text(second, kMaxNameChars, "second name", at, findings), 0};
-      e.day = number(cell(r, "day"), "day", 0, 32);
-      e.month = number(cell(r, "month"), "month", 0, 32);
+      e.given = {!given.empty(), given, 0};
+      e.second = {!second.empty(), second, 0};
+      // Day, month and extra number as written: what the fields cannot hold is left out when
+      // the row is fitted.
+      constexpr int kAny = std::numeric_limits<int>::max();
+      e.day = number(cell(r, "day"), "day", -kAny, kAny);
+      e.month = number(cell(r, "month"), "month", -kAny, kAny);
       if (trimmed(cell(r, "year")).empty()) throw LineError{"missing field", "year missing"};
       e.year = number(cell(r, "year"), "year", db::kMinYear, db::kMaxYear);
-      e.extra = number(cell(r, "extra"), "extra number", 0, db::kMaxCount);
+      e.extra = number(cell(r, "extra"), "extra number", -kAny, kAny);
       const std::string letter = trimmed(cell(r, "event"));
-      e.event = -1;
-      for (std::size_t code = 0; code < db::kEventLetters.size(); ++code) {
-        if (lower(letter) == db::kEventLetters[code]) e.event = static_cast<int>(code);
-      }
+      e.event = db::event_code(text::ascii_lower(letter));
       if (e.event < 0) {
         throw LineError{"unknown event letter", "unknown event letter " + text::quoted(letter)};
       }
       e.source = number(cell(r, "source"), "source", 0, db::kMaxCitedSource);
-      if (db::packed_date(e.day, e.year) > db::kMaxCount) {
-        throw LineError{"word overflow", "day " + std::to_string(e.day) + " with year " +
-                                             std::to_string(e.year) +
-                                             " does not fit the packed date"};
-      }
-      if (db::event_word(e.month, e.source, e.event) > db::kMaxCount) {
-        throw LineError{"word overflow", "month " + std::to_string(e.month) + " with source " +
-                                             std::to_string(e.source) +
-                                             " does not fit the event word"};
-      }
+      fitter.fit(e, findings, surname);
       if (e.source > 0 && !sources) {
         const std::string title = text::to_cp437(cell(r, "source_title"), &out.text);
         auto [it, fresh] = titles.try_emplace(e.source, title, r.line);
@@ -222,7 +205,7 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
       auto it = titles.find(n);
       if (it != titles.end()) {
         g.line = it->second.second;
-        g.lines[0] = fit_text(it->second.first, kMaxSourceLineChars, "source title",
+        g.lines[0] = fit_text(it->second.first, db::kMaxSourceLineChars, "source title",
                               input_place(label, g.line), findings);
       } else {
         out.skipped.add("source number without a title, made an empty source", std::to_string(n));
@@ -230,9 +213,7 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
       out.source.sources.push_back(std::move(g));
     }
     if (out.source.sources.empty()) {
-      SourceGroup g;
-      g.lines[0] = text::to_cp437("Imported from " + label.substr(label.rfind('/') + 1));
-      out.source.sources.push_back(std::move(g));
+      out.source.sources.push_back(placeholder_source(label));
     }
     const std::size_t n = out.source.sources.size();
     judge_source_count(static_cast<long>(n), input_place(label, 0), findings);

@@ -5,6 +5,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "db/events.h"
+#include "text/ascii.h"
 #include "text/cp437.h"
 #include "text/quote.h"
 #include "tool/check/rules.h"
@@ -17,14 +19,6 @@ namespace {
 
 using Index = std::uint32_t;
 constexpr Index kNone = GedcomNode::kNone;
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return u;
-}
 
 bool is_pointer(std::string_view v) {
   return v.size() > 2 && v.front() == '@' && v.back() == '@' && v.find('@', 1) == v.size() - 1;
@@ -41,23 +35,27 @@ std::optional<bool> utf16_big_endian(std::string_view b) {
 }
 
 // The event code of a level 1 tag under INDI, or nullopt when the mapping does not import it.
+// An EVEN is read by its TYPE: the type export writes, or an event letter.
 std::optional<int> individual_event(std::string_view tag, std::string_view type) {
-  if (tag == "BIRT" || tag == "CHR" || tag == "BAPM") return 2;
-  if (tag == "DEAT" || tag == "BURI" || tag == "CREM") return 4;
-  if (tag == "RESI" || tag == "CENS") return 5;
+  for (int code = 0; code < db::kEventCodes; ++code) {
+    const db::EventKind& e = db::kEvents[static_cast<std::size_t>(code)];
+    if (tag != "EVEN" && (tag == e.tag || tag == e.also[0] || tag == e.also[1])) return code;
+  }
   if (tag != "EVEN") return std::nullopt;
-  const std::string t = upper(trimmed(type));
-  if (t == "MARRIAGE") return 1;
-  if (t == "PARENTED") return 6;
-  if (t == "RECORD") return 0;
+  const std::string t = text::ascii_upper(trimmed(type));
+  for (int code = 0; code < db::kEventCodes; ++code) {
+    const db::EventKind& e = db::kEvents[static_cast<std::size_t>(code)];
+    if (e.tag == "EVEN" && t == text::ascii_upper(e.type)) return code;
+  }
   for (int code = 1; code < db::kEventCodes; ++code) {
-    if (t == upper(db::kEventLetters[static_cast<std::size_t>(code)])) return code;
+    if (t == text::ascii_upper(db::kEventLetters[static_cast<std::size_t>(code)])) return code;
   }
   return std::nullopt;
 }
 
+// The tags a child's birth is dated by: those read as a birth.
 bool is_birth(std::string_view tag) {
-  return tag == "BIRT" || tag == "CHR" || tag == "BAPM";
+  return tag != "EVEN" && individual_event(tag, "") == db::kEventBorn;
 }
 
 struct SourceInfo {
@@ -159,7 +157,6 @@ class GedcomImport {
   int source_for_record(Index node);
   int inline_source(std::string_view text, int line);
   std::optional<DateRead> date_of(Index event);
-  void fit_numbers(EventRow& row);
   void add_record(int line, const Person& p, const DateRead& d, int code, std::string second,
                   int source, int extra = 0);
   void finish_sources();
@@ -181,7 +178,6 @@ class GedcomImport {
   std::unordered_map<Index, std::size_t> person_of_node_;
   std::vector<int> cited_;  // beside each row of out_.source.rows: its source index, or -1
   std::set<std::string> unreachable_surnames_;
-  std::unordered_map<std::string, std::string> cut_surnames_;
 };
 
 std::string GedcomImport::prepare(std::string bytes) {
@@ -295,7 +291,6 @@ std::optional<DateRead> GedcomImport::date_of(Index event) {
 
 void GedcomImport::name_of(Index node, Person& p) {
   const Index name = tree_.first(node, "NAME");
-  const int line = tree_.node(node).line;
   std::string surname, given;
   if (name != kNone) {
     const std::string full = utf8(tree_.node(name).value);
@@ -345,53 +340,17 @@ void GedcomImport::name_of(Index node, Person& p) {
     p.surname = trimmed(p.surname);
     p.given = trimmed(p.given);
   }
-  const Place place = at(name == kNone ? line : tree_.node(name).line);
   if (p.surname.empty()) {
     out_.skipped.add("individual without a surname, filed under " + std::string(kNoSurname),
                      where(tree_.node(node)));
     p.surname = kNoSurname;
   }
-  // A surname that must be cut is cut, and warned about, once.
-  auto [cut, fresh] = cut_surnames_.try_emplace(p.surname);
-  if (fresh) cut->second = fit_surname(p.surname, surname, place, findings_);
-  p.surname = cut->second;
-  p.given = fit_text(p.given, kMaxNameChars, "given name", place, findings_);
-  const unsigned char first = static_cast<unsigned char>(p.surname[0]);
-  if ((first < 'A' || first > 'Z') && p.surname != kNoSurname &&
+  if (db::letter_number(p.surname) == 0 && p.surname != kNoSurname &&
       unreachable_surnames_.insert(p.surname).second) {
     out_.skipped.add("surname not starting with A..Z (reached only by scrolling)",
                      surname + (surname == text::cp437_to_utf8(p.surname)
                                     ? std::string()
                                     : ", stored as " + text::cp437_to_utf8(p.surname)));
-  }
-}
-
-// The numbers our export's NOTE gives (a month above 12, the extra number) or the date as recorded
-// gives can be any: what the 16-bit fields cannot hold is left out, with a warning, as a date
-// phrase would be.
-void GedcomImport::fit_numbers(EventRow& row) {
-  const Place place = at(row.line);
-  if (row.extra < 0 || row.extra > db::kMaxCount) {
-    findings_.warning(
-        place, "number left out",
-        "extra number " + std::to_string(row.extra) + " is outside 0..32767; left out");
-    row.extra = 0;
-  }
-  if (row.month < 0 || row.month > 32 ||
-      db::event_word(row.month, row.source, row.event) > db::kMaxCount) {
-    findings_.warning(place, "number left out",
-                      "month " + std::to_string(row.month) + " with source " +
-                          std::to_string(row.source) +
-                          " does not fit the event word (month * 1000 + source * 10 + event "
-                          "code must be at most 32767); the month is left out");
-    row.month = 0;
-  }
-  if (row.day < 0 || row.day > 32 || db::packed_date(row.day, row.year) > db::kMaxCount) {
-    findings_.warning(place, "number left out",
-                      "day " + std::to_string(row.day) + " with year " + std::to_string(row.year) +
-                          " does not fit the packed date (day * 1000 + year - 1100 must be at "
-                          "most 32767); the day is left out");
-    row.day = 0;
   }
 }
 
@@ -403,9 +362,8 @@ void GedcomImport::add_record(int line, const Person& p, const DateRead& d, int 
   r.has_event = true;
   r.given.present = !p.given.empty();
   r.second.present = !second.empty();
-  // Names from our export's NOTE (a cut name, the second name) may be of any length.
-  r.given.text = fit_text(p.given, kMaxNameChars, "given name", at(line), findings_);
-  r.second.text = fit_text(second, kMaxNameChars, "second name", at(line), findings_);
+  r.given.text = p.given;
+  r.second.text = std::move(second);
   r.day = d.day;
   r.month = d.month;
   r.year = d.year;
@@ -492,7 +450,7 @@ void GedcomImport::read_family(Index node) {
         const int source = marr_source >= 0     ? marr_source
                            : family_source >= 0 ? family_source
                                                 : self->source;
-        add_record(e.line, *self, *d, 1, other ? other->given : "", source);
+        add_record(e.line, *self, *d, db::kEventMarried, other ? other->given : "", source);
       }
     } else if (tree_.tag(e) != "HUSB" && tree_.tag(e) != "WIFE" && tree_.tag(e) != "SOUR") {
       out_.not_imported.add("FAM " + std::string(tree_.tag(e)), where(e));
@@ -519,7 +477,7 @@ void GedcomImport::read_family(Index node) {
       date.day = child->birth->day;
       date.month = child->birth->month;
       date.year = child->birth->year;
-      add_record(tree_.node(c).line, *parent, date, 6, child->given, source);
+      add_record(tree_.node(c).line, *parent, date, db::kEventParented, child->given, source);
     }
   }
 }
@@ -558,7 +516,7 @@ std::array<std::string, db::kLinesPerSource> GedcomImport::source_lines(const So
     lines[3] = trimmed(lines_of(tree_.value_of(s.node, "TEXT"))[0]);
   }
   for (std::string& l : lines) {
-    l = fit_text(l, kMaxSourceLineChars, "source line", at(s.line), findings_);
+    l = fit_text(l, db::kMaxSourceLineChars, "source line", at(s.line), findings_);
   }
   return lines;
 }
@@ -586,14 +544,15 @@ void GedcomImport::finish_sources() {
     out_.source.sources.push_back({s.line, source_lines(s)});
   }
   if (out_.source.sources.empty()) {
-    SourceGroup g;
-    g.lines[0] = text::to_cp437("Imported from " + label_.substr(label_.rfind('/') + 1));
-    out_.source.sources.push_back(g);
+    out_.source.sources.push_back(placeholder_source(label_));
   }
+  RowFitter fitter(label_);
   for (std::size_t i = 0; i < cited_.size(); ++i) {
     EventRow& row = out_.source.rows[i];
     if (cited_[i] >= 0) row.source = number[static_cast<std::size_t>(cited_[i])];
-    fit_numbers(row);
+    // Our export's NOTE (the date as recorded, a month above 12, the extra number, the names)
+    // can give any numbers and lengths, so every row is fitted here, once its source is known.
+    fitter.fit(row, findings_);
     judge_date(row.day, row.month, row.year, at(row.line), findings_);
   }
   const std::size_t n = out_.source.sources.size();

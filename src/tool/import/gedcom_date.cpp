@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "db/format.h"
+#include "text/ascii.h"
 
 namespace vrd::tool {
 namespace {
@@ -22,11 +23,7 @@ std::vector<std::string> words(std::string_view s) {
     const std::size_t start = i;
     while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
     if (i > start) {
-      std::string t(s.substr(start, i - start));
-      for (char& c : t) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      }
-      w.push_back(t);
+      w.push_back(text::ascii_upper(s.substr(start, i - start)));
     }
   }
   return w;

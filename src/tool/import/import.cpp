@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "db/events.h"
 #include "db/format.h"
 #include "db/raw.h"
 #include "text/cp437.h"
@@ -36,18 +37,33 @@ std::optional<Imported> read_csv(std::string bytes, const ImportInput& in, Findi
   return import_csv(std::move(bytes), in.label, in.sources, in.sources_label, f);
 }
 
+// The INDI tags read as events, each group with its letter: "BIRT CHR BAPM b   DEAT ...".
+std::string event_tags() {
+  std::string out;
+  for (const db::EventKind& e : db::kEvents) {
+    if (e.tag == "EVEN") continue;
+    out += out.empty() ? "  " : "   ";
+    out += std::string(e.tag);
+    for (std::string_view t : e.also) out += t.empty() ? "" : " " + std::string(t);
+    out += " " + std::string(e.letter);
+  }
+  return out + "\n";
+}
+
+const std::string kGedcomHelp =
+    "GEDCOM (5.5, 5.5.1, 5.5.5, 7.0; UTF-8, UTF-16, ANSEL, CP1252, ISO-8859-1,\n"
+    "ASCII, IBMPC, MACINTOSH): one record per event with a date in 1100..2099:\n" +
+    event_tags() +
+    "  EVEN with TYPE Marriage m, Parented p, c r a k the letter, Record none\n"
+    "  FAM MARR: m for each spouse, the other's given name second\n"
+    "  FAM CHIL: p for each parent, dated by the child's first dated BIRT, CHR\n"
+    "  or BAPM, the child's given name second\n"
+    "Sources are numbered by how many records cite them, most first.\n";
+
 }  // namespace
 
 const ImportFormat kImportFormats[2] = {
-    {kGedcomFormat, read_gedcom,
-     "GEDCOM (5.5, 5.5.1, 5.5.5, 7.0; UTF-8, UTF-16, ANSEL, CP1252, ISO-8859-1,\n"
-     "ASCII, IBMPC, MACINTOSH): one record per event with a date in 1100..2099:\n"
-     "  BIRT CHR BAPM b   DEAT BURI CREM d   RESI CENS l\n"
-     "  EVEN with TYPE Marriage m, Parented p, c r a k the letter, Record none\n"
-     "  FAM MARR: m for each spouse, the other's given name second\n"
-     "  FAM CHIL: p for each parent, dated by the child's first dated BIRT, CHR\n"
-     "  or BAPM, the child's given name second\n"
-     "Sources are numbered by how many records cite them, most first.\n"},
+    {kGedcomFormat, read_gedcom, kGedcomHelp},
     {kCsvFormat, read_csv,
      "CSV (UTF-8, else CP1252; \",\" or \";\"): columns by header name, surname and\n"
      "year needed; given, event, day, month, second_name, extra, source and\n"
@@ -57,13 +73,6 @@ const ImportFormat kImportFormats[2] = {
 };
 
 namespace {
-
-const ImportFormat* find_format(std::string_view name) {
-  for (const ImportFormat& f : kImportFormats) {
-    if (f.name == name) return &f;
-  }
-  return nullptr;
-}
 
 std::string read_input(const std::string& path) {
   if (path == "-") {
@@ -98,12 +107,6 @@ std::string read_input(const std::string& path) {
     throw Error(ErrorKind::kFile, path, "cannot read");
   }
   return bytes;
-}
-
-std::string code_point(char32_t c) {
-  char s[16];
-  std::snprintf(s, sizeof s, "U+%04X", static_cast<unsigned>(c));
-  return s;
 }
 
 std::string count(long n, const char* one, const char* many) {
@@ -143,23 +146,14 @@ void print_summary(std::ostream& out, const std::string& label, const Imported& 
     const text::Tally::Entry& e = im.text.by_change[k];
     if (e.count == 0) continue;
     if (!std::exchange(any, true)) out << "characters outside code page 437:\n";
-    std::string from = code_point(e.example);
-    if (e.example >= 0x20 && !(e.example >= 0x7F && e.example < 0xA0)) {
-      std::string glyph;
-      text::append_utf8(glyph, e.example);
-      from = "\"" + glyph + "\" (" + from + ")";
-    }
     out << "  " << e.count << " " << text::change_name(static_cast<text::Change>(k))
-        << " (first: " << from << " -> " << text::quoted_cp437(e.replaced) << ")\n";
+        << " (first: " << text::describe(e.example) << " -> " << text::quoted_cp437(e.replaced)
+        << ")\n";
   }
 }
 
 int import_command(const Args& a, std::ostream& out, std::ostream& err) {
-  const ImportFormat* format = a.format.empty() ? nullptr : find_format(a.format);
-  if (!a.format.empty() && format == nullptr) {
-    usage_error("import", "unknown format " + text::quoted(a.format) + "; use " +
-                              format_names(kImportFormats, " or "));
-  }
+  const ImportFormat* format = a.format.empty() ? nullptr : &format_named(kImportFormats, a.format);
   if (format != nullptr && !a.sources.empty() && !format->takes_sources) {
     usage_error("import", "--sources is for CSV; a GEDCOM file holds its sources");
   }
@@ -198,8 +192,8 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
-const std::string kFormatList = format_names(kImportFormats, " or ");
-const std::string kUsage = "[--format " + format_names(kImportFormats, "|") +
+const auto kFormatNames = format_names(kImportFormats);
+const std::string kUsage = "[--format " + format_choices(kFormatNames) +
                            "] FILE OUT [--force] [--strict] [--sources FILE]";
 
 std::string help() {
@@ -231,8 +225,7 @@ const Command kImportCommand{
     .handler = import_command,
     .min_args = 2,
     .max_args = 2,
-    .takes =
-        {.force = true, .strict = true, .format = true, .sources = true, .formats = kFormatList},
+    .takes = {.force = true, .strict = true, .sources = true, .formats = kFormatNames},
 };
 
 }  // namespace vrd::tool

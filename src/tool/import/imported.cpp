@@ -3,14 +3,10 @@
 #include "db/packed.h"
 #include "text/cp437.h"
 #include "text/quote.h"
+#include "tool/check/rules.h"
 
 namespace vrd::tool {
-
-std::string trimmed(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return "";
-  return std::string(s.substr(first, s.find_last_not_of(" \t") + 1 - first));
-}
+namespace {
 
 std::string fit_surname(const std::string& cp437, const std::string& written, const Place& at,
                         Findings& findings) {
@@ -34,6 +30,20 @@ std::string fit_surname(const std::string& cp437, const std::string& written, co
   return cut;
 }
 
+}  // namespace
+
+SourceGroup placeholder_source(const std::string& label) {
+  SourceGroup g;
+  g.lines[0] = text::to_cp437("Imported from " + label.substr(label.rfind('/') + 1));
+  return g;
+}
+
+std::string trimmed(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return "";
+  return std::string(s.substr(first, s.find_last_not_of(" \t") + 1 - first));
+}
+
 std::string fit_text(const std::string& cp437, std::size_t limit, const char* what, const Place& at,
                      Findings& findings) {
   if (cp437.size() <= limit) return cp437;
@@ -43,6 +53,34 @@ std::string fit_text(const std::string& cp437, std::size_t limit, const char* wh
                        " characters cut to " + std::to_string(limit) + ": " +
                        text::quoted_cp437(cp437.substr(0, 60)) + "...");
   return cut;
+}
+
+void RowFitter::fit(EventRow& row, Findings& findings, const std::string& written) {
+  const Place at = input_place(label_, row.line);
+  auto [cut, fresh] = surnames_.try_emplace(row.surname);
+  if (fresh) {
+    cut->second = fit_surname(
+        row.surname, written.empty() ? text::cp437_to_utf8(row.surname) : written, at, findings);
+  }
+  row.surname = cut->second;
+  if (!row.has_event) return;
+  row.given.text = fit_text(row.given.text, db::kMaxNameChars, "given name", at, findings);
+  row.second.text = fit_text(row.second.text, db::kMaxNameChars, "second name", at, findings);
+  if (row.extra < 0 || row.extra > db::kMaxCount) {
+    findings.warning(at, "number left out",
+                     "extra number " + std::to_string(row.extra) + " is outside 0.." +
+                         std::to_string(db::kMaxCount) + "; left out");
+    row.extra = 0;
+  }
+  if (const std::string fault = event_word_fault(row.month, row.source, row.event);
+      !fault.empty()) {
+    findings.warning(at, "number left out", fault + "; the month is left out");
+    row.month = 0;
+  }
+  if (const std::string fault = packed_date_fault(row.day, row.year); !fault.empty()) {
+    findings.warning(at, "number left out", fault + "; the day is left out");
+    row.day = 0;
+  }
 }
 
 Place input_place(const std::string& label, int line) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "db/format.h"
 #include "text/translit.h"
@@ -23,20 +25,36 @@ struct Imported {
 
 // The surname of an individual who has none; "(" sorts before every letter.
 inline constexpr std::string_view kNoSurname = "(unknown)";
-inline constexpr std::size_t kMaxNameChars = 255;
-inline constexpr std::size_t kMaxSourceLineChars = 1000;
+
+// The source import cites when the input names none: "Imported from NAME", NAME the input file's
+// name without its folder.
+SourceGroup placeholder_source(const std::string& label);
 
 // Trims blanks at both ends.
 std::string trimmed(std::string_view s);
 
-// Fits an imported text to the database: a surname to the longest prefix that packs into a
-// surname record, a name to kMaxNameChars and a source line to kMaxSourceLineChars; each cut is
-// a warning at `at` naming the whole text.
-// `written` is the surname as the input has it, for the message.
-std::string fit_surname(const std::string& cp437, const std::string& written, const Place& at,
-                        Findings& findings);
+// Fits a text to a cap (db::kMaxNameChars, db::kMaxSourceLineChars), a cut being a warning at
+// `at` naming the whole text.
 std::string fit_text(const std::string& cp437, std::size_t limit, const char* what, const Place& at,
                      Findings& findings);
+
+// Fits the rows of an import to the database, the one rule every import path passes its rows
+// through: a surname is cut to the longest start of it that packs into a surname record (filed
+// under kNoSurname when only blanks would be left), a given and second name to
+// db::kMaxNameChars, and a number the fields cannot hold (an extra number outside 0..32767, a day
+// or month its packed word cannot take with the year or source) is left out. Each change is a
+// warning at the row's line, a surname's once. Build judges its source by the same rules
+// (db::pack, the caps of db/format.h, the packed words of tool/check/rules.h), as errors.
+class RowFitter {
+ public:
+  explicit RowFitter(std::string label) : label_(std::move(label)) {}
+  // `written` is the surname as the input has it (UTF-8), for the message; "" for the stored one.
+  void fit(EventRow& row, Findings& findings, const std::string& written = "");
+
+ private:
+  std::string label_;
+  std::map<std::string, std::string> surnames_;  // as read -> as stored
+};
 
 // The place of a line of the input file.
 Place input_place(const std::string& label, int line);

@@ -1,4 +1,5 @@
 #include "tool/source/dump.h"
+#include "db/events.h"
 
 #include "db/format.h"
 #include "text/cp437.h"

@@ -3,8 +3,10 @@
 #include <optional>
 #include <utility>
 
+#include "db/events.h"
 #include "db/format.h"
 #include "db/record_text.h"
+#include "text/ascii.h"
 #include "text/cp437.h"
 #include "text/quote.h"
 #include "text/translit.h"
@@ -176,10 +178,10 @@ class LineReader {
 };
 
 int event_code(std::string_view letter, const LineReader& in) {
+  if (const int code = db::event_code(letter); code >= 0) return code;
   std::string letters;
-  for (std::size_t code = 0; code < db::kEventLetters.size(); ++code) {
-    if (letter == db::kEventLetters[code]) return static_cast<int>(code);
-    if (code > 0) letters += (letters.empty() ? "" : " ") + std::string(db::kEventLetters[code]);
+  for (std::size_t code = 1; code < db::kEventCodes; ++code) {
+    letters += (letters.empty() ? "" : " ") + std::string(db::kEventLetters[code]);
   }
   in.fail("unknown event letter", "unknown event letter " + quoted_field(letter) +
                                       "; the letters are " + letters + " (lower case), or none");
@@ -233,35 +235,19 @@ EventRow parse_event(const std::vector<std::string_view>& f, const Place& at, in
   in.in_range(row.year, f[4], "year", db::kMinYear, db::kMaxYear);
   in.in_range(row.extra, f[7], "extra number", 0, kMaxNumber);
   in.in_range(row.source, f[8], "source", 0, db::kMaxCitedSource);
-  if (db::packed_date(row.day, row.year) > kMaxNumber) {
-    in.fail("word overflow", "day " + std::to_string(row.day) + " with year " +
-                                 std::to_string(row.year) +
-                                 " does not fit the packed date (day * 1000 + year - 1100 must "
-                                 "be at most 32767)");
-  }
-  if (db::event_word(row.month, row.source, row.event) > kMaxNumber) {
-    in.fail("word overflow", "month " + std::to_string(row.month) + " with source " +
-                                 std::to_string(row.source) +
-                                 " does not fit the event word (month * 1000 + source * 10 + "
-                                 "code must be at most 32767)");
+  for (const std::string& fault :
+       {packed_date_fault(row.day, row.year), event_word_fault(row.month, row.source, row.event)}) {
+    if (!fault.empty()) in.fail("word overflow", fault);
   }
   judge_source(row.source, sources, at, findings);
   judge_date(row.day, row.month, row.year, at, findings);
   return row;
 }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 // The fields of a line in lower case, sorted when asked.
 std::vector<std::string> columns(const std::vector<std::string_view>& fields, bool sorted) {
   std::vector<std::string> out;
-  for (std::string_view f : fields) out.push_back(lower(f));
+  for (std::string_view f : fields) out.push_back(text::ascii_lower(f));
   if (sorted) std::sort(out.begin(), out.end());
   return out;
 }
@@ -269,7 +255,7 @@ std::vector<std::string> columns(const std::vector<std::string_view>& fields, bo
 // A first line that names a column "surname" first, or the header's columns in any order and
 // case.
 bool header_like(const std::vector<std::string_view>& fields) {
-  return lower(fields[0]) == "surname" ||
+  return text::ascii_lower(fields[0]) == "surname" ||
          columns(fields, true) == columns(split_fields(kEventsHeader), true);
 }
 

@@ -1,6 +1,5 @@
 // vrdtool stats: counts over a database.
 #include "tool/common/command.h"
-#include "text/quote.h"
 #include "tool/common/formats.h"
 #include "tool/stats/stats.h"
 
@@ -15,17 +14,12 @@ struct StatsFormat {
 constexpr StatsFormat kStatsFormats[] = {
     {"text", stats_text}, {kCsvFormat, stats_csv}, {"json", stats_json}};
 
+constexpr auto kStatsFormatNames = format_names(kStatsFormats);
+
 int stats_command(const Args& a, std::ostream& out, std::ostream&) {
-  const StatsFormat* format = a.format.empty() ? &kStatsFormats[0] : nullptr;
-  for (const StatsFormat& f : kStatsFormats) {
-    if (f.name == a.format) format = &f;
-  }
-  if (format == nullptr) {
-    usage_error("stats", "unknown format " + text::quoted(a.format) + "; use " +
-                             format_names(kStatsFormats, ", "));
-  }
+  const StatsFormat& format = format_named(kStatsFormats, a.format);
   const CheckedDatabase c = read_checked(a.positional[0]);
-  out << format->write(compute_stats(c.read.db, c.report.findings));
+  out << format.write(compute_stats(c.read.db, c.report.findings));
   return kExitOk;
 }
 
@@ -49,7 +43,7 @@ const Command kStatsCommand{
         "  by_initial, by_decade, by_source, top_surnames and warnings, each a list of\n"
         "  {\"item\", \"count\"} (by_source also \"title\").\n",
     .handler = stats_command,
-    .takes = {.format = true, .formats = "text, csv or json"},
+    .takes = {.formats = kStatsFormatNames},
 };
 
 }  // namespace vrd::tool

@@ -4,6 +4,7 @@
 #include <map>
 #include <numeric>
 
+#include "db/events.h"
 #include "db/format.h"
 #include "text/cp437.h"
 #include "tool/common/json.h"
@@ -14,22 +15,16 @@ namespace {
 
 constexpr int kTextWidth = 80;
 
-// What the viewer's legend says of the five common letters.
+// What an event letter stands for ("-": none); "" for a letter without a stated meaning.
 std::string_view event_meaning(std::string_view letter) {
-  static const std::pair<std::string_view, std::string_view> kMeanings[] = {
-      {"b", "born or baptized"}, {"m", "married"},        {"d", "died"}, {"l", "lived"},
-      {"p", "parented"},         {"-", "no event letter"}};
-  for (const auto& [l, m] : kMeanings) {
-    if (l == letter) return m;
-  }
-  return "";
+  const int code = db::event_code(letter == "-" ? "" : letter);
+  return code < 0 ? "" : db::kEvents[static_cast<std::size_t>(code)].words;
 }
 
+// The letter the viewer's letter tables file a surname under; letter number 0 is "other".
 std::string initial_of(const std::string& surname) {
-  if (surname.empty()) return "other";
-  char c = surname[0];
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return c >= 'A' && c <= 'Z' ? std::string(1, c) : "other";
+  const int l = db::letter_number(surname);
+  return l == 0 ? "other" : std::string(1, static_cast<char>('A' + l - 1));
 }
 
 // The first `width` characters of a UTF-8 text.
