@@ -25,7 +25,7 @@ std::vector<std::string> daitch_mokotoff(std::string_view name);
 // Up to 6 capital letters ("WATCAN"); empty without letters.
 std::string nysiis(std::string_view name);
 
-// Capital letters, with X for "sh" and 0 for "th" ("0MSN"); empty without letters.
+// Capital letters, with X for "sh" and 0 for "th" ("0MPSN"); empty without letters.
 std::string metaphone(std::string_view name);
 
 // A code by name: how `vrdtool find --code` reaches it. Two names sound alike under a code when
