@@ -2,7 +2,8 @@
 # vrdtool import against Gramps' own import (`gramps -y -C NAME -i FILE`, which makes a family
 # tree NAME from the file), on Gramps' example tree exported to GEDCOM by Gramps and on a
 # generated tree that gives 30000 records: wall time and peak memory (maximum resident set size, from GNU
-# time) of each, start-up included, the best of three runs for vrdtool and one for Gramps.
+# time) of each, start-up included, the best of five runs for vrdtool and one for Gramps. The
+# example tree has Cyrillic, Greek, Arabic and Han names; the generated one Latin names alone.
 # Writes a Markdown section to standard output.
 #   usage: bench/import-bench.sh BUILD
 set -euo pipefail
@@ -35,25 +36,29 @@ for f in range(3500):
 w("0 TRLR\n")
 PY
 
-# "SECONDS KB" of the command's best run.
+# "SECONDS KB" of the command's best run: wall time from the shell's clock (GNU time's is in
+# hundredths), peak memory from GNU time.
 measure() {
-  local runs=$1 best=
+  local runs=$1 best= kb=
   shift
   for ((i = 0; i < runs; ++i)); do
-    local m
-    m=$(/usr/bin/time -f "%e %M" "$@" 2>&1 >/dev/null | tail -n 1)
-    if [[ -z $best ]] || awk -v a="$m" -v b="$best" 'BEGIN { split(a, x); split(b, y); exit !(x[1] < y[1]) }'; then
-      best=$m
+    local start=$EPOCHREALTIME m end
+    m=$(/usr/bin/time -f "%M" "$@" 2>&1 >/dev/null | tail -n 1)
+    end=$EPOCHREALTIME
+    local t
+    t=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
+    if [[ -z $best ]] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+      best=$t kb=$m
     fi
   done
-  echo "$best"
+  echo "$best $kb"
 }
 
-read -r _ base < <(measure 3 "$vrdtool" --version)
+read -r _ base < <(measure 5 "$vrdtool" --version)
 echo "## Import against Gramps"
 echo
 echo "Written by bench/import-bench.sh: wall time and peak memory (maximum resident set size) of"
-echo "\`vrdtool import FILE DIR\` (best of three) and of \`gramps -y -C NAME -i FILE\` (one run),"
+echo "\`vrdtool import FILE DIR\` (best of five) and of \`gramps -y -C NAME -i FILE\` (one run),"
 echo "start-up included for both. \`vrdtool --version\` alone takes ${base} KB."
 echo
 echo "| file | size | vrdtool import | peak memory | above --version | Gramps import | Gramps memory | faster |"
@@ -61,7 +66,7 @@ echo "|---|---|---|---|---|---|---|---|"
 for f in example generated; do
   file=$work/$f.ged
   size=$(stat -c %s "$file")
-  read -r vt vm < <(measure 3 "$vrdtool" import --force "$file" "$work/db-$f")
+  read -r vt vm < <(measure 5 "$vrdtool" import --force "$file" "$work/db-$f")
   read -r gt gm < <(measure 1 gramps -y -C "bench-$f" -i "$file")
   awk -v f="$f" -v s="$size" -v vt="$vt" -v vm="$vm" -v b="$base" -v gt="$gt" -v gm="$gm" 'BEGIN {
     above = (vm - b) * 1024 / s

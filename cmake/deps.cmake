@@ -1,12 +1,14 @@
 # Finds the Debian packages the build needs and names the missing ones instead of failing later
 # with a missing header. `make` runs scripts/ensure-deps first, which installs them where it can.
-# The programs need only the terminfo library (libtinfo, its header and pkg-config file from
-# libncurses-dev; curses.h is read for its key codes alone); without GoogleTest (and Google
+# The viewer needs only the terminfo library (libtinfo, its header and pkg-config file from
+# libncurses-dev; curses.h is read for its key codes alone), vrdtool ICU (libicu-dev) for
+# romanizing outside text; without GoogleTest (and Google
 # Benchmark) the tests (and the benchmarks) are left out of the build, as `make run` builds, and
 # one failing test names the package, so that a test run never passes without them.
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
   pkg_check_modules(TINFO QUIET IMPORTED_TARGET tinfo)
+  pkg_check_modules(ICU QUIET IMPORTED_TARGET icu-uc icu-i18n)
 endif()
 find_path(VRD_CURSES_HEADER curses.h)
 find_package(GTest QUIET)
@@ -17,6 +19,9 @@ endif()
 set(vrd_missing "")
 if(NOT TINFO_FOUND OR NOT VRD_CURSES_HEADER)
   list(APPEND vrd_missing libncurses-dev)
+endif()
+if(NOT ICU_FOUND)
+  list(APPEND vrd_missing libicu-dev)
 endif()
 set(vrd_test_missing "")
 if(NOT GTest_FOUND)
@@ -39,4 +44,8 @@ endif()
 if(NOT TARGET Tinfo::tinfo)
   add_library(Tinfo::tinfo INTERFACE IMPORTED)
   set_target_properties(Tinfo::tinfo PROPERTIES INTERFACE_LINK_LIBRARIES PkgConfig::TINFO)
+endif()
+if(NOT TARGET ICU::vrd)
+  add_library(ICU::vrd INTERFACE IMPORTED)
+  set_target_properties(ICU::vrd PROPERTIES INTERFACE_LINK_LIBRARIES PkgConfig::ICU)
 endif()

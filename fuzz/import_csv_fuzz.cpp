@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<std::string> sources;
   if (pieces.size() > 1) sources = std::string(pieces[1]);
   tool::Findings findings;
+  tool::ImportReport report(findings);
   std::optional<tool::Imported> im =
-      tool::import_csv(std::string(pieces[0]), "in.csv", sources, "sources.txt", findings);
+      tool::import_csv(std::string(pieces[0]), "in.csv", sources, "sources.txt", report);
   vrd::fuzz::expect_clean_lines(findings);
   if (!im || im->source.rows.empty()) return 0;
   vrd::fuzz::expect_builds_clean(im->source, tool::SourceLabels{"in.csv", "sources.txt", "in.csv"},

@@ -14,7 +14,8 @@ namespace tool = vrd::tool;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
   tool::Findings findings;
-  const tool::Imported im = tool::import_gedcom(std::move(input), "in.ged", findings);
+  tool::ImportReport report(findings);
+  const tool::Imported im = tool::import_gedcom(std::move(input), "in.ged", report);
   vrd::fuzz::expect_clean_lines(findings);
   FUZZ_CHECK(findings.errors() == 0, "reading GEDCOM reports an error");
   if (im.source.rows.empty()) return 0;

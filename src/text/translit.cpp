@@ -90,6 +90,14 @@ void Tally::add(Change change, char32_t from, std::string_view to) {
   }
 }
 
+void Tally::add_word(Change change, std::string_view from, std::string_view to) {
+  Entry& e = by_change[static_cast<std::size_t>(change)];
+  if (e.count++ == 0) {
+    e.word = std::string(from);
+    e.replaced = std::string(to);
+  }
+}
+
 Converted to_cp437(char32_t c) {
   if (is_control(c)) return {" ", Change::kControl};
   if (std::optional<std::uint8_t> b = glyph_byte(c)) {
@@ -164,6 +172,8 @@ std::string_view change_name(Change change) {
       return "character the database cannot store, stored as a blank";
     case Change::kMalformed:
       return "malformed UTF-8, stored as ?";
+    case Change::kRomanized:
+      return "words of another script romanized";
   }
   return "";
 }

@@ -21,20 +21,23 @@ enum class Change {
   kUnstorable,  // the glyphs of bytes 26 (→) and 13 (♪) but before 10 (◙), which packed text
                 // cannot hold: a blank
   kMalformed,   // bytes that are no UTF-8: one "?" for each
+  kRomanized,   // a word of another script, romanized as a whole: Дмитриев -> Dmitriyev
 };
-inline constexpr std::size_t kChanges = 7;
+inline constexpr std::size_t kChanges = 8;
 
 // How often each change was made, with the first character it was made to.
 struct Tally {
   struct Entry {
     long count = 0;
     char32_t example = 0;  // the character replaced (U+FFFD for malformed bytes)
+    std::string word;      // the word replaced, UTF-8, for a romanized one
     std::string replaced;  // what it became, code page 437
   };
   std::array<Entry, kChanges> by_change{};
 
   long total() const;
   void add(Change change, char32_t from, std::string_view to);
+  void add_word(Change change, std::string_view from, std::string_view to);
 };
 
 // The code page 437 text of one character and what was done to it; nullopt for the change when

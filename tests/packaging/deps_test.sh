@@ -35,7 +35,7 @@ installed() {
   cat "$log"
 }
 
-run_list="cmake ninja-build g++ pkg-config libncurses-dev"
+run_list="cmake ninja-build g++ pkg-config libncurses-dev libicu-dev"
 test_list="$run_list libgtest-dev libbenchmark-dev tmux less groff-base dpkg-dev file lintian
 devscripts gramps libgedcom-perl python3 time"
 expect_eq "$(installed run | tr '\n' ' ')" "$(echo $run_list) " "make run installs"

@@ -16,6 +16,8 @@ expect_eq "$(dpkg-deb -f "$deb" Package)" vrdview "package name"
 expect_eq "$(dpkg-deb -f "$deb" Version)" "$VRD_VERSION" "package version"
 [[ "$(dpkg-deb -f "$deb" Depends)" == *libtinfo6* ]] ||
   fail "no dependency on the terminfo runtime: $(dpkg-deb -f "$deb" Depends)"
+[[ "$(dpkg-deb -f "$deb" Depends)" == *libicu* ]] ||
+  fail "no dependency on ICU's runtime, which vrdtool links: $(dpkg-deb -f "$deb" Depends)"
 [[ "$(dpkg-deb -f "$deb" Depends)" != *libncursesw6* ]] ||
   fail "depends on ncursesw, which vrdview no longer links: $(dpkg-deb -f "$deb" Depends)"
 [[ -n "$(dpkg-deb -f "$deb" Maintainer)" ]] || fail "no Maintainer"

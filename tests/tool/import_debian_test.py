@@ -3,7 +3,9 @@
 Gramps' example tree (exported to GEDCOM by Gramps, headless, once), Gramps' sample.ged and
 Gedcom.pm's royal.ged (PAF 2.2, ANSEL, padded levels, weekday dates). Each imports, check finds no
 error in the database, and its records by letter equal what this script counts from the file's
-level 1 event tags under INDI and FAM with a usable date.
+level 1 event tags under INDI and FAM with a usable date. Names of every script come in readable
+and findable: the example tree's Cyrillic, Greek and Han surnames romanized, never question marks,
+and royal.ged's surnames with a lower-case particle raised.
 
 CTest sets VRDTOOL and GRAMPS_EXAMPLE_GED, the example tree that the fixture gramps_example
 exported once for the run. Everything else goes into one temporary folder that is removed at the
@@ -65,11 +67,12 @@ def usable(date):
     return 1100 <= int(w[-1].split("/")[0]) <= 2099
 
 
-def expected_records(path):
+def expected_records(path, surname=None):
     """Records by letter from the file's lines: INDI events with a usable date, each dated MARR
-    once per spouse, each CHIL with a dated birth, christening or baptism once per parent."""
+    once per spouse, each CHIL with a dated birth, christening or baptism once per parent. With
+    `surname`, only the records of individuals whose first NAME has that surname."""
     records, kind, xref = [], None, None
-    for raw in open(path, "rb").read().decode("latin-1").splitlines():
+    for raw in open(path, "rb").read().decode("utf-8" if surname else "latin-1").splitlines():
         m = LINE.match(raw)
         if not m:
             continue
@@ -77,8 +80,11 @@ def expected_records(path):
         if level == 0:
             kind = tag
             xref = raw.split()[1] if len(raw.split()) > 2 else None
-            records.append({"kind": kind, "xref": xref, "events": [], "links": []})
+            records.append({"kind": kind, "xref": xref, "events": [], "links": [], "surname": None})
         elif level == 1:
+            if tag == "NAME" and records[-1]["surname"] is None:
+                m = re.search(r"/([^/]*)/?", value)
+                records[-1]["surname"] = m.group(1).strip() if m else ""
             records[-1]["events"].append({"tag": tag, "value": value, "date": None, "type": ""})
         elif level == 2 and records and records[-1]["events"]:
             e = records[-1]["events"][-1]
@@ -89,6 +95,9 @@ def expected_records(path):
     people = {r["xref"]: r for r in records if r["kind"] == "INDI"}
     counts = {}
 
+    def counted(person):
+        return surname is None or person["surname"] == surname
+
     def add(letter, n=1):
         counts[letter] = counts.get(letter, 0) + n
 
@@ -96,7 +105,7 @@ def expected_records(path):
         return any(e["tag"] in ("BIRT", "CHR", "BAPM") and usable(e["date"] or "")
                    for e in person["events"])
 
-    for p in people.values():
+    for p in (p for p in people.values() if counted(p)):
         for e in p["events"]:
             letter = LETTER.get(e["tag"])
             if e["tag"] == "EVEN":
@@ -105,7 +114,8 @@ def expected_records(path):
                 add(letter)
     for f in (r for r in records if r["kind"] == "FAM"):
         parents = [e["value"] for e in f["events"]
-                   if e["tag"] in ("HUSB", "WIFE") and e["value"] in people]
+                   if e["tag"] in ("HUSB", "WIFE") and e["value"] in people
+                   and counted(people[e["value"]])]
         for e in f["events"]:
             if e["tag"] == "MARR" and usable(e["date"] or ""):
                 add("m", len(parents))
@@ -122,9 +132,15 @@ def imported_records(summary):
     return {words[i]: int(words[i + 1]) for i in range(0, len(words), 2) if int(words[i + 1])}
 
 
+def stored_surnames(dump):
+    """The surnames of the records of a dump (its events.tsv part)."""
+    events = dump.split("==> events.tsv <==\n", 1)[-1].split("\n==> ", 1)[0]
+    return {line.split("\t")[0] for line in events.splitlines()[1:] if "\t" in line}
+
+
 def import_file(tmp, path, name):
     out = os.path.join(tmp, name)
-    r = run([VRDTOOL, "import", path, out])
+    r = run([VRDTOOL, "import", path, out, "--verbose"])
     print(f"== {name}: {path}\n{r.stdout}{r.stderr}")
     check(": error:" not in r.stderr, f"{name}: import reports an error:\n{r.stderr}")
     c = run([VRDTOOL, "check", out], ok=(0, 1))
@@ -148,13 +164,36 @@ def main():
         for stored in ("Dabrowski", "Jorgensen", "Kozlowski", "\nGarner\t"):
             check(stored in dump, f"example: {stored.strip()} is not stored")
         check("further surnames left out" in summary, "example: Garner von Zielinski not counted")
+        # Names of every script come in readable and findable: no surname of question marks,
+        # Cyrillic and Greek ones romanized so that the letter prompt reaches them, and one
+        # family's surname finds that family alone.
+        surnames = stored_surnames(dump)
+        check(not [s for s in surnames if "?" in s],
+              f"example: surnames with ?: {sorted(s for s in surnames if '?' in s)}")
+        unreached = sorted(s for s in surnames if not re.match(r"[A-Z(]|[ÄÅÇÉÑÖÜ]", s))
+        check(not unreached, f"example: surnames the letter prompt cannot reach: {unreached}")
+        for stored in ("Dmitriyev", "Ioannou", "Kalergi", "Zykov"):
+            check(stored in surnames, f"example: {stored} is not stored")
+        found = run([VRDTOOL, "find", os.path.join(tmp, "example"), "--surname", "Dmitriyev",
+                     "--exact", "--count"]).stdout.strip()
+        want = sum(expected_records(EXAMPLE, "Дмитриев").values())
+        check(want > 0 and found == str(want),
+              f"example: find --surname Dmitriyev --exact gives {found} records, the family of "
+              f"Дмитриев has {want}")
 
         import_file(tmp, SAMPLE, "sample")
 
-        summary, _ = import_file(tmp, ROYAL, "royal")
+        summary, dump = import_file(tmp, ROYAL, "royal")
         # Every date of royal.ged is read: no event is skipped but for having none.
-        skipped = [l for l in summary.splitlines() if "event skipped:" in l and "no date" not in l]
+        skipped = [l for l in summary.splitlines()
+                   if ("events without a date a record can hold" in l and "(no date)" not in l)
+                   or "unreadable date" in l]
         check(not skipped, f"royal: dates not read: {skipped}")
+        # Its surnames with a lower-case particle (de, van, d') are reached from their letter.
+        lower = sorted(s for s in stored_surnames(dump) if s[:1].islower())
+        check(not lower, f"royal: surnames starting in lower case: {lower}")
+        check("surnames with a lower-case first letter raised" in summary,
+              "royal: no surname's particle counted as raised")
         check("GEDCOM 5.5, ANSEL" in summary, "royal: not read as ANSEL")
 
     if failures:

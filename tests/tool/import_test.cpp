@@ -23,8 +23,9 @@ namespace fs = std::filesystem;
 using tool::Charset;
 
 std::string ansel(std::string_view bytes) {
-  tool::Tallies t;
-  return tool::Decoder(Charset::kAnsel).utf8(bytes, t);
+  tool::Findings f;
+  tool::ImportReport r(f);
+  return tool::Decoder(Charset::kAnsel).utf8(bytes, r, {});
 }
 
 // Bytes of the ANSEL table, written by hand: each combining mark stands before its letter.
@@ -48,10 +49,12 @@ TEST(ImportCharset, AnselMarksComposeWithTheLetterAfterThem) {
   EXPECT_EQ(ansel("\xB2"
                   "resund"),
             "\u00F8resund");
-  tool::Tallies t;
-  EXPECT_EQ(tool::Decoder(Charset::kAnsel).utf8("\xE9q a\xE2", t), "q a");
-  EXPECT_EQ(t.count("ANSEL mark dropped (no precomposed form)"), 1);
-  EXPECT_EQ(t.count("ANSEL mark dropped (no letter after it)"), 1);
+  tool::Findings f;
+  tool::ImportReport t(f);
+  EXPECT_EQ(tool::Decoder(Charset::kAnsel).utf8("\xE9q a\xE2", t, {}), "q a");
+  ASSERT_EQ(t.entries().size(), 2u);
+  EXPECT_EQ(t.entries()[0].detail, "no precomposed form");
+  EXPECT_EQ(t.entries()[1].detail, "no letter after it");
 }
 
 TEST(ImportCharset, SingleByteSetsComeFromTheCLibrary) {
@@ -66,13 +69,13 @@ TEST(ImportCharset, SingleByteSetsComeFromTheCLibrary) {
       {Charset::kCp437, "\x82\x81\xE1", "\u00E9\u00FC\u00DF"},
       {Charset::kMacintosh, "\x8E\x9F", "\u00E9\u00FC"},
   };
+  tool::Findings f;
+  tool::ImportReport t(f);
   for (const Case& c : cases) {
-    tool::Tallies t;
-    EXPECT_EQ(tool::Decoder(c.set).utf8(c.bytes, t), c.utf8) << tool::charset_name(c.set);
+    EXPECT_EQ(tool::Decoder(c.set).utf8(c.bytes, t, {}), c.utf8) << tool::charset_name(c.set);
   }
-  tool::Tallies t;
-  tool::Decoder(Charset::kCp1252).utf8("\x81\x8D", t);
-  EXPECT_EQ(t.entries().size(), 2u);  // each undefined byte counted under its own value
+  EXPECT_EQ(t.count(tool::ReportKind::kUndefinedByte), 5);  // each undefined byte counted
+  EXPECT_EQ(f.warnings(), 5);
 }
 
 std::string utf16(std::string_view utf8, bool big) {
@@ -110,11 +113,22 @@ std::string utf16(std::string_view utf8, bool big) {
 struct Read {
   tool::Imported im;
   tool::Findings findings;
+  std::vector<tool::ImportReport::Entry> reported;
+  // How many findings of `kind` the report counted whose detail starts with `detail`.
+  long count(tool::ReportKind kind, std::string_view detail = {}) const {
+    long n = 0;
+    for (const auto& e : reported) {
+      if (e.kind == kind && e.detail.substr(0, e.detail.find('\t')) == detail) n += e.count;
+    }
+    return n;
+  }
 };
 
-Read read_gedcom(std::string bytes) {
+Read read_gedcom(std::string bytes, bool keep_case = false) {
   Read r;
-  r.im = tool::import_gedcom(std::move(bytes), "t.ged", r.findings);
+  tool::ImportReport report(r.findings);
+  r.im = tool::import_gedcom(std::move(bytes), "t.ged", report, keep_case);
+  r.reported = report.entries();
   return r;
 }
 
@@ -148,6 +162,11 @@ TEST(ImportGedcom, EveryCharacterSetAndLineEndGivesTheSameNames) {
       {"CHAR UTF-8 over CP1252 bytes", "", "1 CHAR UTF-8", "M\xFCller", "Jos\xE9", 1},
       {"CHAR ASCII over UTF-8 bytes", "", "1 CHAR ASCII", m_utf8, j_utf8, 1},
       {"unknown CHAR", "", "1 CHAR KOI8", m_utf8, j_utf8, 1},
+      // A CHAR line the bytes belie: they decide, with one warning.
+      {"CHAR ANSEL over UTF-8 bytes", "", "1 CHAR ANSEL", m_utf8, j_utf8, 1},
+      {"CHAR ANSI over UTF-8 bytes", "", "1 CHAR ANSI", m_utf8, j_utf8, 1},
+      {"CHAR ISO-8859-1 over UTF-8 bytes", "", "1 CHAR ISO-8859-1", m_utf8, j_utf8, 1},
+      {"CHAR ANSEL over CP1252 bytes", "", "1 CHAR ANSEL", "M\xFCller", "Jos\xE9", 1},
   };
   for (const Case& c : cases) {
     for (const char* end : {"\n", "\r", "\r\n"}) {
@@ -186,7 +205,7 @@ TEST(ImportGedcom, EveryCharacterSetAndLineEndGivesTheSameNames) {
     ASSERT_EQ(r.im.source.rows.size(), 1u) << big;
     EXPECT_EQ(r.im.source.rows[0].surname, "M\x81ller") << big;
     EXPECT_EQ(r.im.source.rows[0].given.text.substr(1), " Jos\x82") << big;
-    EXPECT_EQ(r.im.skipped.entries().size(), 0u) << big;
+    EXPECT_TRUE(r.reported.empty()) << big;
     EXPECT_EQ(r.im.text.total(), 1) << big;
     for (const text::Tally::Entry& e : r.im.text.by_change) {
       if (e.count > 0) {
@@ -229,6 +248,38 @@ TEST(ImportGedcom, EachEventTagGivesItsCode) {
     }
     ASSERT_EQ(r.im.source.rows.size(), 1u) << c.lines;
     EXPECT_EQ(r.im.source.rows[0].event, c.code) << c.lines;
+  }
+}
+
+// The warning of a CHAR line that lies names the set the file is read in; a file without bytes
+// above 127 never warns, whatever CHAR says.
+TEST(ImportGedcom, ACharLineThatLiesIsCaughtByTheBytes) {
+  struct Case {
+    std::string char_value, name;
+    std::string warning;  // "" for none
+  };
+  const Case cases[] = {
+      {"ANSEL", "Ann /M\xC3\xBCller/",
+       "t.ged: warning: CHAR says ANSEL but the bytes are UTF-8; read as UTF-8"},
+      {"ANSI", "Ann /M\xC3\xBCller/",
+       "t.ged: warning: CHAR says CP1252 but the bytes are UTF-8; read as UTF-8"},
+      {"ANSEL", "Ren\xE9 /M\xFCller/",
+       "t.ged: warning: CHAR says ANSEL but the bytes are CP1252; read as CP1252"},
+      {"ANSEL",
+       "Ren\xE2"
+       "e /M\xE8uller/",
+       ""},  // real ANSEL: marks before their letters
+      {"ANSEL", "Ann /Muller/", ""},
+      {"ANSI", "Ann /Muller/", ""},
+  };
+  for (const Case& c : cases) {
+    const Read r = read_gedcom("0 HEAD\n1 CHAR " + c.char_value + "\n0 @I1@ INDI\n1 NAME " +
+                               c.name + "\n1 BIRT\n2 DATE 1845\n0 TRLR\n");
+    std::vector<std::string> lines;
+    for (const tool::Finding& f : r.findings.sorted()) lines.push_back(f.line());
+    EXPECT_EQ(lines,
+              c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning})
+        << c.char_value << " " << c.name;
   }
 }
 
@@ -369,13 +420,14 @@ TEST(ImportGedcom, IndividualsAndFamiliesBecomeOneRecordPerEvent) {
   EXPECT_EQ(sources[2].lines[0], "Census 1851");
   EXPECT_EQ(r.im.individuals, 4);
   EXPECT_EQ(r.im.families, 1);
-  EXPECT_EQ(r.im.skipped.count("event skipped: no date"), 1);
-  EXPECT_EQ(r.im.skipped.count("further surnames left out"), 1);
-  EXPECT_EQ(r.im.skipped.count("date qualifier dropped: ABT"), 1);
-  EXPECT_EQ(r.im.not_imported.count("INDI SEX"), 1);
-  EXPECT_EQ(r.im.not_imported.count("INDI _UID"), 1);
-  EXPECT_EQ(r.im.not_imported.count("FAM DIV"), 1);
-  EXPECT_EQ(r.im.not_imported.count("NOTE record"), 1);
+  using enum tool::ReportKind;
+  EXPECT_EQ(r.count(kEventSkipped, "no date"), 1);
+  EXPECT_EQ(r.count(kFurtherSurnames), 1);
+  EXPECT_EQ(r.count(kQualifierDropped, "ABT"), 1);
+  EXPECT_EQ(r.count(kNotImported, "sexes (SEX)"), 1);
+  EXPECT_EQ(r.count(kBookkeeping, "_UID"), 1);
+  EXPECT_EQ(r.count(kNotImported, "divorces (DIV)"), 1);
+  EXPECT_EQ(r.count(kNotImported, "note records (NOTE)"), 1);
   ASSERT_EQ(r.findings.warnings(), 1);  // the child that is no individual
   EXPECT_EQ(r.findings.sorted()[0].line(),
             "t.ged:47: warning: CHIL \"@I9@\" names no INDI record; left out");
@@ -385,11 +437,11 @@ TEST(ImportGedcom, IndividualsAndFamiliesBecomeOneRecordPerEvent) {
 // reader alike.
 TEST(ImportSources, AnInputWithoutSourcesCitesWhereItCameFrom) {
   tool::Findings findings;
-  const tool::Imported ged =
-      tool::import_gedcom("0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Bell/\n1 BIRT\n2 DATE 1845\n0 TRLR\n",
-                          "in/t.ged", findings);
+  tool::ImportReport report(findings);
+  const tool::Imported ged = tool::import_gedcom(
+      "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Bell/\n1 BIRT\n2 DATE 1845\n0 TRLR\n", "in/t.ged", report);
   const std::optional<tool::Imported> csv =
-      tool::import_csv("surname,year\nBell,1845\n", "in/t.csv", std::nullopt, "", findings);
+      tool::import_csv("surname,year\nBell,1845\n", "in/t.csv", std::nullopt, "", report);
   ASSERT_TRUE(csv);
   const std::pair<const tool::Imported*, std::string> cases[] = {{&ged, "Imported from t.ged"},
                                                                  {&*csv, "Imported from t.csv"}};
@@ -442,7 +494,7 @@ TEST(ImportGedcom, OurExportsNoteGivesBackWhatTheEventHadNoPlaceFor) {
   }
   EXPECT_EQ(r.im.source.rows[1].extra, 3);
   EXPECT_EQ(r.im.source.rows[3].day * 100 + r.im.source.rows[3].month, 2902);
-  EXPECT_EQ(r.im.not_imported.count("INDI REFN"), 0);
+  EXPECT_EQ(r.count(tool::ReportKind::kBookkeeping, "REFN"), 0);
   ASSERT_EQ(r.im.source.sources.size(), 2u);  // the uncited source kept, in its place
   EXPECT_EQ(r.im.source.sources[0].lines, (std::array<std::string, 4>{"Register", "", "b", ""}));
   EXPECT_EQ(r.im.source.sources[1].lines[0], "Uncited");
@@ -508,7 +560,8 @@ TEST(ImportGedcom, OurDatesAsRecordedAndAsOldPhrasesGiveTheSameDate) {
 
 std::optional<tool::Imported> read_csv(const std::string& bytes, tool::Findings& findings,
                                        const std::optional<std::string>& sources = std::nullopt) {
-  return tool::import_csv(bytes, "t.csv", sources, "sources.txt", findings);
+  tool::ImportReport report(findings);
+  return tool::import_csv(bytes, "t.csv", sources, "sources.txt", report);
 }
 
 // Sheets as spreadsheets save them: columns by name in any order and case, "," or ";", quotes,
@@ -534,10 +587,14 @@ TEST(ImportCsv, ColumnsByNameAndRowsAsSpreadsheetsWriteThem) {
   ASSERT_EQ(im->source.sources.size(), 2u);
   EXPECT_EQ(im->source.sources[0].lines[0], "");  // a number without a title: an empty source
   EXPECT_EQ(im->source.sources[1].lines[0], "Census");
-  std::vector<std::string> kinds;
-  for (const tool::Finding& x : f.sorted()) kinds.push_back(x.kind);
-  EXPECT_EQ(kinds, (std::vector<std::string>{"conflicting source title", "bad number",
-                                             "unknown event letter", "empty surname"}));
+  std::vector<std::string> messages;
+  for (const tool::Finding& x : f.sorted()) messages.push_back(x.kind + ": " + x.message);
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "conflicting source title: source 2 is titled \"Register\" here but "
+                          "\"Census\" on line 2; the first is kept",
+                          "row skipped: row skipped: year \"18x6\" is not a number",
+                          "row skipped: row skipped: unknown event letter \"q\"",
+                          "row skipped: row skipped: empty surname"}));
 
   tool::Findings g;
   im =
@@ -572,12 +629,12 @@ TEST(ImportCsv, ColumnsByNameAndRowsAsSpreadsheetsWriteThem) {
   EXPECT_EQ(left_out, 6);
 
   // A surname too long whose every start that fits is blanks (control characters become blanks)
-  // is filed under the placeholder, never stored empty.
+  // is never stored empty: the blanks are trimmed off.
   tool::Findings n;
   im = read_csv("surname,year\n\"" + std::string(32, '\0') + "\x04\x04r\",1845\n", n);
   ASSERT_TRUE(im.has_value());
   ASSERT_EQ(im->source.rows.size(), 1u);
-  EXPECT_EQ(im->source.rows[0].surname, tool::kNoSurname);
+  EXPECT_EQ(im->source.rows[0].surname, "R");
 }
 
 struct Files {
@@ -607,7 +664,8 @@ TEST(ImportCommand, DamagedInputIsReportedByLineOrRefusedWhole) {
       {"binary", binary, 1, "neither GEDCOM nor CSV"},
       {"header only", "0 HEAD\n1 CHAR UTF-8\n0 TRLR\n", 1,
        "nothing to import: no event with a date a record can hold"},
-      {"truncated", head + "1 BIRT\n2 DATE 18", 1, "event skipped: year outside 1100..2099"},
+      {"truncated", head + "1 BIRT\n2 DATE 18", 1,
+       "events without a date a record can hold (year outside 1100..2099): 1"},
       {"truncated in a line", head + tree + "0 @I2@ IN", 0, "records 1 by letter"},
       {"level jump", head + "1 BIRT\n3 DATE 1846\n4 TIME 12:00\n2 DATE 1845\n0 TRLR\n", 0,
        "/t.ged:6: warning: line skipped with what stands under it: level 3 after level 1"},
@@ -674,6 +732,138 @@ TEST(ImportCommand, OptionsFollowBuildsRules) {
   EXPECT_NE(r.out.find("read " + csv + " (CSV, UTF-8): 1 row"), std::string::npos) << r.out;
   EXPECT_EQ(tool::dump_database(db::read_files(out)).events,
             std::string(tool::kEventsHeader) + "\nBell\tAnn\t\t\t1845\t\t\t\t\n");
+}
+
+// One table says per kind whether a finding fails --strict: an unreadable GEDCOM date does, as a
+// CSV row with a bad day does; an event without a date, a tag the mapping has no place for and a
+// name put in name case do not.
+TEST(ImportCommand, StrictFailsOnWarningsAndNeverOnNotes) {
+  const std::string head =
+      "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Bell/\n1 BIRT\n2 DATE 1845\n";
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string bytes;
+    int strict_status;
+  };
+  const Case cases[] = {
+      {"unreadable GEDCOM date", "t.ged", head + "1 DEAT\n2 DATE 12 FOO 1880\n0 TRLR\n", 1},
+      {"bad CSV day", "t.csv", "surname,day,year\nBell,x,1845\nBell,1,1846\n", 1},
+      {"GEDCOM event without a date", "t.ged", head + "1 DEAT\n0 TRLR\n", 0},
+      {"tags not imported", "t.ged", head + "2 PLAC Leeds\n1 OCCU Smith\n1 _CUSTOM x\n0 TRLR\n", 0},
+      {"surname in capitals", "t.csv", "surname,year\nBELL,1845\n", 0},
+  };
+  for (const Case& c : cases) {
+    Files f;
+    const std::string in = f.write(c.name, c.bytes);
+    const ToolRun r = run_tool({"import", in, f.dir.path("out"), "--strict"});
+    EXPECT_EQ(r.status, c.strict_status) << c.what << "\n" << r.out << r.err;
+  }
+}
+
+// The report keeps the warnings it prints, 100 of a kind, and counts the rest: they are said on
+// standard error and in the counts.
+TEST(ImportCommand, WarningsPastTheHundredShownAreCountedNotKept) {
+  std::string ged = "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Bell/\n1 BIRT\n2 DATE 1845\n";
+  for (int k = 0; k < 150; ++k) ged += "1 DEAT\n2 DATE 12 FOO 1880\n";
+  Files f;
+  const std::string in = f.write("t.ged", ged + "0 TRLR\n");
+  tool::Findings findings;
+  tool::ImportReport report(findings);
+  tool::import_gedcom(read_file(in), in, report);
+  EXPECT_EQ(findings.sorted().size(), 100u);
+  EXPECT_EQ(report.warnings(), 150);
+  const ToolRun r = run_tool({"import", in, f.dir.path("out")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 102) << r.err;
+  EXPECT_NE(r.err.find("\n... 50 more \"unreadable date\" warnings not shown\n"
+                       "0 errors, 150 warnings (150 unreadable date)\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(run_tool({"import", in, f.dir.path("strict"), "--strict"}).status, 1);
+}
+
+// However many different tags a file has, the report counts at most a thousand kinds apart and
+// the rest together, every line counted.
+TEST(ImportReport, ItsKindsStayFewWhateverTheFileHolds) {
+  std::string ged = "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Bell/\n1 BIRT\n2 DATE 1845\n";
+  for (int k = 0; k < 1500; ++k) ged += "1 _T" + std::to_string(k) + "\n";
+  const Read r = read_gedcom(ged + "0 TRLR\n");
+  EXPECT_EQ(r.reported.size(), tool::ImportReport::kMaxDetails + 1);
+  long lines = 0;
+  for (const auto& e : r.reported) lines += e.count;
+  EXPECT_EQ(lines, 1500);
+  EXPECT_EQ(r.count(tool::ReportKind::kNotImported, "others"), 500);
+}
+
+// The summary names what was left out in plain words, in at most 25 lines with the line of what
+// was written; --verbose gives every count.
+TEST(ImportCommand, TheSummaryFitsTwentyFiveLinesAndVerboseGivesEveryCount) {
+  std::string ged = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Bell/\n1 FAMS @F1@\n";
+  for (int k = 0; k < 40; ++k) ged += "1 _TAG" + std::to_string(k) + " x\n";
+  ged +=
+      "1 BIRT\n2 DATE 1845\n2 PLAC Leeds\n0 @I2@ INDI\n1 NAME Ivan /Дмитриев/\n1 BIRT\n"
+      "2 DATE 1846\n0 @I3@ INDI\n1 NAME Ivan /Dmitriyev/\n1 BIRT\n2 DATE 1847\n0 TRLR\n";
+  Files f;
+  const std::string in = f.write("t.ged", ged);
+  const ToolRun r = run_tool({"import", in, f.dir.path("out")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_LE(std::count(r.out.begin(), r.out.end(), '\n'), 25) << r.out;
+  for (const std::string& says :
+       {std::string("  places (PLAC): 1, the record has no place field (first: " + in +
+                    ":48: PLAC Leeds)"),
+        std::string("  custom tags: 40 lines of 40 tags, which the mapping has no place for "
+                    "(first: " +
+                    in + ":6: _TAG0 x); --verbose counts each"),
+        std::string("  different surnames stored as the same text: 1 (first: " + in +
+                    ":54: \"Дмитриев\" and \"Dmitriyev\" both stored as \"Dmitriyev\")"),
+        std::string("bookkeeping without user data, not imported: FAMS 1\n")}) {
+    EXPECT_NE(r.out.find(says), std::string::npos) << says << "\n" << r.out;
+  }
+  const ToolRun v = run_tool({"import", in, f.dir.path("out"), "--force", "--verbose"});
+  ASSERT_EQ(v.status, 0) << v.err;
+  for (int k = 0; k < 40; ++k) {
+    EXPECT_NE(v.out.find("custom tag _TAG" + std::to_string(k) + " under INDI: 1"),
+              std::string::npos)
+        << k << "\n"
+        << v.out;
+  }
+  EXPECT_EQ(v.out.find("custom tags:"), std::string::npos);
+
+  // More kinds than the lines: the largest counts are shown, and how many more there are.
+  std::string many = "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Bell/\n1 BIRT\n2 DATE 1845\n";
+  for (int k = 0; k < 30; ++k) {
+    for (int n = 0; n <= k; ++n) many += "1 X" + std::to_string(k) + "\n";
+  }
+  const ToolRun m = run_tool({"import", f.write("m.ged", many + "0 TRLR\n"), f.dir.path("m")});
+  ASSERT_EQ(m.status, 0) << m.err;
+  EXPECT_EQ(std::count(m.out.begin(), m.out.end(), '\n'), 25) << m.out;
+  EXPECT_NE(m.out.find("  tag X29 under INDI: 30,"), std::string::npos) << m.out;
+  EXPECT_EQ(m.out.find("  tag X0 under INDI:"), std::string::npos) << m.out;
+  EXPECT_NE(m.out.find("  ... 10 more counts not shown; --verbose shows every count\n"),
+            std::string::npos)
+      << m.out;
+}
+
+// docs/import.md's table of findings is the report's: every kind, its name and whether it is a
+// warning or a note.
+TEST(ImportCommand, TheDocumentedTableOfFindingsIsTheReports) {
+  const std::string doc = read_file(std::string(VRD_DATA_DIR) + "/../docs/import.md");
+  std::size_t rows = 0;
+  for (const tool::ReportKindRow& k : tool::kReportKindTable) {
+    const std::string row = "| " + std::string(k.name) + " | " +
+                            (k.level == tool::ReportLevel::kWarning ? "warning" : "note") + " |";
+    EXPECT_NE(doc.find(row), std::string::npos) << row;
+    rows += doc.find(row) != std::string::npos;
+  }
+  const std::size_t table = doc.find("| kind | is | what |");
+  ASSERT_NE(table, std::string::npos);
+  std::size_t lines = 0;
+  for (std::size_t at = doc.find("\n|", table + 1); at != std::string::npos && at + 1 < doc.size();
+       at = doc.find("\n|", at + 1)) {
+    if (doc.compare(at, 5, "\n|---") != 0) ++lines;
+  }
+  EXPECT_EQ(lines, std::size(tool::kReportKindTable));  // and no row the report does not have
 }
 
 // What export cannot carry: surnames that own no record, name list entries no record uses, and

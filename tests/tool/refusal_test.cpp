@@ -260,11 +260,11 @@ TEST(BuildTransliterates, TheNearestCharacterWithAWarningPerKind) {
                        "3: warning: --transliterate: 2 characters changed (transliterated to "
                        "several characters), the first \"œ\" (U+0153) to \"oe\"\n" +
                        at +
-                       "3: warning: --transliterate: 1 character changed (no "
-                       "transliteration, stored as ?), the first \"中\" (U+4E2D) to \"?\"\n"
+                       "3: warning: --transliterate: 1 word changed (words of another script "
+                       "romanized), the first \"中\" to \"Zhong\"\n"
                        "0 errors, 3 warnings (3 transliterated)\n");
   const tool::SourceTexts back = tool::dump_database(db::read_files(tmp.path("db")));
-  EXPECT_EQ(back.events, std::string(kHeader) + "Boeuf\tLucja\t\t\t1850\t\t?\t\t\n" +
+  EXPECT_EQ(back.events, std::string(kHeader) + "Boeuf\tLucja\t\t\t1850\t\tZhong\t\t\n" +
                              "Dvorák\tFrantisek\t\t\t1841\tb\t\t\t1\n");
   EXPECT_EQ(back.sources, "Kraków EUR\n\n\n\n");
   EXPECT_EQ(run_tool({"build", "--strict", "--transliterate", src, tmp.path("strict")}).status, 1);

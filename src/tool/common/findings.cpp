@@ -35,6 +35,11 @@ void Findings::warning(const Place& place, const std::string& kind, const std::s
   add(Severity::kWarning, place, kind, message);
 }
 
+void Findings::more_warnings(const std::string& kind, int n) {
+  more_[kind] += n;
+  warnings_ += n;
+}
+
 std::vector<Finding> Findings::sorted() const {
   std::vector<Finding> s = all_;
   std::stable_sort(s.begin(), s.end(), [](const Finding& a, const Finding& b) {
@@ -63,6 +68,10 @@ std::vector<std::string> Findings::lines() const {
       cut.emplace_back(f.kind, f.severity == Severity::kError ? "errors" : "warnings");
     }
   }
+  for (const auto& [kind, n] : more_) {
+    if (hidden[kind] == 0) cut.emplace_back(kind, "warnings");
+    hidden[kind] += n;
+  }
   for (const auto& [kind, what] : cut) {
     out.push_back("... " + std::to_string(hidden[kind]) + " more \"" + kind + "\" " + what +
                   " not shown");
@@ -71,11 +80,14 @@ std::vector<std::string> Findings::lines() const {
 }
 
 std::string Findings::summary() const {
-  if (all_.empty()) return "no errors, no warnings";
+  if (all_.empty() && more_.empty()) return "no errors, no warnings";
   auto part = [&](Severity severity, int n, const char* one, const char* many) {
     std::map<std::string, int> by_kind;
     for (const Finding& f : all_) {
       if (f.severity == severity) ++by_kind[f.kind];
+    }
+    if (severity == Severity::kWarning) {
+      for (const auto& [kind, more] : more_) by_kind[kind] += more;
     }
     std::string s = counted(n, one, many);
     if (n == 0) return s;

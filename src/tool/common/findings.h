@@ -35,10 +35,13 @@ class Findings {
 
   void error(const Place& place, const std::string& kind, const std::string& message);
   void warning(const Place& place, const std::string& kind, const std::string& message);
+  // Warnings of `kind` counted but not kept, by a caller that keeps only as many of a kind as are
+  // shown: they count in the summary and in fail(), and lines() says how many were not shown.
+  void more_warnings(const std::string& kind, int n = 1);
 
   int errors() const { return errors_; }
   int warnings() const { return warnings_; }
-  bool empty() const { return all_.empty(); }
+  bool empty() const { return all_.empty() && more_.empty(); }
   // True when the findings are to fail the command: any error, or with `strict` any warning.
   bool fail(bool strict) const { return errors_ > 0 || (strict && warnings_ > 0); }
 
@@ -58,6 +61,7 @@ class Findings {
            const std::string& message);
 
   std::vector<Finding> all_;
+  std::map<std::string, int> more_;  // warnings counted but not kept, by kind
   int errors_ = 0, warnings_ = 0;
 };
 

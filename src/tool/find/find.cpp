@@ -11,6 +11,7 @@
 #include "search/soundalike/soundalike.h"
 #include "text/cp437.h"
 #include "text/quote.h"
+#include "text/romanize/romanize.h"
 #include "text/translit.h"
 #include "tool/check/check.h"
 #include "tool/common/formats.h"
@@ -50,7 +51,7 @@ int number(const std::string& option, const std::string& text, int lo, int hi) {
 
 void once(std::optional<std::string>& slot, const std::string& option, const std::string& value) {
   if (slot) bad(option + " given twice");
-  slot = text::to_cp437(value);
+  slot = text::Romanizer().to_cp437(value);  // as import stores the names it is to find
 }
 
 // The codes --code names, in the order help lists them: the viewer's (the default), then the

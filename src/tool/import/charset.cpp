@@ -132,6 +132,46 @@ bool valid_utf8(std::string_view bytes) {
   return true;
 }
 
+void ByteEvidence::add(std::string_view bytes) {
+  static constexpr bool kCp1252Undefined[32] = {
+      false, true,  false, false, false, false, false, false, false, false, false,
+      false, false, true,  false, true,  true,  false, false, false, false, false,
+      false, false, false, false, false, false, false, true,  false, false};
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) continue;
+    ++high;
+    if (b < 0xA0 && kCp1252Undefined[b - 0x80]) ++cp1252_undefined;
+    const bool ansel_defined = (b >= 0xA1 && b <= 0xCF && kAnselSpacing[b - 0xA1] != 0) ||
+                               (b >= 0xE0 && b <= 0xFE && kAnselMarks[b - 0xE0] != 0);
+    if (!ansel_defined) ++not_ansel;
+    if (b >= 0xC2 && b <= 0xF4) {
+      std::size_t next = i;
+      if (text::next_utf8(bytes, next) && next > i + 1) ++multibyte_utf8;
+    }
+    if (b >= 0xE0 && b <= 0xFE && kAnselMarks[b - 0xE0] != 0) {
+      const unsigned char after =
+          i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+      const bool letter = (after >= 'A' && after <= 'Z') || (after >= 'a' && after <= 'z') ||
+                          (after >= 0xE0 && after <= 0xFE);
+      ++(letter ? marks : lone_marks);
+    }
+  }
+}
+
+std::optional<Charset> charset_shown(Charset declared, bool valid, const ByteEvidence& e) {
+  if ((declared == Charset::kAnsel || declared == Charset::kCp1252 ||
+       declared == Charset::kLatin1) &&
+      valid && e.multibyte_utf8 > 0) {
+    return Charset::kUtf8;
+  }
+  if (declared == Charset::kAnsel && e.not_ansel + e.lone_marks > e.marks &&
+      e.cp1252_undefined == 0) {
+    return Charset::kCp1252;
+  }
+  return std::nullopt;
+}
+
 std::string utf16_to_utf8(std::string_view bytes, bool big_endian, long& broken) {
   std::string out;
   out.reserve(bytes.size());
@@ -187,9 +227,9 @@ Decoder::Decoder(Charset charset) : charset_(charset) {
   undefined_ = it->second.undefined;
 }
 
-std::string Decoder::utf8(std::string_view bytes, Tallies& tallies) const {
+std::string Decoder::utf8(std::string_view bytes, ImportReport& report, const Place& at) const {
   if (charset_ == Charset::kUtf8 || charset_ == Charset::kAscii) return std::string(bytes);
-  if (charset_ == Charset::kAnsel) return ansel(bytes, tallies);
+  if (charset_ == Charset::kAnsel) return ansel(bytes, report, at);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
   for (char ch : bytes) {
@@ -199,16 +239,17 @@ std::string Decoder::utf8(std::string_view bytes, Tallies& tallies) const {
       continue;
     }
     if (undefined_[b - 0x80]) {
-      tallies.add("undefined byte in " + std::string(charset_name(charset_)) + ", read as U+00" +
-                      hex_byte(b),
-                  "0x" + hex_byte(b));
+      report.add(ReportKind::kUndefinedByte, at,
+                 "byte 0x" + hex_byte(b) + " is undefined in " +
+                     std::string(charset_name(charset_)) + "; read as " + text::code_point(b),
+                 charset_name(charset_));
     }
     out += high_[b - 0x80];
   }
   return out;
 }
 
-std::string Decoder::ansel(std::string_view bytes, Tallies& tallies) const {
+std::string Decoder::ansel(std::string_view bytes, ImportReport& report, const Place& at) const {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
   std::vector<char32_t> marks;  // those waiting for their letter
@@ -222,7 +263,8 @@ std::string Decoder::ansel(std::string_view bytes, Tallies& tallies) const {
     if (b >= 0x80) {
       c = b >= 0xA1 && b <= 0xCF ? kAnselSpacing[b - 0xA1] : 0;
       if (c == 0) {
-        tallies.add("undefined byte in ANSEL, read as U+FFFD", "0x" + hex_byte(b));
+        report.add(ReportKind::kUndefinedByte, at,
+                   "byte 0x" + hex_byte(b) + " is undefined in ANSEL; read as U+FFFD", "ANSEL");
         c = 0xFFFD;
       }
     }
@@ -231,15 +273,20 @@ std::string Decoder::ansel(std::string_view bytes, Tallies& tallies) const {
       if (std::optional<char32_t> k = compose(c, m)) {
         c = *k;
       } else {
-        tallies.add("ANSEL mark dropped (no precomposed form)",
-                    text::code_point(m) + " on " + text::describe(c));
+        report.add(ReportKind::kAnselMark, at,
+                   "ANSEL mark " + text::code_point(m) + " on " + text::describe(c) +
+                       " makes no precomposed letter; dropped",
+                   "no precomposed form");
       }
     }
     marks.clear();
     text::append_utf8(out, c);
   }
-  for (char32_t m : marks)
-    tallies.add("ANSEL mark dropped (no letter after it)", text::code_point(m));
+  for (char32_t m : marks) {
+    report.add(ReportKind::kAnselMark, at,
+               "ANSEL mark " + text::code_point(m) + " stands before no letter; dropped",
+               "no letter after it");
+  }
   return out;
 }
 

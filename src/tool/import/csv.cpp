@@ -11,6 +11,7 @@
 #include "tool/check/rules.h"
 #include "tool/export/csv.h"
 #include "tool/import/charset.h"
+#include "tool/import/names.h"
 
 namespace vrd::tool {
 namespace {
@@ -95,8 +96,11 @@ int number(const std::string& cell, const char* what, int lo, int hi) {
 
 std::optional<Imported> import_csv(std::string bytes, const std::string& label,
                                    const std::optional<std::string>& sources,
-                                   const std::string& sources_label, Findings& findings) {
+                                   const std::string& sources_label, ImportReport& report,
+                                   bool keep_case) {
+  Findings& findings = report.findings();
   Imported out;
+  ImportNames names(report, out.text, keep_case);
   std::string_view b = bytes;
   const bool bom = b.starts_with("\xEF\xBB\xBF");
   if (bom) b.remove_prefix(3);
@@ -105,18 +109,18 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
     text = std::string(b);
     out.format = "CSV, UTF-8";
   } else {
-    text = Decoder(Charset::kCp1252).utf8(b, out.skipped);
+    text = Decoder(Charset::kCp1252).utf8(b, report, input_place(label, 0));
     out.format = "CSV, CP1252";
-    findings.warning(input_place(label, 0), "character set",
-                     std::string("the sheet is not UTF-8") +
-                         (bom ? " though it starts with a byte order mark" : "") +
-                         "; read as CP1252");
+    report.add(ReportKind::kCharset, input_place(label, 0),
+               std::string("the sheet is not UTF-8") +
+                   (bom ? " though it starts with a byte order mark" : "") + "; read as CP1252");
   }
   const std::size_t header_end = text.find_first_of("\r\n");
   const std::string_view header = std::string_view(text).substr(0, header_end);
   const std::size_t sep = header.find_first_of(",;");
   const char separator = sep == std::string_view::npos ? ',' : header[sep];
   const bool ours = header == kCsvHeader;
+  if (ours) names.read_as_written();
   std::vector<Row> rows = split_rows(text, separator);
   if (rows.empty()) return std::nullopt;
   std::map<std::string, std::size_t> column;
@@ -154,10 +158,10 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
       e.line = r.line;
       e.has_event = true;
       const std::string surname = cell(r, "surname");
-      e.surname = text::to_cp437(surname, &out.text);
+      e.surname = names.surname(surname, at);
       if (e.surname.empty()) throw LineError{"empty surname", "empty surname"};
-      const std::string given = text::to_cp437(cell(r, "given"), &out.text);
-      const std::string second = text::to_cp437(cell(r, second_column), &out.text);
+      const std::string given = names.given(cell(r, "given"), at);
+      const std::string second = names.given(cell(r, second_column), at);
       e.given = {!given.empty(), given, 0};
       e.second = {!second.empty(), second, 0};
       // Day, month and extra number as written: what the fields cannot hold is left out when
@@ -174,18 +178,18 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
         throw LineError{"unknown event letter", "unknown event letter " + text::quoted(letter)};
       }
       e.source = number(cell(r, "source"), "source", 0, db::kMaxCitedSource);
-      fitter.fit(e, findings, surname);
+      fitter.fit(e, report, trimmed(surname));
       if (e.source > 0 && !sources) {
-        const std::string title = text::to_cp437(cell(r, "source_title"), &out.text);
+        const std::string title = names.text(cell(r, "source_title"));
         auto [it, fresh] = titles.try_emplace(e.source, title, r.line);
         if (!fresh && it->second.first.empty() && !title.empty()) {
           it->second = {title, r.line};
         } else if (!fresh && !title.empty() && title != it->second.first) {
-          findings.warning(at, "conflicting source title",
-                           "source " + std::to_string(e.source) + " is titled " +
-                               text::quoted_cp437(title) + " here but " +
-                               text::quoted_cp437(it->second.first) + " on line " +
-                               std::to_string(it->second.second) + "; the first is kept");
+          report.add(ReportKind::kConflictingTitle, at,
+                     "source " + std::to_string(e.source) + " is titled " +
+                         text::quoted_cp437(title) + " here but " +
+                         text::quoted_cp437(it->second.first) + " on line " +
+                         std::to_string(it->second.second) + "; the first is kept");
         }
         highest = std::max(highest, e.source);
       }
@@ -193,8 +197,7 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
       if (sources) judge_source(e.source, static_cast<long>(given_sources.size()), at, findings);
       out.source.rows.push_back(std::move(e));
     } catch (const LineError& e) {
-      findings.warning(at, e.kind, "row skipped: " + e.message);
-      out.skipped.add("row skipped: " + e.kind, label + ":" + std::to_string(r.line));
+      report.add(ReportKind::kRowSkipped, at, "row skipped: " + e.message, e.kind);
     }
   }
   if (sources) {
@@ -206,9 +209,10 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
       if (it != titles.end()) {
         g.line = it->second.second;
         g.lines[0] = fit_text(it->second.first, db::kMaxSourceLineChars, "source title",
-                              input_place(label, g.line), findings);
+                              input_place(label, g.line), report);
       } else {
-        out.skipped.add("source number without a title, made an empty source", std::to_string(n));
+        report.add(ReportKind::kSourceWithoutTitle, input_place(label, 0),
+                   "source " + std::to_string(n));
       }
       out.source.sources.push_back(std::move(g));
     }

@@ -13,6 +13,7 @@
 #include "tool/import/charset.h"
 #include "tool/import/gedcom_date.h"
 #include "tool/import/gedcom_tree.h"
+#include "tool/import/names.h"
 
 namespace vrd::tool {
 namespace {
@@ -52,6 +53,39 @@ std::optional<int> individual_event(std::string_view tag, std::string_view type)
   }
   return std::nullopt;
 }
+
+// What a tag the mapping leaves out holds, in a genealogist's words, and after a tab why it is
+// left out: the detail the report counts it under.
+struct LeftOut {
+  std::string_view tag, detail;
+};
+constexpr LeftOut kLeftOut[] = {
+    {"PLAC", "places (PLAC)\tthe record has no place field"},
+    {"NOTE", "notes (NOTE)\tthe record has no note field"},
+    {"OCCU", "occupations (OCCU)\tno event letter holds them"},
+    {"SEX", "sexes (SEX)\tthe record has no sex field"},
+    {"NAME", "second names (NAME)\tan individual's first NAME is the one kept"},
+    {"ADDR", "addresses (ADDR)\tthe record has no place field"},
+    {"AGE", "ages (AGE)\tthe record has no age field"},
+    {"CAUS", "causes (CAUS)\tthe record has no note field"},
+    {"TYPE", "event types (TYPE)\tthe event letter says what the event is"},
+    {"OBJE", "media (OBJE)\tthe database holds text alone"},
+    {"EDUC", "education (EDUC)\tno event letter holds it"},
+    {"RELI", "religions (RELI)\tthe record has no field for it"},
+    {"TITL", "titles (TITL)\tthe record has no field for it"},
+    {"NATI", "nationalities (NATI)\tthe record has no field for it"},
+    {"DSCR", "descriptions (DSCR)\tthe record has no field for it"},
+    {"DIV", "divorces (DIV)\tno event letter holds them"},
+    {"ENGA", "engagements (ENGA)\tno event letter holds them"},
+    {"ASSO", "associations (ASSO)\tthe record names one person"},
+    {"ALIA", "aliases (ALIA)\tthe record names one person"},
+    {"EVEN", "other events (EVEN)\ttheir TYPE is no event letter"},
+    {"REPO", "repositories (REPO)\ta source is its lines alone"},
+    {"SUBM", "submitters (SUBM)\tthe database records no submitter"},
+};
+// Lines that carry no user data: links and bookkeeping the records do not need.
+constexpr std::string_view kBookkeepingTags[] = {"FAMS", "FAMC", "CHAN", "RIN",  "_UID",
+                                                 "UID",  "AFN",  "RFN",  "REFN", "_FSFTID"};
 
 // The tags a child's birth is dated by: those read as a birth.
 bool is_birth(std::string_view tag) {
@@ -134,25 +168,40 @@ OurNote read_our_note(std::string_view note) {
 
 class GedcomImport {
  public:
-  GedcomImport(std::string bytes, const std::string& label, Findings& findings)
-      : label_(label), findings_(findings), tree_(prepare(std::move(bytes)), label, findings) {}
+  GedcomImport(std::string bytes, const std::string& label, ImportReport& report, bool keep_case)
+      : label_(label),
+        report_(report),
+        tree_(prepare(std::move(bytes)), label, report),
+        names_(report, out_.text, keep_case) {}
 
   Imported run();
 
  private:
   std::string prepare(std::string bytes);
   void choose_charset();
-  std::string utf8(std::string_view bytes) { return decoder_->utf8(bytes, out_.skipped); }
-  std::string cp437(std::string_view bytes) { return text::to_cp437(utf8(bytes), &out_.text); }
+  std::string utf8(std::string_view bytes) { return decoder_->utf8(bytes, report_, at(0)); }
+  std::string cp437(std::string_view bytes) { return names_.text(utf8(bytes)); }
   Place at(int line) const { return input_place(label_, line); }
-  std::string where(const GedcomNode& n) const {
-    return label_ + ":" + std::to_string(n.line) + " " + std::string(tree_.tag(n)) +
-           (n.value.empty() ? "" : " " + std::string(n.value.substr(0, 60)));
+  // A line as an example: its tag and the start of its value, decoded.
+  std::string what(const GedcomNode& n) {
+    std::string v;
+    if (!n.value.empty()) v = " " + decoder_->utf8(n.value.substr(0, 60), quiet_, at(0));
+    return std::string(tree_.tag(n)) + v;
+  }
+  // A note about a line: its place and example are made only when the report keeps them.
+  void note(ReportKind kind, const GedcomNode& n, std::string_view detail = {}) {
+    if (report_.keeps(kind, detail)) {
+      report_.add(kind, at(n.line), what(n), detail);
+    } else {
+      report_.counted(kind, detail);
+    }
   }
 
   void read_person(Index node);
   void read_family(Index node);
   void name_of(Index node, Person& p);
+  void not_imported(Index node, std::string_view parent);
+  void event_details(Index event);
   int cite(Index node);
   int source_for_record(Index node);
   int inline_source(std::string_view text, int line);
@@ -163,13 +212,16 @@ class GedcomImport {
   std::array<std::string, db::kLinesPerSource> source_lines(const SourceInfo& s);
 
   std::string label_;
-  Findings& findings_;
+  ImportReport& report_;
   bool utf16_ = false, bom_utf8_ = false;
   long broken_utf16_ = 0;
   GedcomTree tree_;
   bool ours_ = false;
   std::optional<Decoder> decoder_;
+  Findings unused_;
+  ImportReport quiet_{unused_};  // for decoding examples, whose bytes are reported already
   Imported out_;
+  ImportNames names_;
   std::unordered_map<std::string_view, Index> indi_, sour_;
   std::unordered_map<std::string_view, int> source_of_record_;
   std::unordered_map<std::string, int> source_of_text_;
@@ -177,7 +229,6 @@ class GedcomImport {
   std::vector<Person> people_;
   std::unordered_map<Index, std::size_t> person_of_node_;
   std::vector<int> cited_;  // beside each row of out_.source.rows: its source index, or -1
-  std::set<std::string> unreachable_surnames_;
 };
 
 std::string GedcomImport::prepare(std::string bytes) {
@@ -197,17 +248,20 @@ void GedcomImport::choose_charset() {
     const Index head = tree_.records()[0];
     char_value = tree_.value_of(head, "CHAR");
     ours_ = tree_.value_of(head, "SOUR") == "VRDTOOL";
+    if (ours_) names_.read_as_written();
   }
-  bool valid = true, high = false;
+  bool valid = true;
+  ByteEvidence evidence;
   for (const GedcomNode& n : tree_.nodes()) {
-    for (char c : n.value) high = high || static_cast<unsigned char>(c) >= 0x80;
+    evidence.add(n.value);
     if (valid && !valid_utf8(n.value)) valid = false;
   }
+  const bool high = evidence.high > 0;
   Charset cs = Charset::kUtf8;
   const std::optional<Charset> named = charset_named(trimmed(char_value));
   auto fallback = [&](const std::string& why) {
     cs = valid ? Charset::kUtf8 : Charset::kCp1252;
-    findings_.warning(at(0), "character set", why + "; read as " + std::string(charset_name(cs)));
+    report_.add(ReportKind::kCharset, at(0), why + "; read as " + std::string(charset_name(cs)));
   };
   if (utf16_ || bom_utf8_) {
     cs = Charset::kUtf8;  // the byte order mark wins over CHAR
@@ -223,6 +277,11 @@ void GedcomImport::choose_charset() {
     fallback("CHAR says UTF-8 but the bytes are not UTF-8");
   } else if (*named == Charset::kAscii && high) {
     fallback("CHAR says ASCII but bytes above 127 stand in the file");
+  } else if (const std::optional<Charset> shown = charset_shown(*named, valid, evidence)) {
+    cs = *shown;
+    report_.add(ReportKind::kCharset, at(0),
+                "CHAR says " + std::string(charset_name(*named)) + " but the bytes are " +
+                    std::string(charset_name(cs)) + "; read as " + std::string(charset_name(cs)));
   } else {
     cs = *named;
   }
@@ -230,11 +289,53 @@ void GedcomImport::choose_charset() {
   out_.format = "GEDCOM" + (tree_.version().empty() ? std::string() : " " + tree_.version()) +
                 ", " + (utf16_ ? std::string("UTF-16") : std::string(charset_name(cs)));
   if (broken_utf16_ > 0) {
-    out_.skipped.add("UTF-16 surrogate without its other half, read as U+FFFD", label_,
-                     broken_utf16_);
-    findings_.warning(at(0), "broken UTF-16",
-                      std::to_string(broken_utf16_) +
-                          " UTF-16 code units without their other half, read as U+FFFD");
+    report_.add(ReportKind::kBrokenUtf16, at(0),
+                std::to_string(broken_utf16_) +
+                    " UTF-16 code units without their other half, read as U+FFFD");
+  }
+}
+
+// A line the mapping does not use, counted by what it holds: under `parent` ("INDI", "FAM", an
+// event tag), or a record of its own when `parent` is empty.
+void GedcomImport::not_imported(Index node, std::string_view parent) {
+  const GedcomNode& n = tree_.node(node);
+  const std::string_view tag = tree_.tag(n);
+  if (std::find(std::begin(kBookkeepingTags), std::end(kBookkeepingTags), tag) !=
+      std::end(kBookkeepingTags)) {
+    note(ReportKind::kBookkeeping, n, tag);
+    return;
+  }
+  for (const LeftOut& l : kLeftOut) {
+    if (l.tag != tag) continue;
+    if (parent.empty() && (tag == "NOTE" || tag == "OBJE")) {
+      note(ReportKind::kNotImported, n,
+           tag == "NOTE" ? "note records (NOTE)\tthe record has no note field"
+                         : "media records (OBJE)\tthe database holds text alone");
+    } else if (const std::string type =
+                   tag == "NAME" ? trimmed(utf8(tree_.value_of(node, "TYPE"))) : std::string();
+               !type.empty()) {
+      note(ReportKind::kNotImported, n,
+           "second names (NAME, TYPE " + type + ")\t" +
+               std::string(l.detail.substr(l.detail.find('\t') + 1)));
+    } else {
+      note(ReportKind::kNotImported, n, l.detail);
+    }
+    return;
+  }
+  const std::string where = parent.empty() ? "records" : "under " + std::string(parent);
+  note(ReportKind::kNotImported, n,
+       (tag.starts_with("_") ? "custom tag " : "tag ") + std::string(tag) + " " + where +
+           "\tthe mapping has no place for it");
+}
+
+// The lines under an imported event that the record cannot hold (PLAC, NOTE, AGE, ...).
+void GedcomImport::event_details(Index event) {
+  for (Index c = tree_.node(event).first_child; c != kNone; c = tree_.node(c).next_sibling) {
+    const std::string_view tag = tree_.tag(tree_.node(c));
+    if (tag == "DATE" || tag == "SOUR" || tag == "PAGE") continue;
+    if (tag == "TYPE" && tree_.tag(tree_.node(event)) == "EVEN") continue;
+    if (ours_ && tag == "NOTE") continue;  // our export's NOTE is read
+    not_imported(c, tree_.tag(tree_.node(event)));
   }
 }
 
@@ -264,8 +365,8 @@ int GedcomImport::cite(Index node) {
   }
   auto it = sour_.find(n.value);
   if (it == sour_.end()) {
-    findings_.warning(at(n.line), "pointer to no record",
-                      "SOUR " + text::quoted(n.value) + " names no SOUR record; not cited");
+    report_.add(ReportKind::kPointer, at(n.line),
+                "SOUR " + text::quoted(n.value) + " names no SOUR record; not cited");
     return -1;
   }
   return source_for_record(it->second);
@@ -276,16 +377,20 @@ std::optional<DateRead> GedcomImport::date_of(Index event) {
   const Index date = tree_.first(event, "DATE");
   DateRead d = read_gedcom_date(date == kNone ? "" : utf8(tree_.node(date).value), ours_);
   if (!d.usable) {
-    out_.skipped.add(
-        "event skipped: " + d.skipped,
-        date == kNone ? where(e) : where(e) + ", DATE " + std::string(tree_.node(date).value));
+    if (d.skipped == "unreadable date" || d.skipped == "day 0 or past 31") {
+      report_.add(ReportKind::kUnreadableDate, at(e.line),
+                  std::string(tree_.tag(e)) + " skipped: " + d.skipped + " " +
+                      text::quoted(utf8(tree_.node(date).value)),
+                  d.skipped);
+    } else if (report_.keeps(ReportKind::kEventSkipped, d.skipped)) {
+      report_.add(ReportKind::kEventSkipped, at(e.line),
+                  date == kNone ? what(e) : what(e) + ", " + what(tree_.node(date)), d.skipped);
+    } else {
+      report_.counted(ReportKind::kEventSkipped, d.skipped);
+    }
     return std::nullopt;
   }
-  for (const std::string& q : d.dropped) {
-    out_.skipped.add("date qualifier dropped: " + q,
-                     label_ + ":" + std::to_string(tree_.node(date).line) + " DATE " +
-                         std::string(tree_.node(date).value));
-  }
+  for (const std::string& q : d.dropped) note(ReportKind::kQualifierDropped, tree_.node(date), q);
   return d;
 }
 
@@ -312,7 +417,7 @@ void GedcomImport::name_of(Index node, Person& p) {
         const std::size_t comma = s.find(',');
         surname = trimmed(s.substr(0, comma));
         if (comma != std::string::npos) {
-          out_.skipped.add("further surnames left out", where(tree_.node(surn)));
+          note(ReportKind::kFurtherSurnames, tree_.node(surn));
         }
       }
       if (givn != kNone) {
@@ -334,23 +439,12 @@ void GedcomImport::name_of(Index node, Person& p) {
       }
     }
   }
-  p.surname = text::to_cp437(surname, &out_.text);
-  p.given = text::to_cp437(given, &out_.text);
-  if (!ours_) {
-    p.surname = trimmed(p.surname);
-    p.given = trimmed(p.given);
-  }
+  const Place place = at(tree_.node(name == kNone ? node : name).line);
+  p.surname = names_.surname(surname, place);
+  p.given = names_.given(given, place);
   if (p.surname.empty()) {
-    out_.skipped.add("individual without a surname, filed under " + std::string(kNoSurname),
-                     where(tree_.node(node)));
+    note(ReportKind::kNoSurname, tree_.node(node));
     p.surname = kNoSurname;
-  }
-  if (db::letter_number(p.surname) == 0 && p.surname != kNoSurname &&
-      unreachable_surnames_.insert(p.surname).second) {
-    out_.skipped.add("surname not starting with A..Z (reached only by scrolling)",
-                     surname + (surname == text::cp437_to_utf8(p.surname)
-                                    ? std::string()
-                                    : ", stored as " + text::cp437_to_utf8(p.surname)));
   }
 }
 
@@ -380,14 +474,16 @@ void GedcomImport::read_person(Index node) {
   p.source = cite(node);
   for (Index c = tree_.node(node).first_child; c != kNone; c = tree_.node(c).next_sibling) {
     const GedcomNode& e = tree_.node(c);
-    if (tree_.tag(e) == "NAME" || tree_.tag(e) == "SOUR") continue;
+    if (tree_.tag(e) == "SOUR") continue;
+    if (tree_.tag(e) == "NAME" && c == tree_.first(node, "NAME")) continue;
     if (ours_ && tree_.tag(e) == "REFN") continue;  // the record number, which the order keeps
     const std::optional<int> code = individual_event(tree_.tag(e), utf8(tree_.value_of(c, "TYPE")));
     if (!code) {
-      out_.not_imported.add("INDI " + std::string(tree_.tag(e)), where(e));
+      not_imported(c, "INDI");
       continue;
     }
     ++out_.events;
+    event_details(c);
     const std::optional<DateRead> d = date_of(c);
     if (!d) continue;
     int source = cite(c);
@@ -423,9 +519,9 @@ void GedcomImport::read_family(Index node) {
     const GedcomNode& n = tree_.node(ptr);
     auto it = indi_.find(n.value);
     if (it == indi_.end()) {
-      findings_.warning(at(n.line), "pointer to no record",
-                        std::string(tree_.tag(n)) + " " + text::quoted(n.value) +
-                            " names no INDI record; left out");
+      report_.add(ReportKind::kPointer, at(n.line),
+                  std::string(tree_.tag(n)) + " " + text::quoted(n.value) +
+                      " names no INDI record; left out");
       return nullptr;
     }
     return &people_[person_of_node_.at(it->second)];
@@ -441,10 +537,11 @@ void GedcomImport::read_family(Index node) {
       children.push_back(c);
     } else if (tree_.tag(e) == "MARR") {
       ++out_.events;
+      event_details(c);
       const std::optional<DateRead> d = date_of(c);
       if (!d) continue;
       const int marr_source = cite(c);
-      if (!husband && !wife) out_.skipped.add("marriage without spouses", where(e));
+      if (!husband && !wife) note(ReportKind::kMarriageNoSpouses, e);
       for (const auto& [self, other] : {std::pair{husband, wife}, std::pair{wife, husband}}) {
         if (!self) continue;
         const int source = marr_source >= 0     ? marr_source
@@ -453,19 +550,19 @@ void GedcomImport::read_family(Index node) {
         add_record(e.line, *self, *d, db::kEventMarried, other ? other->given : "", source);
       }
     } else if (tree_.tag(e) != "HUSB" && tree_.tag(e) != "WIFE" && tree_.tag(e) != "SOUR") {
-      out_.not_imported.add("FAM " + std::string(tree_.tag(e)), where(e));
+      not_imported(c, "FAM");
     }
   }
   for (Index c : children) {
     const Person* child = person(c);
     if (!child) continue;
     if (!child->birth) {
-      out_.skipped.add("parentage skipped: child without a dated birth, christening or baptism",
-                       where(tree_.node(c)));
+      note(ReportKind::kParentageSkipped, tree_.node(c),
+           "child without a dated birth, christening or baptism");
       continue;
     }
     if (!husband && !wife) {
-      out_.skipped.add("parentage skipped: family without parents", where(tree_.node(c)));
+      note(ReportKind::kParentageSkipped, tree_.node(c), "family without parents");
       continue;
     }
     for (const Person* parent : {husband, wife}) {
@@ -491,7 +588,7 @@ std::array<std::string, db::kLinesPerSource> GedcomImport::source_lines(const So
     std::size_t start = 0;
     for (;;) {
       const std::size_t end = u.find('\n', start);
-      out.push_back(text::to_cp437(std::string_view(u).substr(start, end - start), &out_.text));
+      out.push_back(names_.text(std::string_view(u).substr(start, end - start)));
       if (end == std::string::npos) return out;
       start = end + 1;
     }
@@ -516,7 +613,7 @@ std::array<std::string, db::kLinesPerSource> GedcomImport::source_lines(const So
     lines[3] = trimmed(lines_of(tree_.value_of(s.node, "TEXT"))[0]);
   }
   for (std::string& l : lines) {
-    l = fit_text(l, db::kMaxSourceLineChars, "source line", at(s.line), findings_);
+    l = fit_text(l, db::kMaxSourceLineChars, "source line", at(s.line), report_);
   }
   return lines;
 }
@@ -536,8 +633,8 @@ void GedcomImport::finish_sources() {
   for (std::size_t k = 0; k < order.size(); ++k) {
     const SourceInfo& s = sources_[static_cast<std::size_t>(order[k])];
     if (k >= static_cast<std::size_t>(db::kMaxCitedSource)) {
-      out_.skipped.add("citation left out: source past the 99 a record can cite",
-                       label_ + ":" + std::to_string(s.line), s.cites);
+      report_.add(ReportKind::kCitationPastCap, at(s.line),
+                  "source of line " + std::to_string(s.line), {}, s.cites);
       continue;
     }
     number[static_cast<std::size_t>(order[k])] = static_cast<int>(k) + 1;
@@ -552,14 +649,14 @@ void GedcomImport::finish_sources() {
     if (cited_[i] >= 0) row.source = number[static_cast<std::size_t>(cited_[i])];
     // Our export's NOTE (the date as recorded, a month above 12, the extra number, the names)
     // can give any numbers and lengths, so every row is fitted here, once its source is known.
-    fitter.fit(row, findings_);
-    judge_date(row.day, row.month, row.year, at(row.line), findings_);
+    fitter.fit(row, report_, names_.written_of(row.surname));
+    judge_date(row.day, row.month, row.year, at(row.line), report_.findings());
   }
   const std::size_t n = out_.source.sources.size();
   judge_source_count(
       static_cast<long>(n),
       input_place(label_, n > db::kMaxSources ? out_.source.sources[db::kMaxSources].line : 0),
-      findings_);
+      report_.findings());
 }
 
 Imported GedcomImport::run() {
@@ -605,7 +702,7 @@ Imported GedcomImport::run() {
       read_family(r);
     } else if (tree_.tag(n) != "INDI" && tree_.tag(n) != "SOUR" && tree_.tag(n) != "HEAD" &&
                tree_.tag(n) != "TRLR") {
-      out_.not_imported.add(std::string(tree_.tag(n)) + " record", where(n));
+      not_imported(r, "");
     }
   }
   finish_sources();
@@ -633,8 +730,9 @@ bool looks_like_gedcom(std::string_view b) {
           std::string_view(" \t\r\n").find(head[i + 4]) != std::string_view::npos);
 }
 
-Imported import_gedcom(std::string bytes, const std::string& label, Findings& findings) {
-  return GedcomImport(std::move(bytes), label, findings).run();
+Imported import_gedcom(std::string bytes, const std::string& label, ImportReport& report,
+                       bool keep_case) {
+  return GedcomImport(std::move(bytes), label, report, keep_case).run();
 }
 
 }  // namespace vrd::tool

@@ -4,15 +4,17 @@
 
 #include <string>
 
-#include "tool/common/findings.h"
 #include "tool/import/imported.h"
+#include "tool/import/report.h"
 
 namespace vrd::tool {
 
 // True when the text's first line (after a byte order mark, in UTF-8 or UTF-16) is "0 HEAD".
 bool looks_like_gedcom(std::string_view bytes);
 
-// Reads the file's bytes; warnings and errors go to `findings` at "LABEL:LINE".
-Imported import_gedcom(std::string bytes, const std::string& label, Findings& findings);
+// Reads the file's bytes; what it finds goes to `report` at "LABEL:LINE". With `keep_case`,
+// names keep the case they are written in.
+Imported import_gedcom(std::string bytes, const std::string& label, ImportReport& report,
+                       bool keep_case = false);
 
 }  // namespace vrd::tool

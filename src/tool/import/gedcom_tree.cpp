@@ -1,12 +1,17 @@
 #include "tool/import/gedcom_tree.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "text/cp437.h"
 #include "text/quote.h"
 
 namespace vrd::tool {
+
+const std::string_view kCitationPages =
+    "citation pages (PAGE)\ta source is cited by its number alone";
+
 namespace {
 
 bool blank(char c) {
@@ -76,14 +81,25 @@ Line parse_line(std::string_view s) {
   return l;
 }
 
-// The lines of `text`: CR, LF and CR LF end them.
+// The lines of `text`: CR, LF and CR LF end them. Each kind of line end is searched for with
+// memchr once per stretch of text it is absent from (a search for either byte at each byte
+// would be two per byte).
 template <typename F>
 void for_each_line(std::string_view text, F&& f) {
+  const char* base = text.data();
+  const std::size_t size = text.size();
+  auto find = [&](char c, std::size_t from) -> std::size_t {
+    const void* p = std::memchr(base + from, c, size - from);
+    return p == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(p) - base);
+  };
   int number = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", i);
-    if (end == std::string_view::npos) end = text.size();
+  std::size_t i = 0, next_cr = 0, next_lf = 0;
+  bool searched = false;
+  while (i < size) {
+    if (!searched || next_cr < i) next_cr = find('\r', i);
+    if (!searched || next_lf < i) next_lf = find('\n', i);
+    searched = true;
+    std::size_t end = std::min(next_cr, next_lf);
     f(text.substr(i, end - i), ++number);
     if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') {
       ++end;
@@ -138,7 +154,7 @@ std::string_view GedcomTree::own(std::string value) {
   return joined_.back();
 }
 
-GedcomTree::GedcomTree(std::string text, const std::string& label, Findings& findings)
+GedcomTree::GedcomTree(std::string text, const std::string& label, ImportReport& report)
     : text_(std::move(text)) {
   std::string_view all = text_;
   if (all.starts_with("\xEF\xBB\xBF")) all.remove_prefix(3);
@@ -150,8 +166,8 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, Findings& fin
   const bool seven = version_.starts_with("7");
   std::vector<std::uint32_t> stack;  // the open node of each level
   int skip_above = -1;               // lines deeper than this level are under a refused line
-  auto warn = [&](int line, const std::string& kind, const std::string& message) {
-    findings.warning({0, 0, line, label + ":" + std::to_string(line)}, kind, message);
+  auto warn = [&](int line, ReportKind kind, const std::string& message) {
+    report.add(kind, {0, 0, line, label + ":" + std::to_string(line)}, message);
   };
   for_each_line(all, [&](std::string_view s, int number) {
     lines_ = number;
@@ -165,18 +181,18 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, Findings& fin
     if (skip_above >= 0 && l.level > skip_above) return;
     skip_above = -1;
     if (!l.error.empty()) {
-      warn(number, "unreadable line", "line skipped: " + l.error);
+      warn(number, ReportKind::kUnreadableLine, "line skipped: " + l.error);
       if (l.level >= 0) skip_above = l.level;
       return;
     }
     const int depth = static_cast<int>(stack.size());  // the level a new child would have
     if (nodes_.empty() && l.level != 0) {
-      warn(number, "unreadable line", "line skipped: the file must start at level 0");
+      warn(number, ReportKind::kUnreadableLine, "line skipped: the file must start at level 0");
       skip_above = l.level;
       return;
     }
     if (l.level > depth) {
-      warn(number, "level jump",
+      warn(number, ReportKind::kLevelJump,
            "line skipped with what stands under it: level " + std::to_string(l.level) +
                " after level " + std::to_string(depth - 1));
       skip_above = l.level;
@@ -202,6 +218,14 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, Findings& fin
       parent.value = joined;
       if (previous != GedcomNode::kNone) stack.push_back(previous);  // siblings go on after it
       return;
+    }
+    if (l.tag == "PAGE") {  // at any depth: the mapping keeps no citation detail
+      if (report.keeps(ReportKind::kNotImported, kCitationPages)) {
+        report.add(ReportKind::kNotImported, {0, 0, number, label + ":" + std::to_string(number)},
+                   "PAGE " + text::sanitized(l.value.substr(0, 60)), kCitationPages);
+      } else {
+        report.counted(ReportKind::kNotImported, kCitationPages);
+      }
     }
     if (l.level >= kKeptLevels) {  // read for its form, its CONC and CONT, but not kept
       stack.push_back(GedcomNode::kNone);

@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tool/common/findings.h"
-#include "tool/import/tally.h"
+#include "tool/import/report.h"
 
 namespace vrd::tool {
 
@@ -20,6 +19,9 @@ inline constexpr std::size_t kMaxGedcomLine = 65536;
 // The levels kept in the tree: the mapping reads nothing below level 2. Deeper lines are still
 // read for their form, and their CONC and CONT lines join a level 2 value.
 inline constexpr int kKeptLevels = 3;
+
+// How the report names the PAGE lines the tree counts, at any level: each is left out.
+extern const std::string_view kCitationPages;
 
 // One line with what stands under it; its tag and cross-reference are in the tree's text
 // (GedcomTree::tag, GedcomTree::xref), which keeps a node at 40 bytes.
@@ -36,10 +38,10 @@ struct GedcomNode {
 class GedcomTree {
  public:
   // Reads `text` (its line ends CR, LF or CR LF; a UTF-8 byte order mark skipped). Lines that
-  // cannot be read and levels that jump are warnings at their line in `findings` (place text
+  // cannot be read and levels that jump are warnings at their line in `report` (place text
   // "LABEL:LINE"); such a line and the lines under it are left out. "@@" is read as "@" (in
   // GEDCOM 7 only at the start of a value).
-  GedcomTree(std::string text, const std::string& label, Findings& findings);
+  GedcomTree(std::string text, const std::string& label, ImportReport& report);
   GedcomTree(const GedcomTree&) = delete;  // the nodes point into the text it holds
   GedcomTree& operator=(const GedcomTree&) = delete;
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "db/events.h"
@@ -29,12 +30,12 @@ namespace fs = std::filesystem;
 // file with 32-bit offsets.
 constexpr std::uintmax_t kMaxImportBytes = std::uintmax_t{1} << 30;
 
-std::optional<Imported> read_gedcom(std::string bytes, const ImportInput& in, Findings& f) {
-  return import_gedcom(std::move(bytes), in.label, f);
+std::optional<Imported> read_gedcom(std::string bytes, const ImportInput& in, ImportReport& r) {
+  return import_gedcom(std::move(bytes), in.label, r, in.keep_case);
 }
 
-std::optional<Imported> read_csv(std::string bytes, const ImportInput& in, Findings& f) {
-  return import_csv(std::move(bytes), in.label, in.sources, in.sources_label, f);
+std::optional<Imported> read_csv(std::string bytes, const ImportInput& in, ImportReport& r) {
+  return import_csv(std::move(bytes), in.label, in.sources, in.sources_label, r, in.keep_case);
 }
 
 // The INDI tags read as events, each group with its letter: "BIRT CHR BAPM b   DEAT ...".
@@ -113,43 +114,134 @@ std::string count(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-void print_tallies(std::ostream& out, const std::string& title, const Tallies& t) {
-  if (t.entries().empty()) return;
-  out << title << ":\n";
-  for (const Tallies::Entry& e : t.entries()) {
-    out << "  " << e.count << " " << text::sanitized(e.kind)
-        << " (first: " << text::sanitized(e.example) << ")\n";
+// The characters outside code page 437, counted as the text was read, as findings of the report
+// (notes of the file as a whole).
+void report_characters(const text::Tally& tally, const Place& at, ImportReport& report) {
+  for (std::size_t k = 0; k < text::kChanges; ++k) {
+    const text::Tally::Entry& e = tally.by_change[k];
+    if (e.count == 0) continue;
+    const std::string from = e.word.empty() ? text::describe(e.example) : text::quoted(e.word);
+    report.add(ReportKind::kCharacters, at, from + " -> " + text::quoted_cp437(e.replaced),
+               text::change_name(static_cast<text::Change>(k)), e.count);
   }
 }
 
-void print_summary(std::ostream& out, const std::string& label, const Imported& im) {
-  out << "read " << text::sanitized(label) << " (" << text::sanitized(im.format) << "): ";
+// At most this many lines without --verbose, the line publish_database writes included.
+constexpr std::size_t kSummaryLines = 25;
+
+// The summary in a genealogist's words: what was read, the records written by letter, what was
+// left out and what was changed, each kind with its count and first example; the bookkeeping
+// that carries no user data on one line.
+void print_summary(std::ostream& out, const std::string& label, const Imported& im,
+                   const ImportReport& report, bool verbose) {
+  std::vector<std::string> head, left_out, changed;
+  std::string read = "read " + text::sanitized(label) + " (" + text::sanitized(im.format) + "): ";
   if (im.format.starts_with("CSV")) {
-    out << count(im.rows, "row", "rows") << "\n";
+    read += count(im.rows, "row", "rows");
   } else {
-    out << count(im.individuals, "individual", "individuals") << ", "
-        << count(im.families, "family", "families") << ", " << count(im.events, "event", "events")
-        << "\n";
+    read += count(im.individuals, "individual", "individuals") + ", " +
+            count(im.families, "family", "families") + ", " + count(im.events, "event", "events");
   }
+  head.push_back(read);
   std::array<long, db::kEventCodes> by_code{};
   for (const EventRow& r : im.source.rows) ++by_code[static_cast<std::size_t>(r.event)];
-  out << "records " << im.source.rows.size() << " by letter:";
+  std::string letters = "records " + std::to_string(im.source.rows.size()) + " by letter:";
   for (std::size_t code = 1; code <= by_code.size(); ++code) {
     const std::size_t c = code % by_code.size();  // the record without a letter last
-    out << " " << (c == 0 ? std::string_view("none") : db::kEventLetters[c]) << " " << by_code[c];
+    letters += " " + std::string(c == 0 ? std::string_view("none") : db::kEventLetters[c]) + " " +
+               std::to_string(by_code[c]);
   }
-  out << "\n";
-  print_tallies(out, "skipped or changed", im.skipped);
-  print_tallies(out, "not imported, by tag", im.not_imported);
-  bool any = false;
-  for (std::size_t k = 0; k < text::kChanges; ++k) {
-    const text::Tally::Entry& e = im.text.by_change[k];
-    if (e.count == 0) continue;
-    if (!std::exchange(any, true)) out << "characters outside code page 437:\n";
-    out << "  " << e.count << " " << text::change_name(static_cast<text::Change>(k))
-        << " (first: " << text::describe(e.example) << " -> " << text::quoted_cp437(e.replaced)
-        << ")\n";
+  head.push_back(letters);
+
+  std::string bookkeeping;
+  std::vector<std::string> custom;  // the lines of custom tags, one per tag
+  long custom_count = 0;
+  std::string custom_first;
+  // Largest counts first within each part, so that a cut summary keeps what matters most.
+  std::vector<const ImportReport::Entry*> entries;
+  for (const ImportReport::Entry& e : report.entries()) entries.push_back(&e);
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const auto* a, const auto* b) { return a->count > b->count; });
+  for (const ImportReport::Entry* e : entries) {
+    const ReportKindRow& row = report_kind(e->kind);
+    const std::string first =
+        (e->place.empty() ? "" : text::sanitized(e->place) + ": ") + text::sanitized(e->example);
+    const std::string level = row.level == ReportLevel::kWarning ? "warning; " : "";
+    if (row.part == ReportPart::kNoUserData) {
+      bookkeeping += (bookkeeping.empty() ? "" : ", ") + text::sanitized(e->detail) + " " +
+                     std::to_string(e->count);
+    } else if (e->kind == ReportKind::kNotImported) {
+      const std::size_t tab = e->detail.find('\t');
+      std::string line =
+          "  " + text::sanitized(e->detail.substr(0, tab)) + ": " + std::to_string(e->count);
+      if (tab != std::string::npos) line += ", " + text::sanitized(e->detail.substr(tab + 1));
+      line += " (first: " + first + ")";
+      if (e->detail.starts_with("custom tag ")) {
+        custom.push_back(line);
+        custom_count += e->count;
+        if (custom_first.empty()) custom_first = first;
+      } else {
+        left_out.push_back(line);
+      }
+    } else {
+      // Characters by what became of them; a kind whose detail only repeats it, by its name.
+      std::string line = "  " + std::string(row.name);
+      if (e->kind == ReportKind::kCharacters) {
+        line = "  " + text::sanitized(e->detail);
+      } else if (!e->detail.empty() && e->detail != row.name) {
+        line += " (" + text::sanitized(e->detail) + ")";
+      }
+      line += ": " + std::to_string(e->count) + " (" + level + "first: " + first + ")";
+      (row.part == ReportPart::kChanged ? changed : left_out).push_back(line);
+    }
   }
+  std::size_t budget = kSummaryLines - 1 - head.size();  // the line "wrote ..." comes after
+  if (!bookkeeping.empty()) --budget;
+  const std::size_t sections =
+      (left_out.empty() && custom.empty() ? 0 : 1) + (changed.empty() ? 0 : 1);
+  budget = budget > sections ? budget - sections : 0;
+  // Custom tags, by tag when they fit, else on one line.
+  if (verbose || left_out.size() + changed.size() + custom.size() <= budget) {
+    left_out.insert(left_out.end(), custom.begin(), custom.end());
+  } else if (!custom.empty()) {
+    left_out.push_back("  custom tags: " + std::to_string(custom_count) + " lines of " +
+                       std::to_string(custom.size()) +
+                       " tags, which the mapping has no place for (first: " + custom_first +
+                       "); --verbose counts each");
+  }
+  const std::size_t all = left_out.size() + changed.size();
+  const bool cut = !verbose && all > budget;
+  if (cut && budget > 0) --budget;  // for the line that says what is not shown
+  // A cut summary shares its lines between the two parts, neither taking more than it has.
+  std::size_t for_changed =
+      std::min(changed.size(), std::max(budget / 2, budget - std::min(budget, left_out.size())));
+  std::size_t for_left_out = budget - for_changed;
+  if (!cut) for_left_out = left_out.size(), for_changed = changed.size();
+  std::vector<std::string> lines = head;
+  std::size_t shown = 0;
+  for (const auto& [title, part, room] : {std::tuple{"not imported:", &left_out, for_left_out},
+                                          std::tuple{"changed:", &changed, for_changed}}) {
+    if (part->empty() || room == 0) continue;
+    lines.push_back(title);
+    for (std::size_t k = 0; k < part->size() && k < room; ++k, ++shown) {
+      lines.push_back((*part)[k]);
+    }
+  }
+  if (cut) {
+    lines.push_back("  ... " + std::to_string(all - shown) +
+                    " more counts not shown; --verbose shows every count");
+  }
+  if (!bookkeeping.empty()) {
+    lines.push_back("bookkeeping without user data, not imported: " + bookkeeping);
+  }
+  for (const std::string& l : lines) out << l << '\n';
+}
+
+bool has_option(const Args& a, std::string_view name) {
+  for (const auto& [option, value] : a.options) {
+    if (option == name) return true;
+  }
+  return false;
 }
 
 int import_command(const Args& a, std::ostream& out, std::ostream& err) {
@@ -160,7 +252,7 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
   const std::string& file = a.positional[0];
   const std::string label = file == "-" ? "<stdin>" : file;
   OutputFolder folder(a.positional[1], a.force, database_files());
-  ImportInput in{label, std::nullopt, a.sources};
+  ImportInput in{label, std::nullopt, a.sources, has_option(a, "--keep-case")};
   if (!a.sources.empty()) in.sources = read_input(a.sources);
   std::string bytes = read_input(file);
   if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
@@ -171,13 +263,16 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
     usage_error("import", "--sources is for CSV; " + label + " is GEDCOM, which holds its sources");
   }
   Findings findings;
-  std::optional<Imported> im = format->read(std::move(bytes), in, findings);
+  ImportReport report(findings);
+  std::optional<Imported> im = format->read(std::move(bytes), in, report);
   if (!im) {
     throw Error(ErrorKind::kData, label,
                 "neither GEDCOM nor CSV: the first line is not \"0 HEAD\" and names no surname "
                 "and year columns");
   }
-  print_summary(out, label, *im);
+  report_characters(im->text, Place{}, report);
+  print_summary(out, label, *im, report, has_option(a, "--verbose"));
+
   if (im->source.rows.empty()) {
     findings.print(err);
     throw Error(ErrorKind::kData, label,
@@ -194,7 +289,9 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
 
 const auto kFormatNames = format_names(kImportFormats);
 const std::string kUsage = "[--format " + format_choices(kFormatNames) +
-                           "] FILE OUT [--force] [--strict] [--sources FILE]";
+                           "] FILE OUT [--force] [--strict] [--sources FILE] [--keep-case] "
+                           "[--verbose]";
+constexpr Option kImportOptions[] = {{"--keep-case", false}, {"--verbose", false}};
 
 std::string help() {
   std::string h =
@@ -204,11 +301,18 @@ std::string help() {
       "first line is \"0 HEAD\" is GEDCOM, anything else CSV.\n";
   for (const ImportFormat& f : kImportFormats) h += "\n" + std::string(f.help);
   return h +
-         "\nPrints what was read, the records by event letter and every kind of thing\n"
-         "skipped or changed with its count and first example; findings are printed as\n"
-         "FILE:LINE: on standard error. Nothing is written when there is an error (or,\n"
-         "with --strict, a warning). Characters outside code page 437 are\n"
-         "transliterated (\u0159 to r, \u0153 to oe).\n"
+         "\nNames and texts go through ICU: combining marks joined to their letter,\n"
+         "other scripts romanized (\u0414\u043C\u0438\u0442\u0440\u0438\u0435\u0432 to Dmitriyev, "
+         "\u738B to Wang), what code page 437\n"
+         "lacks transliterated (\u0159 to r, \u0153 to oe). Surnames wholly in capitals\n"
+         "are put in name case and a lower-case first letter is raised (SMITH to Smith,\n"
+         "de Neville to De Neville), given names in capitals too; --keep-case keeps\n"
+         "every name as written. Our own export is read as written.\n"
+         "\nPrints what was read, the records by event letter, what was not imported\n"
+         "and what was changed, each with its count and first example, in at most 25\n"
+         "lines (--verbose: every count). Warnings are printed as FILE:LINE: on\n"
+         "standard error; notes are counted only. Nothing is written when there is an\n"
+         "error (or, with --strict, a warning).\n"
          "\nimport.md has the whole mapping (docs/ of the sources; installed,\n"
          "share/doc/vrdview/).\n";
 }
@@ -225,7 +329,11 @@ const Command kImportCommand{
     .handler = import_command,
     .min_args = 2,
     .max_args = 2,
-    .takes = {.force = true, .strict = true, .sources = true, .formats = kFormatNames},
+    .takes = {.force = true,
+              .strict = true,
+              .sources = true,
+              .formats = kFormatNames,
+              .options = kImportOptions},
 };
 
 }  // namespace vrd::tool

@@ -8,6 +8,7 @@
 #include "tool/common/command.h"
 #include "tool/common/findings.h"
 #include "tool/import/imported.h"
+#include "tool/import/report.h"
 
 namespace vrd::tool {
 
@@ -16,13 +17,14 @@ struct ImportInput {
   std::string label;                   // the file as messages name it
   std::optional<std::string> sources;  // the text of --sources FILE
   std::string sources_label;
+  bool keep_case = false;  // --keep-case: names as written
 };
 
 // One row per format: its name, what reads it (nullopt when the bytes are not of the format)
 // and the paragraph of --help that describes it.
 struct ImportFormat {
   std::string_view name;
-  std::optional<Imported> (*read)(std::string bytes, const ImportInput& in, Findings& findings);
+  std::optional<Imported> (*read)(std::string bytes, const ImportInput& in, ImportReport& report);
   std::string_view help;
   bool takes_sources = false;
 };

@@ -9,7 +9,7 @@ namespace vrd::tool {
 namespace {
 
 std::string fit_surname(const std::string& cp437, const std::string& written, const Place& at,
-                        Findings& findings) {
+                        ImportReport& report) {
   if (db::pack(cp437, db::PackTarget::kSurname).ok) return cp437;
   // A packed byte stands for at most three characters, so no longer start can fit.
   std::string cut = cp437.substr(0, 3 * db::kSurnameSize + 1);
@@ -19,14 +19,14 @@ std::string fit_surname(const std::string& cp437, const std::string& written, co
     if (db::pack(cut, db::PackTarget::kSurname).ok) break;
   }
   if (cut.empty()) {  // nothing but blanks (control characters become blanks): no surname at all
-    findings.warning(at, "surname cut",
-                     "surname " + text::quoted(written) + " holds nothing a surname record can " +
-                         "keep; filed under " + std::string(kNoSurname));
+    report.add(ReportKind::kSurnameCut, at,
+               "surname " + text::quoted(written) + " holds nothing a surname record can " +
+                   "keep; filed under " + std::string(kNoSurname));
     return std::string(kNoSurname);
   }
-  findings.warning(at, "surname cut",
-                   "surname " + text::quoted(written) + " is cut to " + text::quoted_cp437(cut) +
-                       ", the longest start of it that fits the 10-byte surname record");
+  report.add(ReportKind::kSurnameCut, at,
+             "surname " + text::quoted(written) + " is cut to " + text::quoted_cp437(cut) +
+                 ", the longest start of it that fits the 10-byte surname record");
   return cut;
 }
 
@@ -45,40 +45,43 @@ std::string trimmed(std::string_view s) {
 }
 
 std::string fit_text(const std::string& cp437, std::size_t limit, const char* what, const Place& at,
-                     Findings& findings) {
+                     ImportReport& report) {
   if (cp437.size() <= limit) return cp437;
   std::string cut = cp437.substr(0, limit);
-  findings.warning(at, "text cut",
-                   std::string(what) + " of " + std::to_string(cp437.size()) +
-                       " characters cut to " + std::to_string(limit) + ": " +
-                       text::quoted_cp437(cp437.substr(0, 60)) + "...");
+  report.add(ReportKind::kTextCut, at,
+             std::string(what) + " of " + std::to_string(cp437.size()) + " characters cut to " +
+                 std::to_string(limit) + ": " + text::quoted_cp437(cp437.substr(0, 60)) + "...");
   return cut;
 }
 
-void RowFitter::fit(EventRow& row, Findings& findings, const std::string& written) {
-  const Place at = input_place(label_, row.line);
+void RowFitter::fit(EventRow& row, ImportReport& report, const std::string& written) {
+  auto at = [&] { return input_place(label_, row.line); };  // made only for a warning
   auto [cut, fresh] = surnames_.try_emplace(row.surname);
   if (fresh) {
     cut->second = fit_surname(
-        row.surname, written.empty() ? text::cp437_to_utf8(row.surname) : written, at, findings);
+        row.surname, written.empty() ? text::cp437_to_utf8(row.surname) : written, at(), report);
   }
   row.surname = cut->second;
   if (!row.has_event) return;
-  row.given.text = fit_text(row.given.text, db::kMaxNameChars, "given name", at, findings);
-  row.second.text = fit_text(row.second.text, db::kMaxNameChars, "second name", at, findings);
+  for (auto [name, what] :
+       {std::pair{&row.given.text, "given name"}, std::pair{&row.second.text, "second name"}}) {
+    if (name->size() > db::kMaxNameChars) {
+      *name = fit_text(*name, db::kMaxNameChars, what, at(), report);
+    }
+  }
   if (row.extra < 0 || row.extra > db::kMaxCount) {
-    findings.warning(at, "number left out",
-                     "extra number " + std::to_string(row.extra) + " is outside 0.." +
-                         std::to_string(db::kMaxCount) + "; left out");
+    report.add(ReportKind::kNumberLeftOut, at(),
+               "extra number " + std::to_string(row.extra) + " is outside 0.." +
+                   std::to_string(db::kMaxCount) + "; left out");
     row.extra = 0;
   }
   if (const std::string fault = event_word_fault(row.month, row.source, row.event);
       !fault.empty()) {
-    findings.warning(at, "number left out", fault + "; the month is left out");
+    report.add(ReportKind::kNumberLeftOut, at(), fault + "; the month is left out");
     row.month = 0;
   }
   if (const std::string fault = packed_date_fault(row.day, row.year); !fault.empty()) {
-    findings.warning(at, "number left out", fault + "; the day is left out");
+    report.add(ReportKind::kNumberLeftOut, at(), fault + "; the day is left out");
     row.day = 0;
   }
 }

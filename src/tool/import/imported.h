@@ -9,7 +9,7 @@
 
 #include "db/format.h"
 #include "text/translit.h"
-#include "tool/import/tally.h"
+#include "tool/import/report.h"
 #include "tool/source/source.h"
 
 namespace vrd::tool {
@@ -18,9 +18,7 @@ struct Imported {
   Source source;       // rows and sources in code page 437, lines of the input file
   std::string format;  // "GEDCOM 5.5.1, ANSEL", "CSV, UTF-8"
   long individuals = 0, families = 0, events = 0, rows = 0;
-  Tallies skipped;       // what was left out or changed, by kind
-  Tallies not_imported;  // tags the mapping does not use, by tag
-  text::Tally text;      // characters that are no code page 437 glyph
+  text::Tally text;  // characters that are no code page 437 glyph
 };
 
 // The surname of an individual who has none; "(" sorts before every letter.
@@ -36,7 +34,7 @@ std::string trimmed(std::string_view s);
 // Fits a text to a cap (db::kMaxNameChars, db::kMaxSourceLineChars), a cut being a warning at
 // `at` naming the whole text.
 std::string fit_text(const std::string& cp437, std::size_t limit, const char* what, const Place& at,
-                     Findings& findings);
+                     ImportReport& report);
 
 // Fits the rows of an import to the database, the one rule every import path passes its rows
 // through: a surname is cut to the longest start of it that packs into a surname record (filed
@@ -49,7 +47,7 @@ class RowFitter {
  public:
   explicit RowFitter(std::string label) : label_(std::move(label)) {}
   // `written` is the surname as the input has it (UTF-8), for the message; "" for the stored one.
-  void fit(EventRow& row, Findings& findings, const std::string& written = "");
+  void fit(EventRow& row, ImportReport& report, const std::string& written = "");
 
  private:
   std::string label_;

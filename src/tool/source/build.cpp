@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 
 #include "db/format.h"
 #include "db/packed.h"
@@ -23,10 +24,14 @@ struct Origin {
 
 using Index = std::map<std::string, Origin>;  // ordered by code page 437 bytes
 
-// Adds a text; false once the index holds more than 32767 texts (reported once).
-bool add(Index& index, const std::string& text, const Origin& origin, const char* plural,
-         Findings& findings) {
-  if (index.try_emplace(text, origin).second && index.size() == kMaxCount + 1) {
+// Adds a text, its origin made only when the text is new (`at` makes its place); false once the
+// index holds more than 32767 texts (reported once).
+template <typename MakePlace>
+bool add(Index& index, const std::string& text, const MakePlace& at, const char* what,
+         const char* plural, Findings& findings) {
+  if (index.find(text) != index.end()) return index.size() <= kMaxCount;
+  const Origin& origin = index.try_emplace(text, Origin{at(), what}).first->second;
+  if (index.size() == kMaxCount + 1) {
     findings.error(origin.place, "too many",
                    std::string("more than ") + std::to_string(kMaxCount) + " " + plural);
     return false;
@@ -42,12 +47,11 @@ void check_packs(const Index& index, db::PackTarget target, Findings& findings) 
   }
 }
 
-// 1-based numbers in sorted order.
-std::map<std::string, std::int16_t> numbered(const Index& index) {
-  std::map<std::string, std::int16_t> n;
-  for (const auto& entry : index) {
-    n.emplace_hint(n.end(), entry.first, static_cast<std::int16_t>(n.size() + 1));
-  }
+// 1-based numbers in sorted order, looked up by text.
+std::unordered_map<std::string_view, std::int16_t> numbered(const Index& index) {
+  std::unordered_map<std::string_view, std::int16_t> n;
+  n.reserve(index.size());
+  for (const auto& entry : index) n.emplace(entry.first, static_cast<std::int16_t>(n.size() + 1));
   return n;
 }
 
@@ -74,17 +78,20 @@ std::optional<db::RawDatabase> build_database(const Source& source, const Source
   Index surnames, names;
   std::size_t record_count = 0;
   for (const EventRow& r : source.rows) {
-    const Place at = source_place(kEventsRank, labels.events, r.line);
-    add(surnames, r.surname, {at, "surname"}, "surnames", findings);
+    // The place is made only for a text met first or a finding: most rows repeat their texts.
+    auto at = [&] { return source_place(kEventsRank, labels.events, r.line); };
+    add(surnames, r.surname, at, "surname", "surnames", findings);
     if (!r.has_event) continue;
     if (++record_count == kMaxCount + 1) {
-      findings.error(at, "too many", "more than " + std::to_string(kMaxCount) + " records");
+      findings.error(at(), "too many", "more than " + std::to_string(kMaxCount) + " records");
     }
-    if (r.given.present) add(names, r.given.text, {at, "given name"}, "names", findings);
-    if (r.second.present) add(names, r.second.text, {at, "second name"}, "names", findings);
+    if (r.given.present) add(names, r.given.text, at, "given name", "names", findings);
+    if (r.second.present) add(names, r.second.text, at, "second name", "names", findings);
   }
   for (const NameRow& n : source.names) {
-    add(names, n.text, {source_place(kNamesRank, labels.names, n.line), "name"}, "names", findings);
+    add(
+        names, n.text, [&] { return source_place(kNamesRank, labels.names, n.line); }, "name",
+        "names", findings);
   }
   if (record_count == 0 && parsed) {
     findings.error(source_place(kEventsRank, labels.events, 0), "no records",
@@ -103,18 +110,18 @@ std::optional<db::RawDatabase> build_database(const Source& source, const Source
   const auto name_no = numbered(names);
   const long name_count = static_cast<long>(names.size());
   // A name number written #N must lie past the name list, or it would show a name it never named.
-  auto number_of = [&](const NameField& n, const Place& at, const char* what) -> std::int16_t {
+  auto number_of = [&](const NameField& n, const auto& at, const char* what) -> std::int16_t {
     if (n.present) return name_no.at(n.text);
     if (n.number == 0) return 0;
     if (n.number <= name_count) {
       const auto it = std::next(names.begin(), n.number - 1);
-      findings.error(at, "name number in the list",
+      findings.error(at(), "name number in the list",
                      std::string(what) + " #" + std::to_string(n.number) + " is entry " +
                          std::to_string(n.number) + " " + text::quoted_cp437(it->first) +
                          " of the " + std::to_string(name_count) +
                          " names; write the name, or leave the field empty");
     } else {
-      judge_name_number(n.number, name_count, what, at, findings);
+      judge_name_number(n.number, name_count, what, at(), findings);
     }
     return static_cast<std::int16_t>(n.number);
   };
@@ -128,7 +135,7 @@ std::optional<db::RawDatabase> build_database(const Source& source, const Source
   keyed.reserve(record_count);
   for (const EventRow& r : source.rows) {
     if (!r.has_event) continue;
-    const Place at = source_place(kEventsRank, labels.events, r.line);
+    auto at = [&] { return source_place(kEventsRank, labels.events, r.line); };
     keyed.push_back({surname_no.at(r.surname), number_of(r.given, at, "given name"),
                      number_of(r.second, at, "second name"), &r});
   }

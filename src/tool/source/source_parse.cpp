@@ -9,6 +9,7 @@
 #include "text/ascii.h"
 #include "text/cp437.h"
 #include "text/quote.h"
+#include "text/romanize/romanize.h"
 #include "text/translit.h"
 #include "text/utf8.h"
 #include "tool/check/rules.h"
@@ -415,8 +416,9 @@ std::string_view unescape_leading(std::string_view text) {
 namespace {
 
 // The lines of another source with each character code page 437 lacks replaced by the nearest it
-// has, field by field so that the tabs between them stay; the tally counts the changes by kind
-// and `first` gets the place of the line where each kind was first made.
+// has (words of another script romanized), field by field so that the tabs between them stay; the
+// tally counts the changes by kind and `first` gets the place of the line where each kind was first
+// made.
 class TransliteratedLines : public LineSource {
  public:
   TransliteratedLines(LineSource& in, SourceFile file, const std::string& label, bool tabs,
@@ -433,7 +435,7 @@ class TransliteratedLines : public LineSource {
     out_ = bom ? "\xEF\xBB\xBF" : "";
     for (;;) {
       const std::size_t tab = tabs_ ? text.find('\t') : std::string_view::npos;
-      out_ += text::cp437_to_utf8(text::to_cp437(text.substr(0, tab), &tally_));
+      out_ += text::cp437_to_utf8(romanizer_.to_cp437(text.substr(0, tab), &tally_));
       if (tab == std::string_view::npos) break;
       out_ += '\t';
       text.remove_prefix(tab + 1);
@@ -455,6 +457,7 @@ class TransliteratedLines : public LineSource {
   bool tabs_;
   text::Tally& tally_;
   std::array<Place, text::kChanges>& first_;
+  text::Romanizer romanizer_;
   std::string out_;
 };
 
@@ -485,12 +488,16 @@ Source parse_source(LineSource& events, LineSource& sources, LineSource* names,
         }
       }
       if (example == nullptr) continue;
-      findings.warning(*at, "transliterated",
-                       "--transliterate: " + std::to_string(count) +
-                           (count == 1 ? " character changed (" : " characters changed (") +
-                           std::string(text::change_name(static_cast<text::Change>(k))) +
-                           "), the first " + text::describe(example->example) + " to " +
-                           text::quoted_cp437(example->replaced));
+      // A word of another script is romanized whole: counted and quoted as a word.
+      const bool words = !example->word.empty();
+      const char* one = words ? " word changed (" : " character changed (";
+      const char* many = words ? " words changed (" : " characters changed (";
+      findings.warning(
+          *at, "transliterated",
+          "--transliterate: " + std::to_string(count) + (count == 1 ? one : many) +
+              std::string(text::change_name(static_cast<text::Change>(k))) + "), the first " +
+              (words ? text::quoted(example->word) : text::describe(example->example)) + " to " +
+              text::quoted_cp437(example->replaced));
     }
     return out;
   }
