@@ -23,6 +23,9 @@ echo "Running the Google Benchmark suite..." >&2
 echo "Running the import benchmark against Gramps (about half a minute)..." >&2
 "$root/bench/import-bench.sh" "$build" >"$work/import.md"
 
+echo "Running the volume set benchmark (a 200000-person tree; about half a minute)..." >&2
+"$root/bench/volumes-bench.sh" "$build" >"$work/volumes.md"
+
 echo "Running vrdtool find against grep..." >&2
 python3 "$root/bench/find/find_vs_grep.py" "$build/vrdtool" "$build/demo" "$work" \
   >"$work/find_vs_grep.md"
@@ -51,6 +54,8 @@ cpu=$(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
   cat "$work/termbytes.md"
   echo
   cat "$work/import.md"
+  echo
+  cat "$work/volumes.md"
   echo
   echo "## Bytes with VRDVIEW_COLORS=terminal (normal text in the terminal's own colours; short run)"
   echo

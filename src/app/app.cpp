@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "db/format.h"
 #include "db/packed.h"
+#include "db/volumes.h"
 #include "records/browser.h"
 #include "screens/choice_menu.h"
 #include "screens/help_panel.h"
@@ -44,7 +47,7 @@ constexpr std::array<const char*, 3> kLoadingLines = {
 constexpr const char* kLetterPrompt = "Press Letter of the Alphabet you wish to start with";
 
 void end_program(records::Session& s) {
-  s.files.close_all();
+  s.set.close_all();
   s.con.clear_window();
   s.con.present();
 }
@@ -75,31 +78,51 @@ int main_menu_loop(records::Session& s) {
   }
 }
 
-records::BrowserPosition place_letter(std::string key, const db::Tables& tables) {
+namespace {
+
+// The letter number of the key pressed at the letter prompt: a letter of either case, else "A".
+int key_letter(std::string key) {
   key = text::ascii_upper(key);
   if (key < "A" || key > "Z") key = "A";
-  int r = tables.letter_record[db::letter_number(key)];
+  return db::letter_number(key);
+}
+
+records::BrowserPosition place_at_letter(long r, long records) {
   if (r > 1) r -= 1;
-  r = std::min(r, records::last_top(tables.dims));
+  r = std::min(r, records::last_top(records));
   // A damaged letter table can hold 0 or a negative record: start at the first record then.
   if (r < 1) r = 1;
-  const auto top = static_cast<std::int16_t>(r);
-  return {top, top, static_cast<std::int16_t>(r > 1 ? 2 : 1)};
+  const auto top = static_cast<std::int32_t>(r);
+  return {top, top, r > 1 ? 2 : 1};
+}
+
+}  // namespace
+
+records::BrowserPosition place_letter(std::string key, const db::Tables& tables) {
+  return place_at_letter(tables.letter_record[key_letter(std::move(key))], tables.dims.records);
+}
+
+records::BrowserPosition place_letter(std::string key, const db::VolumeSet& set) {
+  return place_at_letter(set.letter_record(key_letter(std::move(key))), set.records());
+}
+
+records::BrowserPosition place_record(long n, long records) {
+  const long last_top = std::max(1L, records - (records::kListLines - 1));
+  const long top = std::clamp(n - 7, 1L, last_top);
+  return {static_cast<std::int32_t>(top), static_cast<std::int32_t>(top),
+          static_cast<std::int32_t>(n - top + 1)};
 }
 
 records::BrowserPosition place_record(int n, const db::Dimensions& dims) {
-  const int last_top = std::max(1, dims.records - (records::kListLines - 1));
-  const int top = std::clamp(n - 7, 1, last_top);
-  return {static_cast<std::int16_t>(top), static_cast<std::int16_t>(top),
-          static_cast<std::int16_t>(n - top + 1)};
+  return place_record(long{n}, long{dims.records});
 }
 
 void letter_prompt(records::Session& s) {
   s.con.clear_window();
-  records::open_for_browser(s.files);
+  records::open_for_browser(s.set);
   s.con.place_cursor(10, 10);
   s.con.write(kLetterPrompt, true);
-  s.pos = place_letter(s.con.wait_key(), s.tables);
+  s.pos = place_letter(s.con.wait_key(), s.set);
   records::run_browser(s);
 }
 
@@ -117,21 +140,37 @@ void show_fatal_report(console::Console& con, const db::FatalFileError& e) {
   con.wait_key();
 }
 
-int run(console::Console& con, db::Files& files, int record) {
+namespace {
+
+// From the main menu (or the browser first, on `record`) to "End Program".
+int view(records::Session& session, long record) {
+  if (record > 0) {
+    records::open_for_browser(session.set);
+    session.pos = place_record(std::min(record, session.set.records()), session.set.records());
+    records::run_browser(session);
+  }
+  return main_menu_loop(session);
+}
+
+}  // namespace
+
+int run(console::Console& con, db::Files& files, long record) {
   screens::MenuTables menu;
+  std::unique_ptr<db::VolumeSet> set;
   try {
     screens::show_title_screen(con);
     show_loading_screen(con);
+    if (db::is_volume_set(files.dir())) {
+      set = db::VolumeSet::load(files.dir(), files.display_name());
+      records::Session session(con, *set, menu);
+      return view(session, record);
+    }
     const db::Tables tables = db::load_database(files);
     records::Session session(con, files, tables, menu);
-    if (record > 0) {
-      records::open_for_browser(files);
-      session.pos = place_record(std::min<int>(record, tables.dims.records), tables.dims);
-      records::run_browser(session);
-    }
-    return main_menu_loop(session);
+    return view(session, record);
   } catch (const db::FatalFileError& e) {
     files.close_all();
+    if (set) set->close_all();
     show_fatal_report(con, e);
     return 1;
   }

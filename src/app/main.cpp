@@ -1,5 +1,6 @@
 // vrdview [--record N] [DIR]: shows the database in DIR, or in the current directory, on the
 // terminal; with --record the record browser opens on record N.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <exception>
@@ -11,6 +12,7 @@
 #include "console/terminal.h"
 #include "db/files.h"
 #include "db/format.h"
+#include "db/volumes.h"
 #include "text/cp437.h"
 #include "text/error.h"
 #include "text/quote.h"
@@ -24,7 +26,8 @@ constexpr const char* kUsage =
     "Shows the genealogical database (TAL1A.VRD .. TAL1E.VRD) in the folder DIR, or in the\n"
     "current directory.\n"
     "\n"
-    "  --record N  open the record browser with record N highlighted (Escape: main menu)\n"
+    "  --record N  open the record browser with record N highlighted (Escape: main menu);\n"
+    "              in a volume set N counts the whole set, and V:N is record N of volume V\n"
     "  -h, --help  show this help and exit\n"
     "  --version   show the version and exit\n";
 
@@ -71,13 +74,54 @@ int usage_error(const std::string& what) {
   return report(vrd::text::Error(vrd::text::ErrorKind::kUsage, what));
 }
 
+// A decimal number of at most `digits` digits, or -1.
+long number_of(const std::string& text, std::size_t digits) {
+  const bool ok = !text.empty() && text.size() <= digits &&
+                  text.find_first_not_of("0123456789") == std::string::npos;
+  return ok ? std::stol(text) : -1;
+}
+
+// The record --record names in the volume set in `dir`: N of the whole set or V:N, record N of
+// volume V, as a record number of the whole set, checked against the volume table when it reads
+// (otherwise start-up reports the table as it would).
+long set_record_argument(const std::string& text, const std::string& dir) {
+  const std::size_t colon = text.find(':');
+  const long volume = colon == std::string::npos ? 0 : number_of(text.substr(0, colon), 5);
+  const long n = number_of(colon == std::string::npos ? text : text.substr(colon + 1),
+                           colon == std::string::npos ? 9 : 5);
+  if (volume < 0 || n < 0) {
+    throw vrd::text::Error(
+        vrd::text::ErrorKind::kUsage,
+        "--record needs a record number or VOLUME:RECORD, not " + glyphs_of(text));
+  }
+  const vrd::db::VolumeTable table = vrd::db::read_volume_table(dir);
+  if (!table.faults.empty()) return std::max(n, 1L);
+  long before = 0, total = 0;
+  for (std::size_t v = 0; v < table.rows.size(); ++v) {
+    if (static_cast<long>(v) + 1 < volume) before += table.rows[v].records;
+    total += table.rows[v].records;
+  }
+  if (volume > static_cast<long>(table.rows.size()) || (colon != std::string::npos && volume < 1)) {
+    throw vrd::text::Error(vrd::text::ErrorKind::kUsage,
+                           "--record " + text + ": there is no volume " + std::to_string(volume) +
+                               "; the set has volumes 1.." + std::to_string(table.rows.size()));
+  }
+  const long last = volume > 0 ? table.rows[static_cast<std::size_t>(volume) - 1].records : total;
+  if (n < 1 || n > last) {
+    throw vrd::text::Error(vrd::text::ErrorKind::kUsage,
+                           "--record " + text + " is outside the records 1.." +
+                               std::to_string(last) +
+                               (volume > 0 ? " of volume " + std::to_string(volume) : ""));
+  }
+  return before + n;
+}
+
 // The record --record names: a decimal number, checked against the records of the record file
 // when that file is there and whole records (otherwise start-up reports the file as it would).
-int record_argument(const std::string& text, const std::string& dir) {
-  const bool digits = !text.empty() && text.size() <= 5 &&
-                      text.find_first_not_of("0123456789") == std::string::npos;
-  const int n = digits ? std::stoi(text) : 0;
-  if (!digits)
+long record_argument(const std::string& text, const std::string& dir) {
+  if (vrd::db::is_volume_set(dir)) return set_record_argument(text, dir);
+  const long n = number_of(text, 5);
+  if (n < 0)
     throw vrd::text::Error(vrd::text::ErrorKind::kUsage,
                            "--record needs a record number, not " + glyphs_of(text));
   std::error_code ec;
@@ -134,7 +178,7 @@ int main(int argc, char** argv) {
   } else {
     named = current_dir();
   }
-  int record = 0;
+  long record = 0;
   if (record_given) {
     try {
       record = record_argument(record_text, dir);

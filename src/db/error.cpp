@@ -18,6 +18,8 @@ std::string_view message_of(FileErrorKind kind) {
       return "Bad file length";
     case FileErrorKind::kLineTooLong:
       return "Line too long";
+    case FileErrorKind::kBadVolumes:
+      return "Bad volume table";
   }
   return "File error";
 }

@@ -13,17 +13,19 @@ namespace vrd::db {
 // kCannotRead: the file exists but cannot be opened for reading, or is not a regular file.
 // kBadLength: a record or surname file that is empty, not whole records or too large, or a name
 // list of too many lines. kLineTooLong: a line of a text file longer than its texts may be.
+// kBadVolumes: a volume set's volumes.tsv that does not read or disagrees with its volumes.
 enum class FileErrorKind {
   kNotFound,
   kCannotRead,
   kBadRecordNumber,
   kPastEnd,
   kBadLength,
-  kLineTooLong
+  kLineTooLong,
+  kBadVolumes
 };
 
 // "File not found", "File cannot be read", "Bad record number", "Input past end of file",
-// "Bad file length", "Line too long".
+// "Bad file length", "Line too long", "Bad volume table".
 std::string_view message_of(FileErrorKind kind);
 
 class FatalFileError;

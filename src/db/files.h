@@ -64,6 +64,7 @@ class Files {
   void close(int slot);
   void close_all();
   const std::string& dir() const { return dir_; }
+  const std::string& display_name() const { return display_name_; }
 
  private:
   enum class Mode { kRandom, kText, kBinary };

@@ -10,14 +10,6 @@ constexpr int kIndexSlot = 2;
 constexpr int kNameSlot = 2;
 constexpr int kMeasureSlot = 2;
 
-std::int16_t whole_records(Files& files, std::string_view name) {
-  files.open_random(kMeasureSlot, name);
-  const std::uintmax_t size = files.size(kMeasureSlot);
-  if (!record_file_fault(size, name).empty()) files.fail(kMeasureSlot, FileErrorKind::kBadLength);
-  files.close(kMeasureSlot);
-  return static_cast<std::int16_t>(size / kRecordSize);
-}
-
 std::int16_t name_lines(Files& files) {
   files.open_text(kMeasureSlot, kNameFile);
   int lines = 0;
@@ -61,6 +53,10 @@ void load_index(Files& files, Tables& t) {
   load_letters(files, t.letter_record);
   load_letters(files, t.letter_surname);
   files.close_all();
+  for (int l = 0; l <= kLetters; ++l) {
+    t.letter_has_record[l] = t.letter_record[l] != 0;
+    t.letter_has_surname[l] = t.letter_surname[l] != 0;
+  }
   // A letter without records or surnames points at the last one; entry 0 stays as read.
   for (int l = 1; l <= kLetters; ++l) {
     if (t.letter_record[l] == 0) t.letter_record[l] = t.dims.records;
@@ -83,10 +79,18 @@ void load_names(Files& files, Tables& t) {
 
 }  // namespace
 
+std::int16_t count_records(Files& files, std::string_view name) {
+  files.open_random(kMeasureSlot, name);
+  const std::uintmax_t size = files.size(kMeasureSlot);
+  if (!record_file_fault(size, name).empty()) files.fail(kMeasureSlot, FileErrorKind::kBadLength);
+  files.close(kMeasureSlot);
+  return static_cast<std::int16_t>(size / kRecordSize);
+}
+
 Dimensions measure_database(Files& files) {
   Dimensions d;
-  d.records = whole_records(files, kRecordFile);
-  d.surnames = whole_records(files, kSurnameFile);
+  d.records = count_records(files, kRecordFile);
+  d.surnames = count_records(files, kSurnameFile);
   d.names = name_lines(files);
   return d;
 }

@@ -24,7 +24,16 @@ struct Tables {
   std::vector<std::int16_t> soundalike;                    // 0..surnames
   std::array<std::int16_t, kLetters + 1> letter_record{};  // 1 = 'A' .. 26 = 'Z'
   std::array<std::int16_t, kLetters + 1> letter_surname{};
+  // Whether the file gave entry L of the letter record (surname) table as not 0, before the
+  // fix-up: a volume set takes a letter's first record and surname from the first volume that
+  // has one.
+  std::array<bool, kLetters + 1> letter_has_record{};
+  std::array<bool, kLetters + 1> letter_has_surname{};
 };
+
+// The whole 10-byte records of the record or surname file `name`, measured as
+// measure_database measures them (the same faults); the file is closed afterwards.
+std::int16_t count_records(Files& files, std::string_view name);
 
 // The dimensions the files give: records = size of the record file / 10, surnames = size of the
 // surname file / 10, names = the lines the text-line reader reads from the name list file. A

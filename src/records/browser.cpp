@@ -50,26 +50,24 @@ class Browser {
     screens::draw_help_panel(con_, s_.menu);
     // Every caller keeps the position in range; clamping here keeps a stray one from reading
     // records that do not exist.
-    pos_.top = std::clamp<std::int16_t>(pos_.top, 1, std::max<std::int16_t>(1, s_.max_top()));
+    pos_.top = std::clamp<std::int32_t>(pos_.top, 1, std::max<std::int32_t>(1, s_.max_top()));
     pos_.next = pos_.top;
-    pos_.cursor = std::clamp<std::int16_t>(pos_.cursor, 1, kListLines);
+    pos_.cursor = std::clamp<std::int32_t>(pos_.cursor, 1, kListLines);
   }
 
   void leave() {
     con_.set_window(1, console::kRows);
     con_.clear_window();
-    s_.files.close_all();
+    s_.set.close_all();
   }
 
   void draw_list() {
-    const int records = s_.tables.dims.records;
+    const long records = s_.set.records();
     con_.set_window(kListTop, kListBottom);
     con_.place_cursor(kListTop, 1);
     lines_drawn_ = 0;
     for (int i = 1; i <= kListLines; ++i) {
-      const db::EventRecord record =
-          db::EventRecord::decode(s_.files.read_record(kRecordSlot, pos_.next));
-      lines_[i] = db::record_line(s_.formatter.format(pos_.next, record, s_.files, s_.tables));
+      lines_[i] = s_.line(pos_.next);
       con_.write(lines_[i], true);
       lines_drawn_ = i;
       const bool last = pos_.next >= records;
@@ -77,7 +75,7 @@ class Browser {
       if (last) break;
     }
     // Only a database of fewer than 14 records draws fewer lines; keep the highlight on them.
-    pos_.cursor = std::min<std::int16_t>(pos_.cursor, static_cast<std::int16_t>(lines_drawn_));
+    pos_.cursor = std::min<std::int32_t>(pos_.cursor, lines_drawn_);
   }
 
   void highlight() {
@@ -95,7 +93,7 @@ class Browser {
   // Acts on one key code; true when the whole list is to be drawn again.
   bool act(std::uint8_t code) {
     namespace key = console::key;
-    const int records = s_.tables.dims.records;
+    const long records = s_.set.records();
     switch (code) {
       case static_cast<std::uint8_t>(key::kEnter):
         show_source(s_);
@@ -106,7 +104,7 @@ class Browser {
         return false;
       case key::kEnd:
         unhighlight();
-        pos_.cursor = static_cast<std::int16_t>(lines_drawn_);
+        pos_.cursor = lines_drawn_;
         return false;
       case key::kUp:
         if (pos_.cursor > 1) {
@@ -131,11 +129,10 @@ class Browser {
         }
         break;
       case key::kPgUp:
-        pos_.top = static_cast<std::int16_t>(std::max(1, pos_.top - (kListLines - 1)));
+        pos_.top = std::max(1, pos_.top - (kListLines - 1));
         break;
       case key::kPgDn:
-        pos_.top = static_cast<std::int16_t>(
-            std::max(1, std::min<int>(pos_.top + (kListLines - 1), s_.max_top())));
+        pos_.top = std::max(1, std::min(pos_.top + (kListLines - 1), s_.max_top()));
         break;
       default:
         return false;

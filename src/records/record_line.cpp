@@ -25,12 +25,14 @@ std::string source_title(const db::Tables& t, int number) {
 }  // namespace
 
 db::RecordTexts RecordFormatter::format(std::int16_t number, const db::EventRecord& record,
-                                        db::Files& files, const db::Tables& tables) {
+                                        db::Files& files, const db::Tables& tables, int volume) {
   ++formatted_;
+  if (static_cast<std::size_t>(volume) > scans_.size()) scans_.resize(volume);
+  db::SurnameScan& scan = scans_[static_cast<std::size_t>(volume) - 1];
   db::RecordTexts t;
   const auto& first = tables.first_record;
   const int surnames = std::min<int>(tables.dims.surnames, static_cast<int>(first.size()) - 1);
-  const int owner = scan_.owner(number, surnames, [&](int k) { return first[k]; });
+  const int owner = scan.owner(number, surnames, [&](int k) { return first[k]; });
   // A record before the first surname's first record has no surname.
   if (owner >= 1) t.surname = read_surname(files, owner);
 

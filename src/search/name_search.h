@@ -12,7 +12,8 @@ namespace vrd::search {
 // closed (blank surname, or one not starting with a letter).
 void run_name_search(records::Session& s);
 
-// The browser position that highlights `found`.
+// The browser position that highlights `found`, of `records` in all.
+records::BrowserPosition place_found_record(long found, long records);
 records::BrowserPosition place_found_record(std::int16_t found, const db::Dimensions& dims);
 
 }  // namespace vrd::search

@@ -41,48 +41,65 @@ void single_choice(screens::MenuTables& menu) {
   menu.flags[0] = 1;
 }
 
-// Every surname number whose stored code is `code`, in surname order. The list grows as needed,
-// so no matching surname is left out however many share the code.
-std::vector<std::int16_t> collect_matches(const db::Tables& t, std::int16_t code) {
-  std::vector<std::int16_t> matches;
-  for (int k = 1; k <= t.dims.surnames; ++k)
-    if (t.soundalike[k] == code) matches.push_back(static_cast<std::int16_t>(k));
+// Every surname whose stored code is `code`, in surname order. The list grows as needed, so no
+// matching surname is left out however many share the code. A surname split over two volumes is
+// one entry, its first part.
+std::vector<db::SurnamePlace> collect_matches(const db::VolumeSet& set, std::int16_t code) {
+  std::vector<db::SurnamePlace> matches;
+  for (int v = 1; v <= set.volumes(); ++v) {
+    const db::Tables& t = set.tables(v);
+    for (int k = 1; k <= t.dims.surnames; ++k) {
+      if (t.soundalike[k] != code) continue;
+      // The rest of the previous volume's last surname, listed there.
+      const bool rest = k == 1 && set.continues(v) &&
+                        set.tables(v - 1).soundalike[set.tables(v - 1).dims.surnames] == code;
+      if (!rest) matches.push_back({v, k});
+    }
+  }
   return matches;
 }
 
 // Fills the menu items with one page of surnames; returns how many are on it.
-int fill_page(records::Session& s, const std::vector<std::int16_t>& matches, int page, int pages) {
+int fill_page(records::Session& s, const std::vector<db::SurnamePlace>& matches, int page,
+              int pages) {
   const int first = (page - 1) * kPerPage;
   const int count = std::min<int>(kPerPage, static_cast<int>(matches.size()) - first);
   s.menu.clear_items();
   s.menu.items[0] = "Sound-Alike List" + db::decimal_text(page) + " of" + db::decimal_text(pages);
-  for (int i = 0; i < count; ++i)
-    s.menu.items[i + 1] =
-        records::read_surname(s.files, matches[static_cast<std::size_t>(first + i)]);
+  for (int i = 0; i < count; ++i) {
+    const db::SurnamePlace& k = matches[static_cast<std::size_t>(first + i)];
+    s.menu.items[i + 1] = records::read_surname(s.set.files(k.volume), k.surname);
+  }
   if (page < pages) s.menu.items[kNextItem] = kNextPage;
   return count;
 }
 
 }  // namespace
 
-records::BrowserPosition place_chosen_surname(std::int16_t first, const db::Dimensions& dims) {
-  const int last_top = records::last_top(dims);
-  const int record = std::min<int>(first, dims.records);
-  int top = record;
-  int cursor = 1;
+records::BrowserPosition place_chosen_surname(long first, long records) {
+  const long last_top = records::last_top(records);
+  const long record = std::min(first, records);
+  long top = record;
+  long cursor = 1;
   if (top > last_top) {
     top = last_top;
     cursor = record - last_top + 1;
   }
-  const auto t = static_cast<std::int16_t>(top);
-  return {t, t, static_cast<std::int16_t>(cursor)};
+  const auto t = static_cast<std::int32_t>(top);
+  return {t, t, static_cast<std::int32_t>(cursor)};
+}
+
+records::BrowserPosition place_chosen_surname(std::int16_t first, const db::Dimensions& dims) {
+  return place_chosen_surname(long{first}, long{dims.records});
 }
 
 void run_soundalike_search(records::Session& s) {
   console::Console& con = s.con;
 
   con.clear_window();
-  s.files.open_random(records::kSurnameSlot, db::kSurnameFile);
+  db::VolumeSet& set = s.set;
+  for (int v = 1; v <= set.volumes(); ++v)
+    set.files(v).open_random(records::kSurnameSlot, db::kSurnameFile);
   s.menu.set_help(kFrame, kHelp);
   screens::draw_help_panel(con, s.menu);
 
@@ -92,11 +109,11 @@ void run_soundalike_search(records::Session& s) {
   con.write(kWait, true);
   con.present();
 
-  const std::vector<std::int16_t> matches = collect_matches(s.tables, code);
+  const std::vector<db::SurnamePlace> matches = collect_matches(set, code);
   if (matches.empty()) {
     con.place_cursor(kNoMatchRow, kNoMatchColumn);
     con.write(kNoMatch, true);
-    s.files.close_all();
+    set.close_all();
     con.wait_key();
     return;
   }
@@ -115,11 +132,11 @@ void run_soundalike_search(records::Session& s) {
     if (page == pages && choice > on_page) choice = kBackItem;
 
     if (choice >= 1 && choice <= on_page) {
-      const std::int16_t surname =
+      const db::SurnamePlace& surname =
           matches[static_cast<std::size_t>((page - 1) * kPerPage + choice - 1)];
-      s.pos = place_chosen_surname(s.tables.first_record[surname], s.tables.dims);
-      s.files.close_all();
-      records::open_for_browser(s.files);
+      s.pos = place_chosen_surname(set.first_record(surname), set.records());
+      set.close_all();
+      records::open_for_browser(set);
       records::run_browser(s);
       return;
     }
@@ -128,7 +145,7 @@ void run_soundalike_search(records::Session& s) {
       single_choice(s.menu);
     } else if (choice == kBackItem) {
       if (page == 1) {
-        s.files.close_all();
+        set.close_all();
         return;
       }
       --page;

@@ -39,7 +39,7 @@ cases=(
   "$T d|demo dump"
   "$T --v|--version"
   "$T check --|--help --strict"
-  "$T build src out --|--force --help --strict --transliterate"
+  "$T build src out --|--force --help --strict --transliterate --volume-records"
   "$T demo out --|--data --force --help"
   "$T check al|alpha alps"
   "$T dump alpha al|alpha alps"

@@ -10,6 +10,7 @@
 #include "pty/viewer.h"
 #include "support/forty.h"
 #include "support/transcript.h"
+#include "support/volume_set.h"
 
 namespace vrd::test {
 namespace {
@@ -20,14 +21,11 @@ constexpr int kAfterEscapeMs = 60;
 
 class Screens : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(Screens, EveryTranscriptShowsCellForCell) {
-  const TermType type = load_term_type(GetParam());
-  ASSERT_FALSE(type.up.empty()) << "no terminfo entry for " << GetParam();
-  TestDb db;
-  build_forty(db);
+// Replays every transcript on the database or volume set in `dir`.
+void expect_every_transcript(const TermType& type, const std::string& dir) {
   for (const std::string& name : transcript_names()) {
     SCOPED_TRACE("transcript " + name + " on " + type.name);
-    termbytes::PtySession s({VRDVIEW_PATH, db.dir()}, viewer_env(type.name), db.dir());
+    termbytes::PtySession s({VRDVIEW_PATH, dir}, viewer_env(type.name), dir);
     termbytes::Terminal model(type.bce);
     const std::vector<TranscriptStep> steps = transcript_steps(name);
     bool ended = false;
@@ -58,6 +56,24 @@ TEST_P(Screens, EveryTranscriptShowsCellForCell) {
       EXPECT_EQ(model.unknown_sequences(), 0) << "the model met sequences it does not know";
     }
   }
+}
+
+TEST_P(Screens, EveryTranscriptShowsCellForCell) {
+  const TermType type = load_term_type(GetParam());
+  ASSERT_FALSE(type.up.empty()) << "no terminfo entry for " << GetParam();
+  TestDb db;
+  build_forty(db);
+  expect_every_transcript(type, db.dir());
+}
+
+// The same records as a volume set, every surname split over two volumes, on the first type.
+TEST(VolumeSetScreens, EveryTranscriptShowsCellForCellOnASet) {
+  const TermType type = load_term_type(tested_terms().front());
+  ASSERT_FALSE(type.up.empty()) << "no terminfo entry for " << type.name;
+  TestDb db;
+  build_forty(db);
+  const TestSet set(db.raw(), {8, 15, 23, 35});
+  expect_every_transcript(type, set.dir());
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, Screens, ::testing::ValuesIn(tested_terms()), term_test_name);

@@ -23,7 +23,7 @@ struct FilesInspector {
 namespace vrd::records {
 struct FormatterInspector {
   static long formatted(const RecordFormatter& f) { return f.formatted_; }
-  static int remembered(const RecordFormatter& f) { return f.scan_.remembered(); }
+  static int remembered(const RecordFormatter& f) { return f.scans_.front().remembered(); }
 };
 }  // namespace vrd::records
 

@@ -13,7 +13,7 @@ const std::string kUsage =
     "       vrdtool --help | --version\n"
     "\n"
     "commands:\n"
-    "  build SRC OUT [--force] [--strict] [--transliterate]\n"
+    "  build SRC OUT [--force] [--strict] [--transliterate] [--volume-records N]\n"
     "                                        build a database from a readable source folder\n"
     "  dump DIR [OUT [--force]]              write a database back as its readable source\n"
     "  check DIR [--strict]                  check a database against every ordering and table "
@@ -22,7 +22,7 @@ const std::string kUsage =
     "  export [--format gedcom|csv] DIR [FILE] [--bom] [--force]\n"
     "                                        export a database as GEDCOM 5.5.1 or CSV\n"
     "  import [--format gedcom|csv] FILE OUT [--force] [--strict] [--sources FILE] [--keep-case] "
-    "[--verbose]\n"
+    "[--verbose] [--volume-records N]\n"
     "                                        build a database from a GEDCOM tree or a CSV sheet\n"
     "  stats DIR [--format text|csv|json]    count records by event, initial, decade and source\n"
     "  find DIR [FILTER...] [--format lines|csv|tsv|json] [--count] [--case-sensitive]\n"
@@ -62,7 +62,7 @@ TEST(Cli, BadUsageNamesTheFaultAndShowsTheSynopsis) {
       {{"fr\x1b]0;X\x07ob"}, "vrdtool: error: unknown command \"frU+001B]0;XU+0007ob\"\n" + kUsage},
       {{"build", "src"},
        "vrdtool: error: build: expected 2 arguments, got 1\nusage: vrdtool build SRC OUT "
-       "[--force] [--strict] [--transliterate]\n"},
+       "[--force] [--strict] [--transliterate] [--volume-records N]\n"},
       {{"check"},
        "vrdtool: error: check: expected 1 argument, got 0\nusage: vrdtool check DIR [--strict]\n"},
       {{"check", "db", "--force"},

@@ -40,7 +40,7 @@ class Output : public ::testing::Test {
 
 // An output that exists and may not be replaced is a usage error.
 const std::string kBuildUsage =
-    "usage: vrdtool build SRC OUT [--force] [--strict] [--transliterate]\n";
+    "usage: vrdtool build SRC OUT [--force] [--strict] [--transliterate] [--volume-records N]\n";
 
 TEST_F(Output, AnExistingDatabaseIsReplacedOnlyWithForce) {
   ToolRun r = build(db(), false);

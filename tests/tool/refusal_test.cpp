@@ -152,15 +152,14 @@ std::vector<Refusal> refusals() {
   cases.push_back(
       {"sources.txt", sources, "sources.txt:496: error: 100 sources; records can cite at most 99"});
 
-  // The 16-bit counts: the first entry past 32767 is named.
-  std::string records = kHeader, surnames = kHeader, names;
+  // The 16-bit counts that no volume set helps: the first entry past 32767 is named. (Records
+  // past 32767 make a set.)
+  std::string surnames = kHeader, names;
   for (int i = 0; i < 32768; ++i) {
-    records += "Bell\tAnn\t\t\t1800\t\t\t\t\n";
     surnames += coded("A", i, 4) + "\n";
     names += coded("A", i, 4) + "\n";
   }
   surnames += "Zz\tAnn\t\t\t1800\t\t\t\t\n";
-  cases.push_back({e, records, "events.tsv:32769: error: more than 32767 records"});
   cases.push_back({e, surnames, "events.tsv:32769: error: more than 32767 surnames"});
   // The sample's events already name three.
   cases.push_back({"names.txt", names, "names.txt:32765: error: more than 32767 names"});

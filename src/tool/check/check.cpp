@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <optional>
 
 #include "db/format.h"
 #include "db/packed.h"
 #include "db/record_text.h"
+#include "db/volumes.h"
 #include "search/soundalike/soundalike.h"
 #include "text/cp437.h"
 #include "text/quote.h"
 #include "tool/check/rules.h"
+#include "tool/common/parallel.h"
 
 namespace vrd::tool {
 namespace {
@@ -410,6 +414,89 @@ CheckedDatabase read_checked(const std::string& dir, ErrorKind kind) {
 
 CheckReport check_database(const std::string& dir) {
   return check_read(db::read_files(dir));
+}
+
+namespace {
+
+// check_volume_set, keeping each volume's files and findings in `keep` when given.
+CheckReport check_set(const std::string& dir, std::vector<CheckedDatabase>* keep) {
+  CheckReport set;
+  // Volume v's findings sort after volume v - 1's, volumes.tsv's after them all.
+  constexpr int kFilesPerVolume = 8;
+  const db::VolumeTable table = db::read_volume_table(dir);
+  const auto table_place = [&](int line) {
+    return Place{kFilesPerVolume * (static_cast<int>(table.rows.size()) + 1), 0, line,
+                 std::string(db::kVolumesFile) + (line > 0 ? ":" + std::to_string(line) : "")};
+  };
+  for (const db::VolumeFault& f : table.faults) {
+    set.findings.error(table_place(f.line), "volume table", f.message);
+  }
+  // The volumes are read and checked at once, each on its own; their findings then in order.
+  std::vector<std::optional<CheckedDatabase>> volumes(table.rows.size());
+  for_each_parallel(volumes.size(), [&](std::size_t i) {
+    const std::string folder = volume_folder(dir, table.rows[i]);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return;
+    CheckedDatabase& c = volumes[i].emplace(CheckedDatabase{db::read_files(folder), {}});
+    c.report = check_read(c.read);
+  });
+  for (std::size_t i = 0; i < table.rows.size(); ++i) {
+    const db::VolumeRow& row = table.rows[i];
+    const int line = static_cast<int>(i) + 2;
+    if (!volumes[i]) {
+      set.findings.error(table_place(line), "missing volume",
+                         "volume " + row.folder + ": no folder " + text::sanitized(row.folder));
+      continue;
+    }
+    CheckedDatabase& c = *volumes[i];
+    const db::DatabaseRead& read = c.read;
+    const CheckReport& r = c.report;
+    for (const Finding& f : r.findings.sorted()) {
+      Place p = f.place;
+      p.file += kFilesPerVolume * static_cast<int>(i);
+      p.text = row.folder + "/" + p.text;
+      if (f.severity == Severity::kError) {
+        set.findings.error(p, f.kind, f.message);
+      } else {
+        set.findings.warning(p, f.kind, f.message);
+      }
+    }
+    set.surnames += r.surnames;
+    set.names += r.names;
+    set.records += r.records;
+    set.sources += r.sources;
+    db::VolumeFacts facts{r.records, r.surnames, r.names, r.sources, "", ""};
+    if (!read.db.surnames.empty()) {
+      facts.first_surname = read.db.surnames.front();
+      facts.last_surname = read.db.surnames.back();
+    }
+    for (const db::VolumeFault& f : db::volume_faults(row, facts, line)) {
+      set.findings.error(table_place(f.line), "volume table", f.message);
+    }
+    if (keep != nullptr) keep->push_back(std::move(c));
+  }
+  return set;
+}
+
+}  // namespace
+
+CheckReport check_volume_set(const std::string& dir) {
+  return check_set(dir, nullptr);
+}
+
+CheckedSet read_checked_set(const std::string& dir, ErrorKind kind) {
+  need_folder(dir);
+  CheckedSet c{db::read_volume_table(dir), {}};
+  const CheckReport r = check_set(dir, &c.volumes);
+  if (r.findings.errors() > 0) {
+    const Finding f = r.findings.first_error();
+    throw Error(kind, dir + "/" + f.place.text, f.message + " (vrdtool check lists every fault)");
+  }
+  return c;
+}
+
+std::string volume_folder(const std::string& dir, const db::VolumeRow& row) {
+  return (std::filesystem::path(dir) / row.folder).string();
 }
 
 }  // namespace vrd::tool

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "db/raw.h"
+#include "db/volumes.h"
 #include "tool/common/command.h"
 #include "tool/common/findings.h"
 
@@ -30,6 +31,22 @@ struct CheckedDatabase {
   CheckReport report;
 };
 CheckedDatabase read_checked(const std::string& dir, ErrorKind kind = ErrorKind::kData);
+
+// A volume set checked: each volume as one database (its findings under "N/" of its folder),
+// then volumes.tsv and the set's rules against what the volumes hold; the counts are the whole
+// set's.
+CheckReport check_volume_set(const std::string& dir);
+
+// A volume set that check finds no error in, as read_checked gives a database: its table and
+// each volume's files and findings, in order.
+struct CheckedSet {
+  db::VolumeTable table;
+  std::vector<CheckedDatabase> volumes;
+};
+CheckedSet read_checked_set(const std::string& dir, ErrorKind kind = ErrorKind::kData);
+
+// The folder of volume `row` of the set in `dir`.
+std::string volume_folder(const std::string& dir, const db::VolumeRow& row);
 
 // vrdtool check.
 extern const Command kCheckCommand;

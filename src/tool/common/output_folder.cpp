@@ -41,11 +41,30 @@ bool is_replaceable(const std::vector<std::string_view>& names, const std::strin
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The first entry of `dir` that is not a regular file named in `names`, or "" when there is none.
+// A folder of `dir` that `names` lets us replace: a volume folder ("1", "2", ...) when the names
+// include kVolumeFolders.
+bool is_our_folder(const std::vector<std::string_view>& names, const fs::directory_entry& e) {
+  std::error_code ec;
+  const std::string name = e.path().filename().string();
+  return is_replaceable(names, std::string(kVolumeFolders)) && !name.empty() &&
+         name.find_first_not_of("0123456789") == std::string::npos && !e.is_symlink(ec) &&
+         e.is_directory(ec);
+}
+
+// The first entry of `dir` that is not a regular file named in `names` (nor one of our folders
+// holding only such files), or "" when there is none.
 std::string stranger_in(const fs::path& dir, const std::vector<std::string_view>& names) {
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
+    if (is_our_folder(names, *it)) {
+      std::vector<std::string_view> files = names;
+      std::erase(files, kVolumeFolders);
+      if (const std::string inner = stranger_in(it->path(), files); !inner.empty()) {
+        return name + "/" + inner;
+      }
+      continue;
+    }
     if (!is_replaceable(names, name) || it->is_symlink(ec) || !it->is_regular_file(ec)) {
       return name;
     }
@@ -53,10 +72,18 @@ std::string stranger_in(const fs::path& dir, const std::vector<std::string_view>
   return ec ? dir.filename().string() : "";
 }
 
-// Removes the files named in `names` from `dir`, then `dir` itself if that leaves it empty.
+// Removes the files named in `names` (and our folders of them) from `dir`, then `dir` itself if
+// that leaves it empty.
 void remove_ours(const fs::path& dir, const std::vector<std::string_view>& names) {
   std::error_code ec;
-  for (std::string_view name : names) fs::remove(dir / std::string(name), ec);
+  std::vector<fs::path> folders;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (is_our_folder(names, *it)) folders.push_back(it->path());
+  }
+  std::vector<std::string_view> files = names;
+  std::erase(files, kVolumeFolders);
+  for (const fs::path& f : folders) remove_ours(f, files);
+  for (std::string_view name : files) fs::remove(dir / std::string(name), ec);
   fs::remove(dir, ec);  // fails, and keeps it, when anything else is in it
 }
 
@@ -72,6 +99,7 @@ void sync_path(const fs::path& p) {
 void sync_folder(const fs::path& dir) {
   for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
     if (e.is_regular_file()) sync_path(e.path());
+    if (e.is_directory() && !e.is_symlink()) sync_folder(e.path());
   }
   sync_path(dir);
 }

@@ -32,6 +32,10 @@ std::filesystem::path beside(const std::filesystem::path& path, const std::strin
 // or why it cannot be used (a name too long, no permission), or that it is no folder.
 void need_parent_folder(const std::filesystem::path& path);
 
+// Among the names an output folder may replace: the numbered folders of a volume set ("1", "2",
+// ...), each holding only the other names' regular files.
+inline constexpr std::string_view kVolumeFolders = "#/";
+
 class OutputFolder {
  public:
   // Refuses with Error unless `out` is absent or an empty folder, or, with `force`, a folder

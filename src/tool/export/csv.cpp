@@ -79,4 +79,18 @@ std::string csv_text(const db::RawDatabase& db, bool bom) {
   return out;
 }
 
+std::string csv_set_text(const std::vector<const db::RawDatabase*>& volumes, bool bom) {
+  std::string out = (bom ? std::string(kBom) : std::string()) + std::string(kCsvVolumeColumn) +
+                    "," + csv_header(false);
+  for (std::size_t v = 0; v < volumes.size(); ++v) {
+    db::SurnameScan scan;
+    for (long r = 1; r <= static_cast<long>(volumes[v]->records.size()); ++r) {
+      std::vector<std::string> cells = csv_cells(*volumes[v], r, scan);
+      cells.insert(cells.begin(), std::to_string(v + 1));
+      csv_row(out, cells);
+    }
+  }
+  return out;
+}
+
 }  // namespace vrd::tool

@@ -10,6 +10,8 @@
 
 namespace vrd::tool {
 
+// The first column of a volume set's rows, before the others.
+inline constexpr std::string_view kCsvVolumeColumn = "volume";
 inline constexpr std::string_view kCsvHeader =
     "record,surname,given,event,day,month,year,date,second_name,extra,source,source_title";
 
@@ -22,6 +24,9 @@ inline constexpr std::string_view kCsvHeader =
 // `bom` starts the text with a UTF-8 byte order mark. Every field is taken as it is: the caller
 // refuses a database that check finds an error in.
 std::string csv_text(const db::RawDatabase& db, bool bom);
+// A volume set: a first column "volume" with each row's volume number, the rows of each volume
+// in turn.
+std::string csv_set_text(const std::vector<const db::RawDatabase*>& volumes, bool bom);
 
 // The pieces of csv_text: the header line (after the mark with `bom`), the cells of record r
 // (one per column of kCsvHeader, before quoting; `scan` serves the records in order), and one row

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/raw.h"
 #include "tool/common/command.h"
@@ -13,6 +14,8 @@ namespace vrd::tool {
 struct ExportFormat {
   std::string_view name;
   std::string (*write)(const db::RawDatabase& db, bool bom);
+  // A volume set as one text.
+  std::string (*write_set)(const std::vector<const db::RawDatabase*>& volumes, bool bom);
   std::string_view help;
   bool takes_bom = false;
 };

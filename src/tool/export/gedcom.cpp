@@ -132,8 +132,14 @@ void header(Lines& g) {
   g.line(1, "NAME", "vrdtool");
 }
 
-void source(Lines& g, std::size_t s, const std::array<std::string, db::kLinesPerSource>& lines) {
-  g.line(0, "@S" + std::to_string(s) + "@ SOUR");
+// The cross-reference number of record or source n: "n", or "V_n" in volume V of a set.
+std::string xref_number(const std::string& volume, long n) {
+  return volume.empty() ? std::to_string(n) : volume + "_" + std::to_string(n);
+}
+
+void source(Lines& g, const std::string& volume, std::size_t s,
+            const std::array<std::string, db::kLinesPerSource>& lines) {
+  g.line(0, "@S" + xref_number(volume, static_cast<long>(s)) + "@ SOUR");
   // An empty title or text is left out: readers show an empty TITL as a blank title.
   if (!lines[0].empty()) g.text(1, "TITL", value_of(lines[0]));
   if (std::all_of(lines.begin() + 1, lines.end(), [](const std::string& l) { return l.empty(); })) {
@@ -178,14 +184,15 @@ void name(Lines& g, const db::DecodedRecord& d, std::vector<std::string>& note) 
   if (surname_cut) note.push_back("Surname: " + surname);
 }
 
-void individual(Lines& g, const db::RawDatabase& db, long r, db::SurnameScan& scan) {
+void individual(Lines& g, const db::RawDatabase& db, const std::string& volume, long r,
+                db::SurnameScan& scan) {
   const db::DecodedRecord d = db::decode_record(db, r, scan);
   std::vector<std::string> note;
-  g.line(0, "@I" + std::to_string(r) + "@ INDI");
+  g.line(0, "@I" + xref_number(volume, r) + "@ INDI");
   name(g, d, note);
   // The record number again as the person's own reference, which programs keep when they merge
-  // people or give them numbers of their own.
-  g.line(1, "REFN", std::to_string(r));
+  // people or give them numbers of their own; in a set, V:N.
+  g.line(1, "REFN", volume.empty() ? std::to_string(r) : volume + ":" + std::to_string(r));
   g.line(2, "TYPE", "record");
 
   const db::EventKind& event = db::kEvents[static_cast<std::size_t>(d.code)];
@@ -205,7 +212,16 @@ void individual(Lines& g, const db::RawDatabase& db, long r, db::SurnameScan& sc
     for (std::size_t i = 1; i < note.size(); ++i) text += "; " + note[i];
     g.text(2, "NOTE", text);
   }
-  if (cited) g.line(2, "SOUR", "@S" + std::to_string(d.source) + "@");
+  if (cited) g.line(2, "SOUR", "@S" + xref_number(volume, d.source) + "@");
+}
+
+// The sources, then the records, of one database or volume.
+void records_of(Lines& g, const db::RawDatabase& db, const std::string& volume) {
+  for (std::size_t s = 1; s <= db.sources.size(); ++s) source(g, volume, s, db.sources[s - 1]);
+  db::SurnameScan scan;
+  for (long r = 1; r <= static_cast<long>(db.records.size()); ++r) {
+    individual(g, db, volume, r, scan);
+  }
 }
 
 }  // namespace
@@ -213,9 +229,16 @@ void individual(Lines& g, const db::RawDatabase& db, long r, db::SurnameScan& sc
 std::string gedcom_text(const db::RawDatabase& db) {
   Lines g;
   header(g);
-  for (std::size_t s = 1; s <= db.sources.size(); ++s) source(g, s, db.sources[s - 1]);
-  db::SurnameScan scan;
-  for (long r = 1; r <= static_cast<long>(db.records.size()); ++r) individual(g, db, r, scan);
+  records_of(g, db, "");
+  g.line(0, "TRLR");
+  return g.take();
+}
+
+std::string gedcom_set_text(const std::vector<const db::RawDatabase*>& volumes) {
+  Lines g;
+  header(g);
+  for (std::size_t v = 0; v < volumes.size(); ++v)
+    records_of(g, *volumes[v], std::to_string(v + 1));
   g.line(0, "TRLR");
   return g.take();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "db/raw.h"
 
@@ -19,5 +20,9 @@ extern const char* const kExportVersion;
 // event's NOTE. Every field is taken as it is: the caller refuses a database that check finds an
 // error in.
 std::string gedcom_text(const db::RawDatabase& db);
+
+// A volume set as one GEDCOM text: each volume's sources and records in turn, volume V's source
+// s as @S<V>_<s>@ and its record r as @I<V>_<r>@ with REFN V:r.
+std::string gedcom_set_text(const std::vector<const db::RawDatabase*>& volumes);
 
 }  // namespace vrd::tool

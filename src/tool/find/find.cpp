@@ -16,6 +16,7 @@
 #include "tool/check/check.h"
 #include "tool/common/formats.h"
 #include "tool/common/json.h"
+#include "tool/common/parallel.h"
 #include "tool/export/csv.h"
 #include "tool/find/fold.h"
 #include "tool/find/pattern.h"
@@ -364,6 +365,63 @@ struct FindFormat {
 constexpr FindFormat kFindFormats[] = {
     {"lines", lines_output}, {kCsvFormat, csv_output}, {"tsv", tsv_output}, {"json", json_output}};
 
+// One volume's output of `format` as a set's, without the header line of CSV and TSV: record
+// numbers as V:N, and a volume column before the others in CSV and JSON.
+std::string in_volume(const std::string& text, std::string_view format, std::size_t volume) {
+  const std::string v = std::to_string(volume);
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  std::size_t at = format == kCsvFormat || format == "tsv" ? text.find('\n') + 1 : 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at) + 1;
+    const std::string_view line(text.data() + at, end - at);
+    if (format == "lines") {
+      out += v + ":";
+      out += line;
+    } else if (format == kCsvFormat) {
+      out += v + ",";
+      out += line;
+    } else if (format == "json") {
+      out += "{" + json_string(kCsvVolumeColumn) + ":" + v + ",";
+      out += line.substr(1);
+    } else {
+      out += line;
+    }
+    at = end;
+  }
+  return out;
+}
+
+// find on a volume set: each volume's records in turn. --source N is each volume's source N, and
+// cannot match only when no volume has that many.
+int find_in_set(const Args& a, const FindQuery& q, const FindFormat& f, bool count,
+                std::ostream& out) {
+  const CheckedSet set = read_checked_set(a.positional[0]);
+  const bool source_fits = std::any_of(set.volumes.begin(), set.volumes.end(), [&](const auto& c) {
+    return q.source <= static_cast<int>(c.read.db.sources.size());
+  });
+  // Each volume searched and written on its own, at once; then written out in order.
+  std::vector<std::vector<long>> found(set.volumes.size());
+  std::vector<std::string> text(set.volumes.size());
+  for_each_parallel(set.volumes.size(), [&](std::size_t v) {
+    const db::RawDatabase& d = set.volumes[v].read.db;
+    if (source_fits && q.source > static_cast<int>(d.sources.size())) return;
+    found[v] = find_records(d, q);
+    if (!count && !found[v].empty()) text[v] = in_volume(f.write(d, found[v]), f.name, v + 1);
+  });
+  long total = 0;
+  for (std::size_t v = 0; v < set.volumes.size(); ++v) {
+    if (!count && !found[v].empty() && total == 0) {  // the first output: its header
+      if (f.name == kCsvFormat) out << kCsvVolumeColumn << ',' << csv_header(false);
+      if (f.name == "tsv") out << kEventsHeader << '\n';
+    }
+    total += static_cast<long>(found[v].size());
+    out << text[v];
+  }
+  if (count) out << total << '\n';
+  return total == 0 ? 1 : kExitOk;
+}
+
 constexpr auto kFindFormatNames = format_names(kFindFormats);
 
 int find_command(const Args& a, std::ostream& out, std::ostream&) {
@@ -372,6 +430,7 @@ int find_command(const Args& a, std::ostream& out, std::ostream&) {
   for (const auto& [name, value] : a.options) count = count || name == "--count";
   if (count && !a.format.empty()) bad("--count prints a number; it takes no --format");
   const FindFormat* f = &format_named(kFindFormats, a.format);
+  if (db::is_volume_set(a.positional[0])) return find_in_set(a, q, *f, count, out);
   const CheckedDatabase c = read_checked(a.positional[0]);
   const std::vector<long> found = find_records(c.read.db, q);
   if (count) {

@@ -1,6 +1,7 @@
 #include "tool/import/gedcom.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -110,6 +111,20 @@ struct Person {
   int source = -1;             // the individual's own citation
   std::optional<Birth> birth;  // the first birth, christening or baptism with a usable date
 };
+
+// The volume our export of a volume set gives a record or source in its cross-reference,
+// "@I<V>_<N>@" or "@S<V>_<N>@"; 0 for any other.
+int volume_of(std::string_view xref) {
+  if (xref.size() < 6 || xref.front() != '@' || xref.back() != '@') return 0;
+  const std::string_view body = xref.substr(2, xref.size() - 3);
+  const std::size_t bar = body.find('_');
+  if (bar == 0 || bar == std::string_view::npos || bar > 5 || bar + 1 == body.size() ||
+      body.find_first_not_of("0123456789_") != std::string_view::npos ||
+      body.find('_', bar + 1) != std::string_view::npos) {
+    return 0;
+  }
+  return std::stoi(std::string(body.substr(0, bar)));
+}
 
 // The parts of a NOTE our export writes, "Label: value" joined by "; ".
 struct OurNote {
@@ -229,6 +244,8 @@ class GedcomImport {
   std::vector<Person> people_;
   std::unordered_map<Index, std::size_t> person_of_node_;
   std::vector<int> cited_;  // beside each row of out_.source.rows: its source index, or -1
+  // Our export of a volume set: beside each row and each of sources_, its volume (0: none).
+  std::vector<int> row_volume_, source_volume_;
 };
 
 std::string GedcomImport::prepare(std::string bytes) {
@@ -343,14 +360,20 @@ int GedcomImport::source_for_record(Index node) {
   const GedcomNode& n = tree_.node(node);
   auto [it, fresh] =
       source_of_record_.try_emplace(tree_.xref(n), static_cast<int>(sources_.size()));
-  if (fresh) sources_.push_back({node, "", n.line, 0});
+  if (fresh) {
+    sources_.push_back({node, "", n.line, 0});
+    source_volume_.push_back(ours_ ? volume_of(tree_.xref(n)) : 0);
+  }
   return it->second;
 }
 
 int GedcomImport::inline_source(std::string_view text, int line) {
   auto [it, fresh] =
       source_of_text_.try_emplace(std::string(text), static_cast<int>(sources_.size()));
-  if (fresh) sources_.push_back({kNone, std::string(text), line, 0});
+  if (fresh) {
+    sources_.push_back({kNone, std::string(text), line, 0});
+    source_volume_.push_back(0);
+  }
   return it->second;
 }
 
@@ -466,6 +489,7 @@ void GedcomImport::add_record(int line, const Person& p, const DateRead& d, int 
   if (source >= 0) ++sources_[static_cast<std::size_t>(source)].cites;
   out_.source.rows.push_back(std::move(r));
   cited_.push_back(source);
+  row_volume_.push_back(ours_ && p.node != kNone ? volume_of(tree_.xref(tree_.node(p.node))) : 0);
 }
 
 void GedcomImport::read_person(Index node) {
@@ -629,17 +653,25 @@ void GedcomImport::finish_sources() {
       return x.cites != y.cites ? x.cites > y.cites : x.line < y.line;
     });
   }
+  // Our export of a volume set: sources numbered within their volumes, each row in its own.
+  const bool set = std::any_of(row_volume_.begin(), row_volume_.end(), [](int v) { return v > 0; });
+  std::map<int, int> in_volume;  // sources so far, by volume
   std::vector<int> number(sources_.size(), 0);
   for (std::size_t k = 0; k < order.size(); ++k) {
     const SourceInfo& s = sources_[static_cast<std::size_t>(order[k])];
-    if (k >= static_cast<std::size_t>(db::kMaxCitedSource)) {
-      report_.add(ReportKind::kCitationPastCap, at(s.line),
-                  "source of line " + std::to_string(s.line), {}, s.cites);
+    if (set) {
+      const int v = source_volume_[static_cast<std::size_t>(order[k])];
+      number[static_cast<std::size_t>(order[k])] = ++in_volume[v];
+      out_.source.sources.push_back({s.line, source_lines(s)});
+      out_.source_volume.push_back(v);
       continue;
     }
+    // Every source is numbered: a volume set cites them all, one database the first 99
+    // (leave_out_citations_past).
     number[static_cast<std::size_t>(order[k])] = static_cast<int>(k) + 1;
     out_.source.sources.push_back({s.line, source_lines(s)});
   }
+  if (set) out_.row_volume = row_volume_;
   if (out_.source.sources.empty()) {
     out_.source.sources.push_back(placeholder_source(label_));
   }
@@ -652,7 +684,10 @@ void GedcomImport::finish_sources() {
     fitter.fit(row, report_, names_.written_of(row.surname));
     judge_date(row.day, row.month, row.year, at(row.line), report_.findings());
   }
+  // A set's volumes are judged as they are built, and so are more sources than one database's
+  // records can cite once the rest are left out.
   const std::size_t n = out_.source.sources.size();
+  if (set || n > static_cast<std::size_t>(db::kMaxCitedSource)) return;
   judge_source_count(
       static_cast<long>(n),
       input_place(label_, n > db::kMaxSources ? out_.source.sources[db::kMaxSources].line : 0),

@@ -20,6 +20,7 @@
 #include "tool/import/csv.h"
 #include "tool/import/gedcom.h"
 #include "tool/source/build.h"
+#include "tool/source/volumes.h"
 
 namespace vrd::tool {
 namespace {
@@ -251,7 +252,8 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
   }
   const std::string& file = a.positional[0];
   const std::string label = file == "-" ? "<stdin>" : file;
-  OutputFolder folder(a.positional[1], a.force, database_files());
+  const VolumeLimits limits = volume_limits(a, "import");
+  OutputFolder folder(a.positional[1], a.force, volume_set_files());
   ImportInput in{label, std::nullopt, a.sources, has_option(a, "--keep-case")};
   if (!a.sources.empty()) in.sources = read_input(a.sources);
   std::string bytes = read_input(file);
@@ -271,14 +273,25 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
                 "and year columns");
   }
   report_characters(im->text, Place{}, report);
+  // One database unless the input is our export of a set or more than one database holds.
+  const bool one =
+      findings.errors() > 0 || (im->row_volume.empty() && fits_one_database(im->source, limits));
+  if (one) leave_out_citations_past(*im, label, report);
   print_summary(out, label, *im, report, has_option(a, "--verbose"));
-
   if (im->source.rows.empty()) {
     findings.print(err);
     throw Error(ErrorKind::kData, label,
                 "nothing to import: no event with a date a record can hold");
   }
   const SourceLabels labels{label, a.sources.empty() ? label : a.sources, label};
+  // Our export of a volume set gives the set again; more than one database holds, a set.
+  if (!one) {
+    const SplitSource split =
+        im->row_volume.empty()
+            ? split_source(std::move(im->source), limits)
+            : split_by_volume(std::move(im->source), im->row_volume, im->source_volume);
+    return publish_split(std::move(split), labels, a, label, folder, findings, out, err);
+  }
   std::optional<db::RawDatabase> d = build_database(im->source, labels, findings);
   findings.print(err);
   if (!findings.empty()) err << findings.summary() << '\n';
@@ -290,15 +303,17 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
 const auto kFormatNames = format_names(kImportFormats);
 const std::string kUsage = "[--format " + format_choices(kFormatNames) +
                            "] FILE OUT [--force] [--strict] [--sources FILE] [--keep-case] "
-                           "[--verbose]";
-constexpr Option kImportOptions[] = {{"--keep-case", false}, {"--verbose", false}};
+                           "[--verbose] [--volume-records N]";
 
 std::string help() {
   std::string h =
       "Reads FILE (\"-\": standard input) and writes the database it describes into the\n"
       "folder OUT, as build does: OUT must not exist or be empty; --force replaces a\n"
       "folder that holds nothing but database files. Without --format, a file whose\n"
-      "first line is \"0 HEAD\" is GEDCOM, anything else CSV.\n";
+      "first line is \"0 HEAD\" is GEDCOM, anything else CSV.\n"
+      "\nMore than one database holds (32767 records, surnames or names; with\n"
+      "--volume-records N, N records) is written as a volume set: OUT/volumes.tsv and\n"
+      "one database per volume (OUT/1, OUT/2, ...), each covering a range of surnames.\n";
   for (const ImportFormat& f : kImportFormats) h += "\n" + std::string(f.help);
   return h +
          "\nNames and texts go through ICU: combining marks joined to their letter,\n"
@@ -320,6 +335,9 @@ std::string help() {
 const std::string kHelp = help();
 
 }  // namespace
+
+constexpr Option kImportOptions[] = {
+    {"--keep-case", false}, {"--verbose", false}, {kVolumeRecordsOption, true}};
 
 const Command kImportCommand{
     .name = "import",

@@ -86,6 +86,26 @@ void RowFitter::fit(EventRow& row, ImportReport& report, const std::string& writ
   }
 }
 
+void leave_out_citations_past(Imported& im, const std::string& label, ImportReport& report) {
+  constexpr auto kMost = static_cast<std::size_t>(db::kMaxCitedSource);
+  std::vector<SourceGroup>& groups = im.source.sources;
+  if (groups.size() <= kMost) return;
+  std::vector<long> cites(groups.size() + 1, 0);
+  for (EventRow& r : im.source.rows) {
+    if (r.source <= db::kMaxCitedSource) continue;
+    ++cites[static_cast<std::size_t>(r.source)];
+    r.source = 0;
+  }
+  for (std::size_t s = kMost + 1; s <= groups.size(); ++s) {
+    const int line = groups[s - 1].line;
+    report.add(ReportKind::kCitationPastCap, input_place(label, line),
+               "source of line " + std::to_string(line), {}, cites[s]);
+  }
+  groups.resize(kMost);
+  judge_source_count(static_cast<long>(kMost), input_place(label, groups[db::kMaxSources].line),
+                     report.findings());
+}
+
 Place input_place(const std::string& label, int line) {
   return source_place(kEventsRank, label, line);
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "db/format.h"
 #include "text/translit.h"
@@ -19,6 +20,9 @@ struct Imported {
   std::string format;  // "GEDCOM 5.5.1, ANSEL", "CSV, UTF-8"
   long individuals = 0, families = 0, events = 0, rows = 0;
   text::Tally text;  // characters that are no code page 437 glyph
+  // From our export of a volume set: the volume (1-based) of each row of source.rows and of each
+  // source of source.sources, whose numbers count within their volume. Empty otherwise.
+  std::vector<int> row_volume, source_volume;
 };
 
 // The surname of an individual who has none; "(" sorts before every letter.
@@ -53,6 +57,11 @@ class RowFitter {
   std::string label_;
   std::map<std::string, std::string> surnames_;  // as read -> as stored
 };
+
+// One database's records cite at most 99 sources: the citations of the sources past them are
+// left out, counted in the summary for each source, and those sources dropped; then the sources
+// are judged as check judges them.
+void leave_out_citations_past(Imported& im, const std::string& label, ImportReport& report);
 
 // The place of a line of the input file.
 Place input_place(const std::string& label, int line);

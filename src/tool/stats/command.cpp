@@ -3,6 +3,10 @@
 #include "tool/common/formats.h"
 #include "tool/stats/stats.h"
 
+#include <cstdint>
+
+#include "db/volumes.h"
+
 namespace vrd::tool {
 namespace {
 
@@ -18,8 +22,21 @@ constexpr auto kStatsFormatNames = format_names(kStatsFormats);
 
 int stats_command(const Args& a, std::ostream& out, std::ostream&) {
   const StatsFormat& format = format_named(kStatsFormats, a.format);
-  const CheckedDatabase c = read_checked(a.positional[0]);
-  out << format.write(compute_stats(c.read.db, c.report.findings));
+  const std::string& dir = a.positional[0];
+  if (!db::is_volume_set(dir)) {
+    const CheckedDatabase c = read_checked(dir);
+    out << format.write(compute_stats(c.read.db, c.report.findings));
+    return kExitOk;
+  }
+  const CheckedSet set = read_checked_set(dir);
+  std::vector<Stats> volumes;
+  long split = 0;
+  for (std::size_t i = 0; i < set.volumes.size(); ++i) {
+    const CheckedDatabase& c = set.volumes[i];
+    volumes.push_back(compute_stats(c.read.db, c.report.findings, SIZE_MAX));
+    split += db::continues_surname(set.table.rows, i);
+  }
+  out << format.write(merge_stats(volumes, split));
   return kExitOk;
 }
 
@@ -41,7 +58,10 @@ const Command kStatsCommand{
         "  section is total, event, initial, decade, source, surname or warning.\n"
         "--format json: one object: records, surnames, names, sources, then by_event,\n"
         "  by_initial, by_decade, by_source, top_surnames and warnings, each a list of\n"
-        "  {\"item\", \"count\"} (by_source also \"title\").\n",
+        "  {\"item\", \"count\"} (by_source also \"title\").\n"
+        "\n"
+        "A volume set (DIR holding volumes.tsv) is counted as one database: a surname\n"
+        "split over two volumes once, each volume's sources as V:N.\n",
     .handler = stats_command,
     .takes = {.formats = kStatsFormatNames},
 };

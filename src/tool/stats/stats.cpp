@@ -61,7 +61,7 @@ std::vector<std::pair<const char*, long>> totals(const Stats& s) {
 
 }  // namespace
 
-Stats compute_stats(const db::RawDatabase& db, const Findings& findings) {
+Stats compute_stats(const db::RawDatabase& db, const Findings& findings, std::size_t top) {
   Stats s;
   s.records = static_cast<long>(db.records.size());
   s.surnames = static_cast<long>(db.surnames.size());
@@ -108,7 +108,7 @@ Stats compute_stats(const db::RawDatabase& db, const Findings& findings) {
     if (per_surname[a] != per_surname[b]) return per_surname[a] > per_surname[b];
     return db.surnames[a - 1] < db.surnames[b - 1];
   });
-  for (std::size_t i = 0; i < order.size() && i < kTopSurnames; ++i) {
+  for (std::size_t i = 0; i < order.size() && i < top; ++i) {
     if (per_surname[order[i]] == 0) break;
     s.top_surnames.push_back(
         {text::cp437_to_utf8(db.surnames[order[i] - 1]), "", per_surname[order[i]]});
@@ -119,6 +119,55 @@ Stats compute_stats(const db::RawDatabase& db, const Findings& findings) {
     if (f.severity == Severity::kWarning) ++kinds[f.kind];
   }
   for (const auto& [kind, n] : kinds) s.warnings.push_back({kind, "", n});
+  return s;
+}
+
+Stats merge_stats(const std::vector<Stats>& volumes, long split) {
+  Stats s;
+  std::map<std::size_t, Count> events;  // by event code, "-" (code 0) first
+  std::map<std::string, long> initials, surnames, warnings;
+  std::map<long, long> decades;
+  long no_source = 0;
+  for (std::size_t v = 0; v < volumes.size(); ++v) {
+    const Stats& one = volumes[v];
+    s.records += one.records;
+    s.surnames += one.surnames;
+    s.names += one.names;
+    s.sources += one.sources;
+    for (const Count& c : one.by_event) {
+      const auto* at = std::find(db::kEventLetters.begin(), db::kEventLetters.end(),
+                                 c.item == "-" ? std::string_view() : std::string_view(c.item));
+      Count& e = events[static_cast<std::size_t>(at - db::kEventLetters.begin())];
+      e.item = c.item;
+      e.count += c.count;
+    }
+    for (const Count& c : one.by_initial) initials[c.item] += c.count;
+    for (const Count& c : one.by_decade) decades[std::stol(c.item)] += c.count;
+    for (const Count& c : one.by_source) {
+      if (c.item == "-") {
+        no_source += c.count;
+      } else {
+        s.by_source.push_back({std::to_string(v + 1) + ":" + c.item, c.title, c.count});
+      }
+    }
+    for (const Count& c : one.top_surnames) surnames[c.item] += c.count;
+    for (const Count& c : one.warnings) warnings[c.item] += c.count;
+  }
+  s.surnames -= split;
+  for (const auto& [code, c] : events) s.by_event.push_back(c);
+  for (const auto& [initial, n] : initials) {
+    if (initial != "other") s.by_initial.push_back({initial, "", n});
+  }
+  if (initials.contains("other")) s.by_initial.push_back({"other", "", initials["other"]});
+  for (const auto& [decade, n] : decades) s.by_decade.push_back({std::to_string(decade), "", n});
+  if (no_source > 0) s.by_source.push_back({"-", "", no_source});
+  std::vector<Count> top;
+  for (const auto& [surname, n] : surnames) top.push_back({surname, "", n});
+  std::stable_sort(top.begin(), top.end(),
+                   [](const Count& a, const Count& b) { return a.count > b.count; });
+  if (top.size() > kTopSurnames) top.resize(kTopSurnames);
+  s.top_surnames = std::move(top);
+  for (const auto& [kind, n] : warnings) s.warnings.push_back({kind, "", n});
   return s;
 }
 

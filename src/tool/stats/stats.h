@@ -32,8 +32,15 @@ struct Stats {
 
 inline constexpr std::size_t kTopSurnames = 20;
 
-// Only the rows with a count above 0, except that every source is listed.
-Stats compute_stats(const db::RawDatabase& db, const Findings& findings);
+// Only the rows with a count above 0, except that every source is listed; at most `top`
+// surnames.
+Stats compute_stats(const db::RawDatabase& db, const Findings& findings,
+                    std::size_t top = kTopSurnames);
+
+// The counts of a volume set from those of its volumes (each computed with every surname):
+// totals summed, a surname split over two volumes counted once (`split` of them) and its records
+// together, the sources as "V:N" (volume V's source N).
+Stats merge_stats(const std::vector<Stats>& volumes, long split);
 
 std::string stats_text(const Stats& s);  // aligned, at most 80 columns a line
 std::string stats_csv(const Stats& s);   // section,item,title,count
