@@ -454,6 +454,10 @@ FindQuery parse_query(const Args& a) {
   if (seen.code && !q.sounds_like) {
     bad("--code chooses the code of --sounds-like, which is not given");
   }
+  if (q.code != nullptr && q.code->keys(fold(*q.sounds_like)).empty()) {
+    bad("--sounds-like " + text::quoted_cp437(*q.sounds_like) +
+        " cannot match: it has no letter to code");
+  }
   return q;
 }
 
@@ -468,10 +472,6 @@ std::vector<long> find_records(const db::RawDatabase& db, const FindQuery& q) {
   std::vector<char> surname_ok = passing(db.surnames, surname_test);
   if (q.sounds_like && q.code != nullptr) {
     const std::vector<std::string> keys = q.code->keys(fold(*q.sounds_like));
-    if (keys.empty()) {
-      bad("--sounds-like " + text::quoted_cp437(*q.sounds_like) +
-          " cannot match: it has no letter to code");
-    }
     surname_ok[0] = false;
     for (std::size_t k = 0; k < db.surnames.size(); ++k) {
       surname_ok[k + 1] =
