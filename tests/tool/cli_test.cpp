@@ -22,7 +22,7 @@ const std::string kUsage =
     "  export [--format gedcom|csv] DIR [FILE] [--bom] [--force]\n"
     "                                        export a database as GEDCOM 5.5.1 or CSV\n"
     "  import [--format gedcom|csv] FILE OUT [--force] [--strict] [--sources FILE] [--keep-case] "
-    "[--verbose] [--volume-records N]\n"
+    "[--verbose] [--volume-records N] [--month-first]\n"
     "                                        build a database from a GEDCOM tree or a CSV sheet\n"
     "  stats DIR [--format text|csv|json]    count records by event, initial, decade and source\n"
     "  find DIR [FILTER...] [--format lines|csv|tsv|json] [--count] [--case-sensitive]\n"

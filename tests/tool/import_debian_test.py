@@ -69,8 +69,10 @@ def usable(date):
 
 def expected_records(path, surname=None):
     """Records by letter from the file's lines: INDI events with a usable date, each dated MARR
-    once per spouse, each CHIL with a dated birth, christening or baptism once per parent. With
-    `surname`, only the records of individuals whose first NAME has that surname."""
+    once per spouse (every HUSB and WIFE), each child with a dated birth, christening or baptism
+    once per parent, the child linked by the family's CHIL or its own FAMC, once. With `surname`,
+    only the records of individuals whose first NAME has that surname. Also how many of the
+    parentage records come from FAMC links alone."""
     records, kind, xref = [], None, None
     for raw in open(path, "rb").read().decode("utf-8" if surname else "latin-1").splitlines():
         m = LINE.match(raw)
@@ -112,16 +114,25 @@ def expected_records(path, surname=None):
                 letter = TYPES.get(e["type"].lower())
             if letter and usable(e["date"] or ""):
                 add(letter)
+    famc = {}  # family -> the individuals whose FAMC names it
+    for xref, p in people.items():
+        for e in p["events"]:
+            if e["tag"] == "FAMC":
+                famc.setdefault(e["value"], []).append(xref)
+    famc_only = 0
     for f in (r for r in records if r["kind"] == "FAM"):
-        parents = [e["value"] for e in f["events"]
+        parents = {e["value"] for e in f["events"]
                    if e["tag"] in ("HUSB", "WIFE") and e["value"] in people
-                   and counted(people[e["value"]])]
+                   and counted(people[e["value"]])}
+        chil = {e["value"] for e in f["events"] if e["tag"] == "CHIL"}
         for e in f["events"]:
             if e["tag"] == "MARR" and usable(e["date"] or ""):
                 add("m", len(parents))
-            if e["tag"] == "CHIL" and e["value"] in people and born(people[e["value"]]):
+        for child in chil | set(famc.get(f["xref"], [])):
+            if child in people and born(people[child]):
                 add("p", len(parents))
-    return counts
+                famc_only += len(parents) if child not in chil else 0
+    return counts, famc_only
 
 
 def imported_records(summary):
@@ -146,8 +157,9 @@ def import_file(tmp, path, name):
     c = run([VRDTOOL, "check", out], ok=(0, 1))
     check(c.returncode == 0 and "\nno errors" in "\n" + c.stdout,
           f"{name}: check finds an error:\n{c.stdout}")
-    got, want = imported_records(r.stdout), expected_records(path)
+    got, (want, famc_only) = imported_records(r.stdout), expected_records(path)
     check(got == want, f"{name}: records by letter {got}, counted from the file {want}")
+    print(f"{name}: {famc_only} parentage records from FAMC links alone")
     return r.stdout, run([VRDTOOL, "dump", out]).stdout
 
 
@@ -176,7 +188,7 @@ def main():
             check(stored in surnames, f"example: {stored} is not stored")
         found = run([VRDTOOL, "find", os.path.join(tmp, "example"), "--surname", "Dmitriyev",
                      "--exact", "--count"]).stdout.strip()
-        want = sum(expected_records(EXAMPLE, "Дмитриев").values())
+        want = sum(expected_records(EXAMPLE, "Дмитриев")[0].values())
         check(want > 0 and found == str(want),
               f"example: find --surname Dmitriyev --exact gives {found} records, the family of "
               f"Дмитриев has {want}")

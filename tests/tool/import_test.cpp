@@ -294,71 +294,182 @@ TEST(ImportGedcom, ACharacterSplitOverConcLinesSurvives) {
   EXPECT_EQ(r.findings.warnings(), 0);
 }
 
-TEST(ImportGedcom, DateFormsGiveDayMonthAndYearOrAReasonToSkip) {
+// Every date form the import reads, with what it stores or why it skips it: the qualifier dropped
+// and how a date that is no plain Gregorian date was read are counted.
+TEST(ImportDate, EveryFormGivesDayMonthAndYearOrAReasonToSkip) {
   struct Case {
     const char* value;
     int day, month, year;
     const char* skipped;  // "" when usable
     const char* dropped;  // the first qualifier dropped, or ""
+    const char* read_as;  // how it was read, or ""
+    bool month_first = false;
   };
+  constexpr const char* kDual = "dual year read as the later year";
+  constexpr const char* kDayFirst = "numeric date read day first (day and month could swap)";
+  constexpr const char* kMonthFirst = "numeric date read month first (day and month could swap)";
+  constexpr const char* kFrench = "French Republican date converted to Gregorian";
+  constexpr const char* kHebrew = "Hebrew date converted to Gregorian";
+  constexpr const char* kJulian = "Julian date kept as written";
   const Case cases[] = {
-      {"12 MAR 1845", 12, 3, 1845, "", ""},
-      {"MAR 1845", 0, 3, 1845, "", ""},
-      {"1845", 0, 0, 1845, "", ""},
-      {"12 mar 1845", 12, 3, 1845, "", ""},
-      {"12 March 1845", 12, 3, 1845, "", ""},
-      {"Tuesday, 9th November 1841", 9, 11, 1841, "", ""},
-      {"Friday, 20th November 1992", 20, 11, 1992, "", ""},
-      {"Saturday, 1st March 1845", 1, 3, 1845, "", ""},
-      {"Wednesday, 22nd September 1830", 22, 9, 1830, "", ""},
-      {"ABT    1957", 0, 0, 1957, "", "ABT"},
-      {"CAL 1845", 0, 0, 1845, "", "CAL"},
-      {"EST 1845", 0, 0, 1845, "", "EST"},
-      {"BEF 23 JUL 1930", 23, 7, 1930, "", "BEF"},
-      {"AFT 1 OCT 1737", 1, 10, 1737, "", "AFT"},
-      {"INT 1845 (as told)", 0, 0, 1845, "", "date phrase"},
-      {"TO 1850", 0, 0, 1850, "", "TO"},
-      {"FROM 1850", 0, 0, 1850, "", "FROM"},
-      {"BET 1746 AND 1755", 0, 0, 1746, "", "BET...AND"},
-      {"FROM 1800 TO 1805", 0, 0, 1800, "", "FROM...TO"},
-      {"1745/46", 0, 0, 1745, "", "dual year"},
-      {"@#DJULIAN@ 29 FEB 1700", 29, 2, 1700, "", ""},
-      {"JULIAN 1 JAN 1700", 1, 1, 1700, "", ""},
-      {"@#DGREGORIAN@ 1 JAN 1900", 1, 1, 1900, "", ""},
-      {"31 APR 1845", 31, 4, 1845, "", ""},  // kept: build warns about the day
-      {"", 0, 0, 0, "no date", ""},
-      {"(about then)", 0, 0, 0, "date phrase only", ""},
-      {"20", 0, 0, 0, "year outside 1100..2099", ""},
-      {"1 JAN 2100", 0, 0, 0, "year outside 1100..2099", ""},
-      {"44 BC", 0, 0, 0, "BCE", ""},
-      {"@#DHEBREW@ 5600", 0, 0, 0, "another calendar", ""},
-      {"@#DFRENCH R@ 1 VEND 10", 0, 0, 0, "another calendar", ""},
-      {"HEBREW 5600", 0, 0, 0, "another calendar", ""},
-      {"@#DROMAN@ 1000", 0, 0, 0, "another calendar", ""},
-      {"0 MAR 1845", 0, 0, 0, "day 0 or past 31", ""},
-      {"32 MAR 1845", 0, 0, 0, "day 0 or past 31", ""},
-      {"12 FOO 1845", 0, 0, 0, "unreadable date", ""},
-      {"MAR", 0, 0, 0, "unreadable date", ""},
+      // GEDCOM's own forms
+      {"12 MAR 1845", 12, 3, 1845, "", "", ""},
+      {"MAR 1845", 0, 3, 1845, "", "", ""},
+      {"1845", 0, 0, 1845, "", "", ""},
+      {"12 mar 1845", 12, 3, 1845, "", "", ""},
+      {"12 March 1845", 12, 3, 1845, "", "", ""},
+      {"Tuesday, 9th November 1841", 9, 11, 1841, "", "", ""},
+      {"Friday, 20th November 1992", 20, 11, 1992, "", "", ""},
+      {"Saturday, 1st March 1845", 1, 3, 1845, "", "", ""},
+      {"Wednesday, 22nd September 1830", 22, 9, 1830, "", "", ""},
+      {"ABT    1957", 0, 0, 1957, "", "ABT", ""},
+      {"CAL 1845", 0, 0, 1845, "", "CAL", ""},
+      {"EST 1845", 0, 0, 1845, "", "EST", ""},
+      {"BEF 23 JUL 1930", 23, 7, 1930, "", "BEF", ""},
+      {"AFT 1 OCT 1737", 1, 10, 1737, "", "AFT", ""},
+      {"INT 1845 (as told)", 0, 0, 1845, "", "date phrase", ""},
+      {"TO 1850", 0, 0, 1850, "", "TO", ""},
+      {"FROM 1850", 0, 0, 1850, "", "FROM", ""},
+      {"BET 1746 AND 1755", 0, 0, 1746, "", "BET...AND", ""},
+      {"FROM 1800 TO 1805", 0, 0, 1800, "", "FROM...TO", ""},
+      {"1745/46", 0, 0, 1746, "", "", kDual},
+      {"@#DJULIAN@ 29 FEB 1700", 29, 2, 1700, "", "", kJulian},
+      {"JULIAN 1 JAN 1700", 1, 1, 1700, "", "", kJulian},
+      {"@#DGREGORIAN@ 1 JAN 1900", 1, 1, 1900, "", "", ""},
+      {"31 APR 1845", 31, 4, 1845, "", "", ""},  // kept: build warns about the day
+      {"", 0, 0, 0, "no date", "", ""},
+      {"(about then)", 0, 0, 0, "date phrase only", "", ""},
+      {"20", 0, 0, 0, "year outside 1100..2099", "", ""},
+      {"1 JAN 2100", 0, 0, 0, "year outside 1100..2099", "", ""},
+      {"44 BC", 0, 0, 0, "BCE", "", ""},
+      {"@#DHEBREW@ 5600", 0, 9, 1839, "", "", kHebrew},
+      {"@#DFRENCH R@ 1 VEND 10", 23, 9, 1801, "", "", kFrench},
+      {"HEBREW 5600", 0, 9, 1839, "", "", kHebrew},
+      {"@#DROMAN@ 1000", 0, 0, 0, "another calendar", "", ""},
+      {"0 MAR 1845", 0, 0, 0, "day 0 or past 31", "", ""},
+      {"32 MAR 1845", 0, 0, 0, "day 0 or past 31", "", ""},
+      {"12 FOO 1845", 0, 0, 0, "unreadable date", "", ""},
+      {"MAR", 0, 0, 0, "unreadable date", "", ""},
+      // Qualifiers as people write them
+      {"Abt. 1850", 0, 0, 1850, "", "ABT", ""},
+      {"ABT. 1850", 0, 0, 1850, "", "ABT", ""},
+      {"about 1850", 0, 0, 1850, "", "ABT", ""},
+      {"circa 1850", 0, 0, 1850, "", "ABT", ""},
+      {"c. 1850", 0, 0, 1850, "", "ABT", ""},
+      {"c.1850", 0, 0, 1850, "", "ABT", ""},
+      {"Ca 1850", 0, 0, 1850, "", "ABT", ""},
+      {"cir. 1850", 0, 0, 1850, "", "ABT", ""},
+      {"Bef. 1850", 0, 0, 1850, "", "BEF", ""},
+      {"before 3 May 1850", 3, 5, 1850, "", "BEF", ""},
+      {"aft. 1850", 0, 0, 1850, "", "AFT", ""},
+      {"After 1850", 0, 0, 1850, "", "AFT", ""},
+      {"est. 1850", 0, 0, 1850, "", "EST", ""},
+      {"Cal. 1850", 0, 0, 1850, "", "CAL", ""},
+      {"bet. 1850 and 1860", 0, 0, 1850, "", "BET...AND", ""},
+      {"Bet 1850 - 1860", 0, 0, 1850, "", "BET...AND", ""},
+      {"from 1850 to 1860", 0, 0, 1850, "", "FROM...TO", ""},
+      {"ABT @#DJULIAN@ 1700", 0, 0, 1700, "", "ABT", kJulian},
+      // Month names: full stops, seven languages, Latin genitives, any case
+      {"12 Mar. 1850", 12, 3, 1850, "", "", ""},
+      {"12 Sep. 1850", 12, 9, 1850, "", "", ""},
+      {"12 Sept. 1850", 12, 9, 1850, "", "", ""},
+      {"11 Juni 1871", 11, 6, 1871, "", "", ""},
+      {"14 Juli 1942", 14, 7, 1942, "", "", ""},
+      {"12. M\u00e4rz 1850", 12, 3, 1850, "", "", ""},
+      {"12 M\u00c4RZ 1850", 12, 3, 1850, "", "", ""},
+      {"1 Dez. 1850", 1, 12, 1850, "", "", ""},
+      {"3 f\u00e9vrier 1790", 3, 2, 1790, "", "", ""},
+      {"3 Fevrier 1790", 3, 2, 1790, "", "", ""},
+      {"15 ao\u00fbt 1850", 15, 8, 1850, "", "", ""},
+      {"2 juil. 1850", 2, 7, 1850, "", "", ""},
+      {"1 mei 1850", 1, 5, 1850, "", "", ""},
+      {"1 mrt 1850", 1, 3, 1850, "", "", ""},
+      {"5 okt 1850", 5, 10, 1850, "", "", ""},
+      {"2 enero 1800", 2, 1, 1800, "", "", ""},
+      {"2 DICIEMBRE 1800", 2, 12, 1800, "", "", ""},
+      {"4 gennaio 1800", 4, 1, 1800, "", "", ""},
+      {"4 luglio 1800", 4, 7, 1800, "", "", ""},
+      {"1 Januarii 1750", 1, 1, 1750, "", "", ""},
+      {"3 Maii 1750", 3, 5, 1750, "", "", ""},
+      {"13 Septembris 1750", 13, 9, 1750, "", "", ""},
+      {"25 Decembris 1750", 25, 12, 1750, "", "", ""},
+      {"Augusti 1750", 0, 8, 1750, "", "", ""},
+      {"1 jui 1850", 0, 0, 0, "unreadable date", "", ""},  // juin or juillet
+      {"1 ma 1850", 0, 0, 0, "unreadable date", "", ""},
+      // Month first with a name, ISO, numeric
+      {"Mar 12, 1850", 12, 3, 1850, "", "", ""},
+      {"MAR 12 1850", 12, 3, 1850, "", "", ""},
+      {"March 12th, 1850", 12, 3, 1850, "", "", ""},
+      {"1850-03-12", 12, 3, 1850, "", "", ""},
+      {"1850-03", 0, 3, 1850, "", "", ""},
+      {"1850-13-01", 0, 0, 0, "unreadable date", "", ""},
+      {"12.3.1850", 12, 3, 1850, "", "", kDayFirst},
+      {"12/03/1850", 12, 3, 1850, "", "", kDayFirst},
+      {"12-03-1850", 12, 3, 1850, "", "", kDayFirst},
+      {"12/03/1850", 3, 12, 1850, "", "", kMonthFirst, true},
+      {"25/12/1850", 25, 12, 1850, "", "", ""},
+      {"25/12/1850", 25, 12, 1850, "", "", "", true},  // the only order that is a date
+      {"12/25/1850", 25, 12, 1850, "", "", ""},
+      {"3.3.1850", 3, 3, 1850, "", "", ""},
+      {"13/13/1850", 0, 0, 0, "unreadable date", "", ""},
+      {"32.1.1850", 0, 0, 0, "unreadable date", "", ""},
+      // Dual years
+      {"1750/51", 0, 0, 1751, "", "", kDual},
+      {"1750/1", 0, 0, 1751, "", "", kDual},
+      {"1750/1751", 0, 0, 1751, "", "", kDual},
+      {"12 MAR 1750/51", 12, 3, 1751, "", "", kDual},
+      {"1799/00", 0, 0, 1800, "", "", kDual},
+      {"1701/99", 0, 0, 0, "unreadable date", "", ""},
+      {"1751/3", 0, 0, 0, "unreadable date", "", ""},
+      {"1750/1752", 0, 0, 0, "unreadable date", "", ""},
+      // French Republican, the sextile years III, VII and XI, Romme's rule from XX
+      {"@#DFRENCH R@ 1 VEND 2", 22, 9, 1793, "", "", kFrench},
+      {"FRENCH_R 1 PRAI 3", 20, 5, 1795, "", "", kFrench},
+      {"@#DFRENCH R@ 27 MESS 7", 15, 7, 1799, "", "", kFrench},
+      {"@#DFRENCH R@ 18 BRUM 8", 9, 11, 1799, "", "", kFrench},
+      {"@#DFRENCH R@ 6 COMP 11", 23, 9, 1803, "", "", kFrench},
+      {"@#DFRENCH R@ 11 FRIM 13", 2, 12, 1804, "", "", kFrench},
+      {"@#DFRENCH R@ 10 NIVO 14", 31, 12, 1805, "", "", kFrench},
+      {"FRENCH_R 1 VEND 20", 23, 9, 1811, "", "", kFrench},
+      {"@#DFRENCH R@ VEND 2", 0, 9, 1793, "", "", kFrench},
+      {"@#DFRENCH R@ 2", 0, 9, 1793, "", "", kFrench},
+      {"ABT @#DFRENCH R@ 2", 0, 9, 1793, "", "ABT", kFrench},
+      {"@#DFRENCH R@ 6 COMP 2", 0, 0, 0, "unreadable date", "", ""},
+      {"@#DFRENCH R@ 1 MAR 2", 0, 0, 0, "unreadable date", "", ""},
+      {"@#DFRENCH R@ 1 VEND 9999", 0, 0, 0, "year outside 1100..2099", "", ""},
+      // Hebrew
+      {"@#DHEBREW@ 1 TSH 5600", 9, 9, 1839, "", "", kHebrew},
+      {"HEBREW 1 TSH 5784", 16, 9, 2023, "", "", kHebrew},
+      {"HEBREW 15 NSN 5784", 23, 4, 2024, "", "", kHebrew},
+      {"@#DHEBREW@ 14 ADS 5784", 24, 3, 2024, "", "", kHebrew},  // Adar II of a leap year
+      {"@#DHEBREW@ 14 ADR 5783", 7, 3, 2023, "", "", kHebrew},
+      {"@#DHEBREW@ NSN 5784", 0, 4, 2024, "", "", kHebrew},
+      {"@#DHEBREW@ 1 ADS 5783", 0, 0, 0, "unreadable date", "", ""},  // no Adar II
+      {"@#DHEBREW@ 30 TVT 5784", 0, 0, 0, "unreadable date", "", ""},
+      {"@#DHEBREW@ 3000", 0, 0, 0, "year outside 1100..2099", "", ""},
+      {"_MAYAN 1 POP 100", 0, 0, 0, "another calendar", "", ""},
   };
   for (const Case& c : cases) {
-    const tool::DateRead d = tool::read_gedcom_date(c.value, false);
-    EXPECT_EQ(d.skipped, c.skipped) << c.value;
+    SCOPED_TRACE(std::string(c.value) + (c.month_first ? " --month-first" : ""));
+    const tool::DateRead d = tool::read_date(c.value, {.month_first = c.month_first});
+    EXPECT_EQ(d.skipped, c.skipped);
+    EXPECT_EQ(d.usable, std::string_view(c.skipped).empty());
     if (d.usable) {
-      EXPECT_EQ(d.day, c.day) << c.value;
-      EXPECT_EQ(d.month, c.month) << c.value;
-      EXPECT_EQ(d.year, c.year) << c.value;
+      EXPECT_EQ((std::array<int, 3>{d.day, d.month, d.year}),
+                (std::array<int, 3>{c.day, c.month, c.year}));
+      EXPECT_EQ(d.dropped.empty() ? "" : d.dropped[0], std::string(c.dropped));
+      EXPECT_EQ(d.read_as.empty() ? "" : d.read_as[0], std::string(c.read_as));
     }
-    EXPECT_EQ(d.dropped.empty() ? "" : d.dropped[0], std::string(c.dropped)) << c.value;
   }
   // Our export writes a date no calendar has as a phrase of the record line's date text.
-  EXPECT_TRUE(tool::read_gedcom_date("(15  1845)", false).skipped == "date phrase only");
-  const tool::DateRead day_only = tool::read_gedcom_date("(15  1845)", true);
+  EXPECT_TRUE(tool::read_date("(15  1845)").skipped == "date phrase only");
+  const tool::DateRead day_only = tool::read_date("(15  1845)", {.ours = true});
   EXPECT_TRUE(day_only.usable);
   EXPECT_EQ(day_only.day, 15);
   EXPECT_EQ(day_only.month, 0);
-  const tool::DateRead april = tool::read_gedcom_date("(31 APR 1845)", true);
+  const tool::DateRead april = tool::read_date("(31 APR 1845)", {.ours = true});
   EXPECT_EQ(april.day * 100 + april.month, 3104);
-  EXPECT_TRUE(tool::read_gedcom_date("(15 ERROR 1845)", true).usable);
+  EXPECT_TRUE(tool::read_date("(15 ERROR 1845)", {.ours = true}).usable);
 }
 
 // Individuals' events, then families' marriages and parentage, with their names, sources and
@@ -431,6 +542,61 @@ TEST(ImportGedcom, IndividualsAndFamiliesBecomeOneRecordPerEvent) {
   ASSERT_EQ(r.findings.warnings(), 1);  // the child that is no individual
   EXPECT_EQ(r.findings.sorted()[0].line(),
             "t.ged:47: warning: CHIL \"@I9@\" names no INDI record; left out");
+}
+
+// A parent-child link counts when either side writes it, once; every HUSB and WIFE is a spouse;
+// @VOID@ points to nothing without a word, a pointer to no record is a warning.
+TEST(ImportGedcom, EveryFamilyLinkGivesItsRecordsOnce) {
+  const Read r = read_gedcom(
+      "0 HEAD\n1 GEDC\n2 VERS 7.0\n"
+      "0 @I1@ INDI\n1 NAME Adam /Ash/\n"
+      "0 @I2@ INDI\n1 NAME Bert /Birch/\n"
+      "0 @I3@ INDI\n1 NAME Cora /Cedar/\n"
+      "0 @I4@ INDI\n1 NAME Dan /Ash/\n1 BIRT\n2 DATE 1850\n1 FAMC @F1@\n"
+      "0 @I5@ INDI\n1 NAME Eve /Ash/\n1 BIRT\n2 DATE 1852\n1 FAMC @F1@\n"
+      "0 @I6@ INDI\n1 NAME Finn /Ash/\n1 BIRT\n2 DATE 1854\n1 FAMC @F9@\n1 FAMC @VOID@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 HUSB @I2@\n1 WIFE @I3@\n1 WIFE @VOID@\n1 CHIL @I4@\n"
+      "1 MARR\n2 DATE 1849\n"
+      "0 @F2@ FAM\n1 HUSB @I2@\n1 HUSB @I1@\n1 CHIL @I6@\n1 CHIL @I6@\n1 MARR\n2 DATE 1853\n"
+      "0 @F3@ FAM\n1 HUSB @VOID@\n1 WIFE @I7@\n1 CHIL @VOID@\n0 TRLR\n");
+  struct Row {
+    std::string given, second;
+    int year, code;
+  };
+  const Row expected[] = {
+      {"Dan", "", 1850, 2},
+      {"Eve", "", 1852, 2},
+      {"Finn", "", 1854, 2},
+      // F1: three spouses, each with the first other one; Dan by CHIL and FAMC, Eve by FAMC
+      {"Adam", "Bert", 1849, 1},
+      {"Bert", "Adam", 1849, 1},
+      {"Cora", "Adam", 1849, 1},
+      {"Adam", "Dan", 1850, 6},
+      {"Bert", "Dan", 1850, 6},
+      {"Cora", "Dan", 1850, 6},
+      {"Adam", "Eve", 1852, 6},
+      {"Bert", "Eve", 1852, 6},
+      {"Cora", "Eve", 1852, 6},
+      // F2: two husbands; Finn's second CHIL line counts once
+      {"Bert", "Adam", 1853, 1},
+      {"Adam", "Bert", 1853, 1},
+      {"Bert", "Finn", 1854, 6},
+      {"Adam", "Finn", 1854, 6},
+  };
+  const auto& rows = r.im.source.rows;
+  ASSERT_EQ(rows.size(), std::size(expected));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].given.text, expected[i].given) << i;
+    EXPECT_EQ(rows[i].second.text, expected[i].second) << i;
+    EXPECT_EQ(rows[i].year, expected[i].year) << i;
+    EXPECT_EQ(rows[i].event, expected[i].code) << i;
+  }
+  std::vector<std::string> warnings;
+  for (const tool::Finding& f : r.findings.sorted()) warnings.push_back(f.line());
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "t.ged:24: warning: FAMC \"@F9@\" names no FAM record; left out",
+                          "t.ged:43: warning: WIFE \"@I7@\" names no INDI record; left out"}));
+  EXPECT_EQ(r.count(tool::ReportKind::kBookkeeping, "FAMC"), 0);
 }
 
 // An input that names no source gets one that says where the records came from, in every
@@ -652,6 +818,16 @@ TEST(ImportCommand, DamagedInputIsReportedByLineOrRefusedWhole) {
   const std::string head = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Bell/\n";
   std::string binary;
   for (int i = 0; i < 512; ++i) binary += static_cast<char>((i * 37 + 11) % 256);
+  // One family of 200 spouses and 200 children: 40000 parentage records, more than a database
+  // holds, refused at the record that passes the bound.
+  std::string crowd = "0 HEAD\n", spouses, children;
+  for (int i = 1; i <= 200; ++i) {
+    const std::string id = "@I" + std::to_string(i) + "@";
+    crowd += "0 " + id + " INDI\n1 NAME P" + std::to_string(i) + " /S/\n1 BIRT\n2 DATE 1850\n";
+    spouses += "1 HUSB " + id + "\n";
+    children += "1 CHIL " + id + "\n";
+  }
+  crowd += "0 @F1@ FAM\n" + spouses + children + "0 TRLR\n";
   struct Case {
     const char* what;
     std::string bytes;
@@ -677,6 +853,8 @@ TEST(ImportCommand, DamagedInputIsReportedByLineOrRefusedWhole) {
        "\xFF\xFE" + utf16("0 HEAD\n0 @I1@ INDI\n1 NAME Ann /B", false) +
            std::string("\x3D\xD8", 2) + utf16("ell/\n1 BIRT\n2 DATE 1845\n0 TRLR\n", false),
        0, "warning: 1 UTF-16 code units without their other half, read as U+FFFD"},
+      {"spouses times children past a database", crowd, 1,
+       "/t.ged:1165: more than 32767 records; a database holds at most that many"},
   };
   for (const Case& c : cases) {
     Files f;
@@ -732,6 +910,123 @@ TEST(ImportCommand, OptionsFollowBuildsRules) {
   EXPECT_NE(r.out.find("read " + csv + " (CSV, UTF-8): 1 row"), std::string::npos) << r.out;
   EXPECT_EQ(tool::dump_database(db::read_files(out)).events,
             std::string(tool::kEventsHeader) + "\nBell\tAnn\t\t\t1845\t\t\t\t\n");
+}
+
+// The database a GEDCOM text gives through the command, as its readable source.
+tool::SourceTexts imported_dump(const std::string& ged, std::vector<std::string> options = {}) {
+  Files f;
+  std::vector<std::string> args = {"import", f.write("t.ged", ged), f.dir.path("out")};
+  args.insert(args.end(), options.begin(), options.end());
+  const ToolRun r = run_tool(args);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  if (r.status != 0) return {};
+  return tool::dump_database(db::read_files(f.dir.path("out")));
+}
+
+// Within a surname, by given name; one person's records in date order (a record without a month
+// or day first within its year), then by event letter m b c d l p r a k, then none.
+TEST(ImportCommand, EachPersonsRecordsComeInDateOrder) {
+  const tool::SourceTexts d = imported_dump(
+      "0 HEAD\n1 CHAR UTF-8\n"
+      "0 @I1@ INDI\n1 NAME John /Smith/\n1 BIRT\n2 DATE 1855\n1 DEAT\n2 DATE 12 MAR 1911\n"
+      "1 BURI\n2 DATE MAR 1911\n1 RESI\n2 DATE 2000\n1 EVEN\n2 TYPE Record\n2 DATE 1875\n"
+      "1 EVEN\n2 TYPE k\n2 DATE 1875\n1 CENS\n2 DATE 1875\n"
+      "0 @I2@ INDI\n1 NAME Mary /Jones/\n1 BIRT\n2 DATE 2 FEB 1856\n1 DEAT\n2 DATE 1856\n"
+      "0 @I3@ INDI\n1 NAME Adam /Smith/\n1 BIRT\n2 DATE 1900\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1875\n0 TRLR\n");
+  EXPECT_EQ(d.events, std::string(tool::kEventsHeader) +
+                          "\n"
+                          "Jones\tMary\t\t\t1856\td\t\t\t\n"
+                          "Jones\tMary\t2\t2\t1856\tb\t\t\t\n"
+                          "Jones\tMary\t\t\t1875\tm\tJohn\t\t\n"
+                          "Smith\tAdam\t\t\t1900\tb\t\t\t\n"
+                          "Smith\tJohn\t\t\t1855\tb\t\t\t\n"
+                          "Smith\tJohn\t\t\t1875\tm\tMary\t\t\n"
+                          "Smith\tJohn\t\t\t1875\tl\t\t\t\n"
+                          "Smith\tJohn\t\t\t1875\tk\t\t\t\n"
+                          "Smith\tJohn\t\t\t1875\t\t\t\t\n"
+                          "Smith\tJohn\t\t3\t1911\td\t\t\t\n"
+                          "Smith\tJohn\t12\t3\t1911\td\t\t\t\n"
+                          "Smith\tJohn\t\t\t2000\tl\t\t\t\n");
+  // A sheet's rows too, unless the sheet is our export's.
+  Files f;
+  const std::string csv = f.write("t.csv",
+                                  "surname,given,year,event\nSmith,John,1911,d\n"
+                                  "Smith,John,1855,b\n");
+  ASSERT_EQ(run_tool({"import", csv, f.dir.path("out")}).status, 0);
+  EXPECT_EQ(tool::dump_database(db::read_files(f.dir.path("out"))).events,
+            std::string(tool::kEventsHeader) +
+                "\nSmith\tJohn\t\t\t1855\tb\t\t\t\nSmith\tJohn\t\t\t1911\td\t\t\t\n");
+}
+
+// --month-first reaches the date reader; each date whose day and month could swap is counted.
+TEST(ImportCommand, MonthFirstReadsNumericDatesMonthFirst) {
+  const std::string ged =
+      "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Bell/\n1 BIRT\n2 DATE 12/03/1850\n"
+      "1 DEAT\n2 DATE 25/12/1900\n0 TRLR\n";
+  const std::string header = std::string(tool::kEventsHeader) + "\n";
+  EXPECT_EQ(imported_dump(ged).events,
+            header + "Bell\tAnn\t12\t3\t1850\tb\t\t\t\nBell\tAnn\t25\t12\t1900\td\t\t\t\n");
+  EXPECT_EQ(imported_dump(ged, {"--month-first"}).events,
+            header + "Bell\tAnn\t3\t12\t1850\tb\t\t\t\nBell\tAnn\t25\t12\t1900\td\t\t\t\n");
+  Files f;
+  const ToolRun r = run_tool({"import", f.write("t.ged", ged), f.dir.path("out")});
+  EXPECT_NE(r.out.find("  dates read by a rule (numeric date read day first (day and month could "
+                       "swap)): 1 (first: "),
+            std::string::npos)
+      << r.out;
+}
+
+// The same tree written as GEDCOM 5.5.1 and as GEDCOM 7.0, one pair for each way the versions
+// differ, gives the same database.
+TEST(ImportCommand, TheSameTreeIn551And70GivesTheSameDatabase) {
+  const std::string head551 = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n";
+  const std::string head70 = "0 HEAD\n1 GEDC\n2 VERS 7.0\n";
+  const std::string ann = "0 @I1@ INDI\n1 NAME Ann /Bell/\n";
+  struct Pair {
+    const char* what;
+    std::string v551, v70;
+    std::size_t records;
+  };
+  const Pair pairs[] = {
+      {"CONC gone",
+       "0 @S1@ SOUR\n1 TITL Parish reg\n2 CONC ister of St Mary\n1 TEXT First\n2 CONC  line\n"
+       "2 CONT second\n" +
+           ann + "1 BIRT\n2 DATE 1845\n2 SOUR @S1@\n",
+       "0 @S1@ SOUR\n1 TITL Parish register of St Mary\n1 TEXT First line\n2 CONT second\n" + ann +
+           "1 BIRT\n2 DATE 1845\n2 SOUR @S1@\n",
+       1},
+      {"dual year in PHRASE", ann + "1 BIRT\n2 DATE 30 JAN 1648/49\n",
+       ann + "1 BIRT\n2 DATE 30 JAN 1649\n3 PHRASE 30 January 1648/9\n", 1},
+      {"phrases in PHRASE",
+       ann + "1 BIRT\n2 DATE INT 1845 (as told)\n1 DEAT\n2 DATE (in the war)\n",
+       ann + "1 BIRT\n2 DATE 1845\n3 PHRASE as told\n1 DEAT\n2 DATE\n3 PHRASE in the war\n", 1},
+      {"calendars as words",
+       ann + "1 BIRT\n2 DATE @#DJULIAN@ 29 FEB 1700\n1 CHR\n2 DATE @#DFRENCH R@ 18 BRUM 8\n"
+             "1 DEAT\n2 DATE ABT @#DHEBREW@ 1 TSH 5600\n1 BURI\n2 DATE @#DGREGORIAN@ 1840\n",
+       ann + "1 BIRT\n2 DATE JULIAN 29 FEB 1700\n1 CHR\n2 DATE FRENCH_R 18 BRUM 8\n"
+             "1 DEAT\n2 DATE ABT HEBREW 1 TSH 5600\n1 BURI\n2 DATE GREGORIAN 1840\n",
+       4},
+      {"SNOTE", "0 @N1@ NOTE Told by her son\n" + ann + "1 NOTE @N1@\n1 BIRT\n2 DATE 1845\n",
+       "0 @N1@ SNOTE Told by her son\n" + ann + "1 SNOTE @N1@\n1 BIRT\n2 DATE 1845\n", 1},
+      {"repeated SURN",
+       "0 @I1@ INDI\n1 NAME Ann /Garner von Zieli\u0144ski/\n2 GIVN Ann\n"
+       "2 SURN Garner, Zieli\u0144ski\n1 BIRT\n2 DATE 1845\n",
+       "0 @I1@ INDI\n1 NAME Ann /Garner von Zieli\u0144ski/\n2 GIVN Ann\n2 SURN Garner\n"
+       "2 SURN Zieli\u0144ski\n1 BIRT\n2 DATE 1845\n",
+       1},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.what);
+    const tool::SourceTexts a = imported_dump(head551 + p.v551 + "0 TRLR\n");
+    const tool::SourceTexts b = imported_dump(head70 + p.v70 + "0 TRLR\n");
+    EXPECT_EQ(a.events, b.events);
+    EXPECT_EQ(a.sources, b.sources);
+    EXPECT_EQ(a.names, b.names);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(a.events.begin(), a.events.end(), '\n')),
+              p.records + 1)
+        << a.events;
+  }
 }
 
 // One table says per kind whether a finding fails --strict: an unreadable GEDCOM date does, as a

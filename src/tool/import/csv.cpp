@@ -223,6 +223,7 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
     judge_source_count(static_cast<long>(n), input_place(label, 0), findings);
   }
   out.events = static_cast<long>(out.source.rows.size());
+  out.written_order = ours;
   return out;
 }
 

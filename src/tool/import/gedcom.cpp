@@ -5,10 +5,12 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "db/events.h"
 #include "text/ascii.h"
 #include "text/cp437.h"
+#include "text/error.h"
 #include "text/quote.h"
 #include "tool/check/rules.h"
 #include "tool/import/charset.h"
@@ -24,6 +26,11 @@ constexpr Index kNone = GedcomNode::kNone;
 
 bool is_pointer(std::string_view v) {
   return v.size() > 2 && v.front() == '@' && v.back() == '@' && v.find('@', 1) == v.size() - 1;
+}
+
+// GEDCOM 7's pointer to nothing, written where a pointer must stand but none is known.
+bool is_void(std::string_view v) {
+  return text::ascii_upper(v) == "@VOID@";
 }
 
 // The UTF-16 byte order of a file that is UTF-16, if it is: by its byte order mark, else by
@@ -183,10 +190,12 @@ OurNote read_our_note(std::string_view note) {
 
 class GedcomImport {
  public:
-  GedcomImport(std::string bytes, const std::string& label, ImportReport& report, bool keep_case)
+  GedcomImport(std::string bytes, const std::string& label, ImportReport& report, bool keep_case,
+               const DateOptions& dates)
       : label_(label),
         report_(report),
         tree_(prepare(std::move(bytes)), label, report),
+        dates_(dates),
         names_(report, out_.text, keep_case) {}
 
   Imported run();
@@ -214,6 +223,7 @@ class GedcomImport {
 
   void read_person(Index node);
   void read_family(Index node);
+  const Person* person_at(Index pointer);
   void name_of(Index node, Person& p);
   void not_imported(Index node, std::string_view parent);
   void event_details(Index event);
@@ -231,13 +241,27 @@ class GedcomImport {
   bool utf16_ = false, bom_utf8_ = false;
   long broken_utf16_ = 0;
   GedcomTree tree_;
+  DateOptions dates_;
   bool ours_ = false;
   std::optional<Decoder> decoder_;
   Findings unused_;
   ImportReport quiet_{unused_};  // for decoding examples, whose bytes are reported already
   Imported out_;
   ImportNames names_;
-  std::unordered_map<std::string_view, Index> indi_, sour_;
+  std::unordered_map<std::string_view, Index> indi_, sour_, fam_;
+  // Each FAMC line with the family it names and its individual, by family and then in file
+  // order: links the family's CHIL lines may lack.
+  struct FamcLink {
+    Index family, child, line;
+  };
+  std::vector<FamcLink> famc_;
+  // The FAMC links of `family`: [first, last).
+  std::pair<std::vector<FamcLink>::const_iterator, std::vector<FamcLink>::const_iterator> famc_of(
+      Index family) const {
+    return std::equal_range(
+        famc_.begin(), famc_.end(), FamcLink{family, kNone, kNone},
+        [](const FamcLink& a, const FamcLink& b) { return a.family < b.family; });
+  }
   std::unordered_map<std::string_view, int> source_of_record_;
   std::unordered_map<std::string, int> source_of_text_;
   std::vector<SourceInfo> sources_;
@@ -382,6 +406,7 @@ int GedcomImport::cite(Index node) {
   const Index s = tree_.first(node, "SOUR");
   if (s == kNone) return -1;
   const GedcomNode& n = tree_.node(s);
+  if (is_void(n.value)) return -1;
   if (!is_pointer(n.value)) {
     if (trimmed(n.value).empty()) return -1;
     return inline_source(n.value, n.line);
@@ -398,7 +423,9 @@ int GedcomImport::cite(Index node) {
 std::optional<DateRead> GedcomImport::date_of(Index event) {
   const GedcomNode& e = tree_.node(event);
   const Index date = tree_.first(event, "DATE");
-  DateRead d = read_gedcom_date(date == kNone ? "" : utf8(tree_.node(date).value), ours_);
+  DateOptions options = dates_;
+  options.ours = ours_;
+  DateRead d = read_date(date == kNone ? "" : utf8(tree_.node(date).value), options);
   if (!d.usable) {
     if (d.skipped == "unreadable date" || d.skipped == "day 0 or past 31") {
       report_.add(ReportKind::kUnreadableDate, at(e.line),
@@ -414,6 +441,7 @@ std::optional<DateRead> GedcomImport::date_of(Index event) {
     return std::nullopt;
   }
   for (const std::string& q : d.dropped) note(ReportKind::kQualifierDropped, tree_.node(date), q);
+  for (const std::string& how : d.read_as) note(ReportKind::kDateReadAs, tree_.node(date), how);
   return d;
 }
 
@@ -439,8 +467,11 @@ void GedcomImport::name_of(Index node, Person& p) {
         const std::string s = utf8(tree_.node(surn).value);
         const std::size_t comma = s.find(',');
         surname = trimmed(s.substr(0, comma));
+        // Further surnames: after a comma (5.5.1), or in SURN lines of their own (7.0).
         if (comma != std::string::npos) {
           note(ReportKind::kFurtherSurnames, tree_.node(surn));
+        } else if (const std::vector<Index> all = tree_.children(name, "SURN"); all.size() > 1) {
+          note(ReportKind::kFurtherSurnames, tree_.node(all[1]));
         }
       }
       if (givn != kNone) {
@@ -498,7 +529,7 @@ void GedcomImport::read_person(Index node) {
   p.source = cite(node);
   for (Index c = tree_.node(node).first_child; c != kNone; c = tree_.node(c).next_sibling) {
     const GedcomNode& e = tree_.node(c);
-    if (tree_.tag(e) == "SOUR") continue;
+    if (tree_.tag(e) == "SOUR" || tree_.tag(e) == "FAMC") continue;  // FAMC: read by the families
     if (tree_.tag(e) == "NAME" && c == tree_.first(node, "NAME")) continue;
     if (ours_ && tree_.tag(e) == "REFN") continue;  // the record number, which the order keeps
     const std::optional<int> code = individual_event(tree_.tag(e), utf8(tree_.value_of(c, "TYPE")));
@@ -536,61 +567,93 @@ void GedcomImport::read_person(Index node) {
   }
 }
 
+// The individual a HUSB, WIFE, CHIL or FAMC line points to; nullptr for @VOID@ and, with a warning,
+// for a pointer to no individual.
+const Person* GedcomImport::person_at(Index pointer) {
+  const GedcomNode& n = tree_.node(pointer);
+  if (is_void(n.value)) return nullptr;
+  auto it = indi_.find(n.value);
+  if (it == indi_.end()) {
+    report_.add(ReportKind::kPointer, at(n.line),
+                std::string(tree_.tag(n)) + " " + text::quoted(n.value) +
+                    " names no INDI record; left out");
+    return nullptr;
+  }
+  return &people_[person_of_node_.at(it->second)];
+}
+
 void GedcomImport::read_family(Index node) {
   ++out_.families;
   const GedcomNode& f = tree_.node(node);
-  auto person = [&](Index ptr) -> const Person* {
-    const GedcomNode& n = tree_.node(ptr);
-    auto it = indi_.find(n.value);
-    if (it == indi_.end()) {
-      report_.add(ReportKind::kPointer, at(n.line),
-                  std::string(tree_.tag(n)) + " " + text::quoted(n.value) +
-                      " names no INDI record; left out");
-      return nullptr;
+  // Every HUSB, then every WIFE, each person once.
+  std::vector<const Person*> spouses;
+  std::unordered_set<const Person*> linked;  // spouses, then children, met so far
+  for (std::string_view role : {"HUSB", "WIFE"}) {
+    for (Index c : tree_.children(node, role)) {
+      const Person* p = person_at(c);
+      if (p && linked.insert(p).second) spouses.push_back(p);
     }
-    return &people_[person_of_node_.at(it->second)];
+  }
+  linked.clear();
+  // A family's spouses times its marriages and children can pass what any database holds by
+  // far; it is refused at the record that passes it, before more are made.
+  auto room = [&](int line) {
+    if (out_.source.rows.size() < static_cast<std::size_t>(db::kMaxCount)) return;
+    throw text::Error(text::ErrorKind::kData, label_ + ":" + std::to_string(line),
+                      "more than " + std::to_string(db::kMaxCount) +
+                          " records; a database holds at most that many");
   };
-  const Index h = tree_.first(node, "HUSB"), w = tree_.first(node, "WIFE");
-  const Person* husband = h == kNone ? nullptr : person(h);
-  const Person* wife = w == kNone ? nullptr : person(w);
   const int family_source = cite(node);
-  std::vector<Index> children;
+  // The children by CHIL, then those whose FAMC alone names the family, each once; with the line
+  // that links them.
+  std::vector<std::pair<const Person*, Index>> children;
+  auto add_child = [&](const Person* child, Index line) {
+    if (child && linked.insert(child).second) children.emplace_back(child, line);
+  };
   for (Index c = f.first_child; c != kNone; c = tree_.node(c).next_sibling) {
     const GedcomNode& e = tree_.node(c);
     if (tree_.tag(e) == "CHIL") {
-      children.push_back(c);
+      add_child(person_at(c), c);
     } else if (tree_.tag(e) == "MARR") {
       ++out_.events;
       event_details(c);
       const std::optional<DateRead> d = date_of(c);
       if (!d) continue;
       const int marr_source = cite(c);
-      if (!husband && !wife) note(ReportKind::kMarriageNoSpouses, e);
-      for (const auto& [self, other] : {std::pair{husband, wife}, std::pair{wife, husband}}) {
-        if (!self) continue;
+      if (spouses.empty()) note(ReportKind::kMarriageNoSpouses, e);
+      for (const Person* self : spouses) {
         const int source = marr_source >= 0     ? marr_source
                            : family_source >= 0 ? family_source
                                                 : self->source;
+        // The other spouse: with three or more, the first other one.
+        const Person* other = nullptr;
+        for (const Person* s : spouses) {
+          if (s != self) {
+            other = s;
+            break;
+          }
+        }
+        room(e.line);
         add_record(e.line, *self, *d, db::kEventMarried, other ? other->given : "", source);
       }
     } else if (tree_.tag(e) != "HUSB" && tree_.tag(e) != "WIFE" && tree_.tag(e) != "SOUR") {
       not_imported(c, "FAM");
     }
   }
-  for (Index c : children) {
-    const Person* child = person(c);
-    if (!child) continue;
+  for (auto [it, end] = famc_of(node); it != end; ++it) {
+    add_child(&people_[person_of_node_.at(it->child)], it->line);
+  }
+  for (const auto& [child, line] : children) {
     if (!child->birth) {
-      note(ReportKind::kParentageSkipped, tree_.node(c),
+      note(ReportKind::kParentageSkipped, tree_.node(line),
            "child without a dated birth, christening or baptism");
       continue;
     }
-    if (!husband && !wife) {
-      note(ReportKind::kParentageSkipped, tree_.node(c), "family without parents");
+    if (spouses.empty()) {
+      note(ReportKind::kParentageSkipped, tree_.node(line), "family without parents");
       continue;
     }
-    for (const Person* parent : {husband, wife}) {
-      if (!parent) continue;
+    for (const Person* parent : spouses) {
       const int source = child->birth->source >= 0 ? child->birth->source
                          : family_source >= 0      ? family_source
                                                    : parent->source;
@@ -598,7 +661,8 @@ void GedcomImport::read_family(Index node) {
       date.day = child->birth->day;
       date.month = child->birth->month;
       date.year = child->birth->year;
-      add_record(tree_.node(c).line, *parent, date, db::kEventParented, child->given, source);
+      room(tree_.node(line).line);
+      add_record(tree_.node(line).line, *parent, date, db::kEventParented, child->given, source);
     }
   }
 }
@@ -706,22 +770,51 @@ Imported GedcomImport::run() {
     } else if (tree_.tag(n) == "SOUR" && !tree_.xref(n).empty()) {
       sour_.emplace(tree_.xref(n), r);
       if (ours_) source_for_record(r);  // ours keep every source, cited or not, in order
+    } else if (tree_.tag(n) == "FAM" && !tree_.xref(n).empty()) {
+      fam_.emplace(tree_.xref(n), r);
     }
   }
+  // A child's FAMC links it to the family as a CHIL line would.
+  for (Index r : records) {
+    const GedcomNode& n = tree_.node(r);
+    if (tree_.tag(n) != "INDI" || tree_.xref(n).empty()) continue;
+    for (Index c : tree_.children(r, "FAMC")) {
+      const GedcomNode& link = tree_.node(c);
+      if (is_void(link.value)) continue;
+      const auto family = fam_.find(link.value);
+      if (family == fam_.end()) {
+        report_.add(ReportKind::kPointer, at(link.line),
+                    "FAMC " + text::quoted(link.value) + " names no FAM record; left out");
+        continue;
+      }
+      famc_.push_back({family->second, r, c});
+    }
+  }
+  std::stable_sort(famc_.begin(), famc_.end(),
+                   [](const FamcLink& a, const FamcLink& b) { return a.family < b.family; });
   // Room for the most records the tree can give, so the rows are not copied as they grow.
+  // A family's MARR, CHIL and FAMC lines give a record for each of its spouses.
   std::size_t most = 0;
   for (Index r : records) {
     const std::string_view kind = tree_.tag(tree_.node(r));
     if (kind != "INDI" && kind != "FAM") continue;
+    std::size_t spouses = 0, links = 0;
     for (Index c = tree_.node(r).first_child; c != kNone; c = tree_.node(c).next_sibling) {
       const std::string_view tag = tree_.tag(tree_.node(c));
       if (kind == "FAM") {
-        most += tag == "MARR" || tag == "CHIL" ? 2 : 0;
+        spouses += tag == "HUSB" || tag == "WIFE" ? 1 : 0;
+        links += tag == "MARR" || tag == "CHIL" ? 1 : 0;
       } else if (individual_event(tag, "Marriage")) {
         ++most;
       }
     }
+    if (kind == "FAM") {
+      const auto [first, last] = famc_of(r);
+      links += static_cast<std::size_t>(last - first);
+    }
+    most += spouses * links;
   }
+  most = std::min(most, static_cast<std::size_t>(db::kMaxCount));  // a database holds no more
   out_.source.rows.reserve(most);
   cited_.reserve(most);
   for (Index r : records) {
@@ -741,6 +834,7 @@ Imported GedcomImport::run() {
     }
   }
   finish_sources();
+  out_.written_order = ours_;
   return std::move(out_);
 }
 
@@ -766,8 +860,8 @@ bool looks_like_gedcom(std::string_view b) {
 }
 
 Imported import_gedcom(std::string bytes, const std::string& label, ImportReport& report,
-                       bool keep_case) {
-  return GedcomImport(std::move(bytes), label, report, keep_case).run();
+                       bool keep_case, const DateOptions& dates) {
+  return GedcomImport(std::move(bytes), label, report, keep_case, dates).run();
 }
 
 }  // namespace vrd::tool

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tool/import/gedcom_date.h"
 #include "tool/import/imported.h"
 #include "tool/import/report.h"
 
@@ -13,8 +14,9 @@ namespace vrd::tool {
 bool looks_like_gedcom(std::string_view bytes);
 
 // Reads the file's bytes; what it finds goes to `report` at "LABEL:LINE". With `keep_case`,
-// names keep the case they are written in.
+// names keep the case they are written in; `dates` says how numeric dates whose day and month
+// could swap are read.
 Imported import_gedcom(std::string bytes, const std::string& label, ImportReport& report,
-                       bool keep_case = false);
+                       bool keep_case = false, const DateOptions& dates = {});
 
 }  // namespace vrd::tool

@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 constexpr std::uintmax_t kMaxImportBytes = std::uintmax_t{1} << 30;
 
 std::optional<Imported> read_gedcom(std::string bytes, const ImportInput& in, ImportReport& r) {
-  return import_gedcom(std::move(bytes), in.label, r, in.keep_case);
+  return import_gedcom(std::move(bytes), in.label, r, in.keep_case, in.dates);
 }
 
 std::optional<Imported> read_csv(std::string bytes, const ImportInput& in, ImportReport& r) {
@@ -58,8 +58,12 @@ const std::string kGedcomHelp =
     event_tags() +
     "  EVEN with TYPE Marriage m, Parented p, c r a k the letter, Record none\n"
     "  FAM MARR: m for each spouse, the other's given name second\n"
-    "  FAM CHIL: p for each parent, dated by the child's first dated BIRT, CHR\n"
-    "  or BAPM, the child's given name second\n"
+    "  FAM CHIL (or the child's FAMC): p for each parent, dated by the child's\n"
+    "  first dated BIRT, CHR or BAPM, the child's given name second\n"
+    "Dates as people write them: Abt. 1850, 12 Mar. 1850, 11 Juni 1871,\n"
+    "1850-03-12, Mar 12, 1850, 12.3.1850 (day first; --month-first: month\n"
+    "first, when both are dates), 1750/51 as 1751; French Republican and Hebrew\n"
+    "dates converted to Gregorian, Julian dates kept as written.\n"
     "Sources are numbered by how many records cite them, most first.\n";
 
 }  // namespace
@@ -254,7 +258,11 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
   const std::string label = file == "-" ? "<stdin>" : file;
   const VolumeLimits limits = volume_limits(a, "import");
   OutputFolder folder(a.positional[1], a.force, volume_set_files());
-  ImportInput in{label, std::nullopt, a.sources, has_option(a, "--keep-case")};
+  ImportInput in{label,
+                 std::nullopt,
+                 a.sources,
+                 has_option(a, "--keep-case"),
+                 {.month_first = has_option(a, "--month-first")}};
   if (!a.sources.empty()) in.sources = read_input(a.sources);
   std::string bytes = read_input(file);
   if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
@@ -272,6 +280,8 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
                 "neither GEDCOM nor CSV: the first line is not \"0 HEAD\" and names no surname "
                 "and year columns");
   }
+  // Our own export keeps its order (and its rows' volumes, which stand beside them).
+  if (!im->written_order) put_in_date_order(im->source.rows);
   report_characters(im->text, Place{}, report);
   // One database unless the input is our export of a set or more than one database holds.
   const bool one =
@@ -303,7 +313,7 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
 const auto kFormatNames = format_names(kImportFormats);
 const std::string kUsage = "[--format " + format_choices(kFormatNames) +
                            "] FILE OUT [--force] [--strict] [--sources FILE] [--keep-case] "
-                           "[--verbose] [--volume-records N]";
+                           "[--verbose] [--volume-records N] [--month-first]";
 
 std::string help() {
   std::string h =
@@ -323,6 +333,8 @@ std::string help() {
          "are put in name case and a lower-case first letter is raised (SMITH to Smith,\n"
          "de Neville to De Neville), given names in capitals too; --keep-case keeps\n"
          "every name as written. Our own export is read as written.\n"
+         "\nEach person's records are in date order, then by event letter\n"
+         "m b c d l p r a k; what vrdtool export wrote keeps its order.\n"
          "\nPrints what was read, the records by event letter, what was not imported\n"
          "and what was changed, each with its count and first example, in at most 25\n"
          "lines (--verbose: every count). Warnings are printed as FILE:LINE: on\n"
@@ -336,8 +348,10 @@ const std::string kHelp = help();
 
 }  // namespace
 
-constexpr Option kImportOptions[] = {
-    {"--keep-case", false}, {"--verbose", false}, {kVolumeRecordsOption, true}};
+constexpr Option kImportOptions[] = {{"--keep-case", false},
+                                     {"--verbose", false},
+                                     {kVolumeRecordsOption, true},
+                                     {"--month-first", false}};
 
 const Command kImportCommand{
     .name = "import",

@@ -7,6 +7,7 @@
 
 #include "tool/common/command.h"
 #include "tool/common/findings.h"
+#include "tool/import/gedcom_date.h"
 #include "tool/import/imported.h"
 #include "tool/import/report.h"
 
@@ -18,6 +19,7 @@ struct ImportInput {
   std::optional<std::string> sources;  // the text of --sources FILE
   std::string sources_label;
   bool keep_case = false;  // --keep-case: names as written
+  DateOptions dates;       // --month-first
 };
 
 // One row per format: its name, what reads it (nullopt when the bytes are not of the format)

@@ -1,5 +1,9 @@
 #include "tool/import/imported.h"
 
+#include <algorithm>
+#include <tuple>
+
+#include "db/events.h"
 #include "db/packed.h"
 #include "text/cp437.h"
 #include "text/quote.h"
@@ -84,6 +88,17 @@ void RowFitter::fit(EventRow& row, ImportReport& report, const std::string& writ
     report.add(ReportKind::kNumberLeftOut, at(), fault + "; the day is left out");
     row.day = 0;
   }
+}
+
+void put_in_date_order(std::vector<EventRow>& rows) {
+  // Build groups the records by surname and given name, keeping their order within a group, so
+  // the date and code order of all the records is each person's.
+  auto key = [](const EventRow& r) {
+    return std::tuple(r.year, r.month, r.day,
+                      r.event == db::kEventNone ? db::kEventCodes : r.event);
+  };
+  std::stable_sort(rows.begin(), rows.end(),
+                   [&](const EventRow& a, const EventRow& b) { return key(a) < key(b); });
 }
 
 void leave_out_citations_past(Imported& im, const std::string& label, ImportReport& report) {

@@ -20,10 +20,17 @@ struct Imported {
   std::string format;  // "GEDCOM 5.5.1, ANSEL", "CSV, UTF-8"
   long individuals = 0, families = 0, events = 0, rows = 0;
   text::Tally text;  // characters that are no code page 437 glyph
+  // Our own export: its records stand in the order they were written, which build keeps.
+  bool written_order = false;
   // From our export of a volume set: the volume (1-based) of each row of source.rows and of each
   // source of source.sources, whose numbers count within their volume. Empty otherwise.
   std::vector<int> row_volume, source_volume;
 };
+
+// Puts the records in date order: year, month, day (a record without a month or day first within
+// its year), then by event code 1 to 9 (m b c d l p r a k), then code 0; ties keep their order.
+// Build sorts by surname and given name and keeps this order within each given name.
+void put_in_date_order(std::vector<EventRow>& rows);
 
 // The surname of an individual who has none; "(" sorts before every letter.
 inline constexpr std::string_view kNoSurname = "(unknown)";

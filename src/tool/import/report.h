@@ -36,6 +36,7 @@ enum class ReportKind {
   // What the database cannot hold or the import changed: notes.
   kEventSkipped,        // an event without a date a record can hold
   kQualifierDropped,    // a date qualifier or phrase
+  kDateReadAs,          // a date that is no plain Gregorian one, by how it was read
   kFurtherSurnames,     // SURN's second and further surnames
   kNoSurname,           // an individual without a surname
   kMarriageNoSpouses,   // a marriage without spouses
@@ -43,14 +44,14 @@ enum class ReportKind {
   kCitationPastCap,     // a citation of a source past those a record can cite
   kSourceWithoutTitle,  // a CSV source number without a title
   kNotImported,         // user data the database has no field for, by what it is
-  kBookkeeping,         // lines that carry no user data (FAMS, FAMC, CHAN, RIN, _UID)
+  kBookkeeping,         // lines that carry no user data (FAMS, CHAN, RIN, _UID)
   kCharacters,          // characters outside code page 437, by what became of them
   kSameStored,          // two different surnames stored as the same text
   kCapitals,            // names wholly in capitals put in name case
   kRaised,              // surnames whose lower-case first letter was raised
   kAccentedInitial,     // surnames reached only by scrolling: their first letter is not A..Z
 };
-inline constexpr std::size_t kReportKinds = 28;
+inline constexpr std::size_t kReportKinds = 29;
 
 enum class ReportLevel { kWarning, kNote };
 // The part of the summary a kind is counted in.
@@ -82,6 +83,7 @@ inline constexpr std::array<ReportKindRow, kReportKinds> kReportKindTable = {{
     {kConflictingTitle, kWarning, kChanged, "conflicting source title"},
     {kEventSkipped, kNote, kLeftOut, "events without a date a record can hold"},
     {kQualifierDropped, kNote, kLeftOut, "date qualifiers dropped"},
+    {kDateReadAs, kNote, kChanged, "dates read by a rule"},
     {kFurtherSurnames, kNote, kLeftOut, "further surnames left out"},
     {kNoSurname, kNote, kChanged, "individuals without a surname, filed under (unknown)"},
     {kMarriageNoSpouses, kNote, kLeftOut, "marriages without spouses"},
