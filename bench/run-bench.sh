@@ -65,45 +65,70 @@ cpu=$(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
   cat <<'LIMITS'
 ## Where a target is not met
 
-vrdview's terminal layer is its own over terminfo (src/console/terminal.cpp); the targets are
-1.10x the floor in bytes, 1.0x less's CPU per one-line scroll and 0.5x per page, 3 system calls a
-key, less's latency and start-up, and 3.9 MiB of memory. Measured on 2026-12-21 (callgrind over
-300 one-line scrolls, the harness's trace). Met on both terminals: 3.0 system calls a key (less
-3.0 a scroll, 4.3 a page), peak memory 3.4 MiB (3480 KiB), and bytes within 1.10x of the floor for the
-first screen, a highlight move, a one-line scroll each way, PgDn and the source view. Not met:
+The targets, each against `less -z13` on the same lines in the same run, the harness and both
+programs pinned to one processor. "Before" is the run of 2026-12-21, before the terminal layer
+was split in four (less without -z13, so that its page was 24 lines; not pinned), with the
+pinned figures the issue measured in brackets. Instructions are callgrind's count of user-space
+instructions per key (a session of 200 keys less one without them, xterm-256color, demo
+database), which repeats to within 3% where the CPU times from wait4 vary by 20-40% between runs
+on this shared machine (less's own scroll measured 29 to 47 µs in runs of this same code). Two
+terminals each: xterm-256color, tmux-256color.
 
-- **Title to menu (1.23x on xterm-256color, 1.24x on tmux-256color).** One key shows two
-  screens: the "INITIALIZING DATABASE" notice is presented before the tables load, then the menu.
-  The floor counts only title to menu. On xterm-256color the notice costs 150 bytes (clear and
-  three lines) and the menu after it 1155 (1.09x the title-to-menu floor); on tmux-256color, which
-  has no bce, blanking the title for the notice costs about 640 bytes of spaces. The notice is
-  part of the screens and stays.
-- **Escape to the menu on xterm-256color (1.34x; 1.06x on tmux-256color).** The floor finds that
-  scrolling the whole screen up by 19 lines lines up the browser's bottom rows with the menu's top;
-  the backend scrolls only when the list says it scrolled by one line, and otherwise clears or
-  rewrites rows. Searching every shift on every present would cost CPU on every key for this one
-  step.
-- **CPU per one-line scroll (108 µs on xterm-256color, 112 µs on tmux-256color; less 71 and
-  65 µs: 1.5x and 1.7x).** The browser redraws its whole 14-line list into the screen model on
-  every scroll (record formatting about 20% and Screen::write about 21% of vrdview's user-space
-  instructions over a session of scrolls), and the backend then compares the rows with what the
-  terminal shows (about 36%, present with its row diff, the rows the scroll moved taken over
-  without being formatted again) before sending two rows and a scroll; less formats and sends one
-  line. Reading the key is 4%. Both programs make 3 system calls a scroll, so the kernel's part
-  (the pty write, poll and read) is alike and the gap is user space: drawing only the new line
-  would need the browser to stop redrawing its list, which is the screens' behaviour, not the
-  terminal's. The CPU figures vary by about 1.5x between runs on this shared machine.
-- **CPU per page (147 and 140 µs; less 204 and 201 µs: 0.72x and 0.70x, the target 0.5x).** The
-  same cost: 14 lines formatted and compared whole, 13 of them sent.
-- **Key to screen for a one-line scroll on xterm-256color (0.20 ms; less 0.18 ms).** The time is
-  mostly the CPU above; on tmux-256color it is below less's (0.14 against 0.17 ms), and a page is
-  quicker than less's on both (0.25 and 0.19 ms against 0.27 and 0.36 ms).
-- **Start-up on tmux-256color (10.2 ms median; less 6.6 ms; on xterm-256color 7.6 against
-  10.2 ms).** Wall times on this machine spread from 2 to 24 ms, so the medians do not separate
-  the two programs; the CPU of a start-up and exit is 2.8 and 3.2 ms against less's 2.7 and
-  2.5 ms, the difference mostly loading the database's tables (0.28 ms in the benchmark suite
-  below) and reading the terminfo entry.
+| measure | target | before | now | met |
+|---|---|---|---|---|
+| CPU per one-line scroll | ≤ 0.85x less | 108, 112 µs; less 71, 65: 1.52x, 1.72x (1.33-1.35x) | 45, 46 µs; less 29, 38: 1.55x, 1.21x | no |
+| instructions per one-line scroll | | 155k; less 45k: 3.4x | 38k; less 44k: 0.86x | |
+| CPU per page | ≤ 0.6x less | 147, 140 µs; less (24 lines) 204, 201 (0.77x) | 82, 76 µs; less 76, 73: 1.08x, 1.04x | no |
+| instructions per page | | | 223k; less 524k: 0.43x | |
+| system calls per scroll and per page | ≤ 2 | 3.0, 3.0 | 2.0, 2.0 | yes |
+| key to last byte, one-line scroll | ≤ less | 0.20, 0.14 ms; less 0.18, 0.17 (1.18-1.25x) | 0.07, 0.07 ms; less 0.07, 0.07 | yes |
+| key to last byte, page | ≤ less | 0.25, 0.19 ms; less 0.27, 0.36 | 0.10, 0.10 ms; less 0.09, 0.10 | no on xterm-256color (0.01 ms) |
+| bytes ÷ floor, every browser key | ≤ 1.05 | scroll down 1.08, 1.03; up 1.06, 1.01; the rest ≤ 1.02 | scroll down 1.02, 1.03; up 1.04, 1.01; the rest ≤ 1.02 | yes |
+| bytes ÷ floor, title to menu | ≤ 1.10 | 1.23, 1.24 | 1.23, 1.24 | no |
+| bytes ÷ floor, Escape to menu | ≤ 1.10 | 1.34, 1.06 | 1.07, 1.06 | yes |
+| start-up to the first screen | ≤ less | 7.57, 10.21 ms; less 10.15, 6.59 (not pinned) | 1.65, 1.61 ms; less 1.56, 1.52 | no (6%) |
+| CPU of a start-up and exit | ≤ less | 2.84, 3.16 ms; less 2.70, 2.52 | 1.65, 1.60 ms; less 1.54, 1.52 | no (5-7%) |
+| peak memory | ≤ 1.2x less | 3480, 3452 KiB; less 2296, 2408: 1.52x, 1.43x | 3484, 3260 KiB; less 2484, 2284: 1.40x, 1.43x (1.28-1.34x in the runs before) | no |
 
+What changed: the browser keeps its 14 formatted lines and on a one-line scroll formats only the
+record coming in; the screen model moves its rows (each row carries a version that moves with
+it) and the renderer looks only at rows whose version it has not sent, with no frame-sized buffer
+made or copied per frame; a scroll up over blank rows is one deleted line, and the lines a scroll
+brings in are known blanks; a frame that changes much of the screen also tries clearing, erasing
+below and scrolling the whole screen (Escape to the menu now scrolls a rule into place); a key
+wait is one read(2), poll only while a key may still go on; key sequences are found by binary
+search; strings with parameters are expanded once; vrdview no longer loads libm (its one use,
+`fmod` in the help panel's rounding, is gone).
+
+What stands in the way:
+
+- **CPU per one-line scroll and per page.** In user space vrdview now does less work than less
+  (0.86x the instructions of a scroll, 0.43x of a page). Of a scroll's 38k instructions about
+  three quarters are the renderer, almost all of it the two rows a scroll changes besides those
+  moved (the old highlighted line rewritten in normal colours, the new one in bright: 80 cells
+  each to compare, choose and send), and a sixth the browser (formatting the record coming in,
+  moving the model's rows). The rest of the CPU figure is the kernel's part of reading the key
+  and writing to the pty, where vrdview's screen sends more than less's for a scroll (147 and
+  170 bytes against 71: the highlight moves with the list; the floor itself is 144 and 166) and
+  about as much for a page (911 and 938 against 836). With the wait4 times this noisy the ratios
+  of single runs do not separate the programs; meeting 0.85x and 0.6x would need the kernel's
+  share to shrink, which the bytes the screen needs bound.
+- **Title to menu (1.23x, 1.24x).** One key shows two screens: the "INITIALIZING DATABASE" notice
+  is presented before the tables load, then the menu; the floor counts only title to menu. The
+  notice is part of the screens and stays.
+- **Start-up and its CPU (5-7% over less, 0.1 ms of 1.6).** Both read the terminfo entry and
+  draw a first screen; vrdview's is larger (2118 and 2700 bytes against 1491 and 1482) and it
+  reads the time zone for the title's clock. Not profiled further.
+- **Page, key to last byte on xterm-256color (0.10 against 0.09 ms).** Within the spread of the
+  medians between runs.
+- **Peak memory (1.40x, 1.43x).** Measured by what each part has resident (smaps, demo database,
+  after 50 pages): libm 336 KiB (no longer loaded); the renderer's cache of every cursor address
+  64 KiB (now only the ones used); the record file, held whole in anonymous memory so that a
+  browser key makes no read, 248 KiB; vrdview's own code and the static C++ runtime 644 KiB
+  resident against less's 176 KiB; the C++ runtime's emergency exception pool 71 KiB. Mapping the
+  record file instead of reading it would save the 248 KiB, but a file cut short under a mapping
+  ends the program with SIGBUS where reading it keeps what was read; that choice is the database
+  layer's and is left as it is. The peak also varies by 300 KiB between runs of the same code.
 LIMITS
   echo "## vrdtool find against grep"
   echo

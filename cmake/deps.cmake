@@ -1,8 +1,8 @@
 # Finds the Debian packages the build needs and names the missing ones instead of failing later
 # with a missing header. `make` runs scripts/ensure-deps first, which installs them where it can.
-# The viewer needs only the terminfo library (libtinfo, its header and pkg-config file from
-# libncurses-dev; curses.h is read for its key codes alone), vrdtool ICU (libicu-dev) for
-# romanizing outside text; without GoogleTest (and Google
+# The viewer needs only the terminfo library (libtinfo and its pkg-config file, from
+# libncurses-dev; no curses header is read), vrdtool ICU (libicu-dev) for romanizing outside
+# text; without GoogleTest (and Google
 # Benchmark) the tests (and the benchmarks) are left out of the build, as `make run` builds, and
 # one failing test names the package, so that a test run never passes without them.
 find_package(PkgConfig QUIET)
@@ -10,14 +10,13 @@ if(PkgConfig_FOUND)
   pkg_check_modules(TINFO QUIET IMPORTED_TARGET tinfo)
   pkg_check_modules(ICU QUIET IMPORTED_TARGET icu-uc icu-i18n)
 endif()
-find_path(VRD_CURSES_HEADER curses.h)
 find_package(GTest QUIET)
 if(VRD_BENCH)
   find_package(benchmark QUIET)
 endif()
 
 set(vrd_missing "")
-if(NOT TINFO_FOUND OR NOT VRD_CURSES_HEADER)
+if(NOT TINFO_FOUND)
   list(APPEND vrd_missing libncurses-dev)
 endif()
 if(NOT ICU_FOUND)

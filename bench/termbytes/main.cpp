@@ -8,6 +8,7 @@
 // --quick runs few keys, to try the harness out; --trace writes, for every floored step, what the
 // program sent and the floor's bytes.
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -292,8 +293,9 @@ void measure_vrdview(const Options& o, const tb::TermInfo& ti, Steps& steps,
   }
 }
 
+// -z13: a page is 13 lines, as the browser pages.
 std::vector<std::string> less_argv(const Options& o, const std::string& file) {
-  return {o.less, file};
+  return {o.less, "-z13", file};
 }
 
 void measure_less(const Options& o, const tb::TermInfo& ti, const std::string& file, Steps& steps) {
@@ -519,11 +521,13 @@ void report(std::ostream& out, const Options& o, const std::vector<TerminalResul
          "reuse a row, or two scrolls in one step, are not tried. The final cursor position "
          "counts only when the cursor is visible; a scroll region may be left set.\n\n"
       << "less (`" << o.less
-      << "`, no options, LESS unset) pages a file of the browser's own "
+      << "` -z13, which pages by 13 lines as the browser does; LESS unset) pages a file of the "
+         "browser's own "
          "record lines: "
       << line_count
       << " lines captured from the list rows of the terminal model while vrdview paged, "
-         "trailing blanks dropped (the 80-column text as shown). CPU is user + system time of "
+         "trailing blanks dropped (the 80-column text as shown). The harness and both programs "
+         "run pinned to one processor, keys sent in turn. CPU is user + system time of "
          "the program from wait4; per key it is the difference between a session of "
       << o.session_keys << " one-line scrolls (Down on the last line; j for less), or of "
       << o.session_keys
@@ -554,8 +558,8 @@ void report(std::ostream& out, const Options& o, const std::vector<TerminalResul
   }
 
   out << "\n## Against less\n\n"
-      << "vrdview's list holds 14 lines, less's page 24 (a one-line scroll brings in one new "
-         "line for both; a page 13 new lines for vrdview and 24 for less).\n\n"
+      << "vrdview's list holds 14 lines, less's screen 24; a one-line scroll brings in one new "
+         "line for both, a page 13 new lines for both.\n\n"
       << "| step | terminal | vrdview bytes | floor | ÷ floor | less bytes | floor | ÷ floor | "
          "vrdview ÷ less |\n|---|---|---:|---:|---:|---:|---:|---:|---:|\n";
   const std::pair<const char*, const char*> pairs[] = {
@@ -688,6 +692,13 @@ Options parse(int argc, char** argv) {
 
 int run(int argc, char** argv) {
   Options o = parse(argc, argv);
+  // The harness and both programs on one processor, so that a key's work is not spread over
+  // several and the two programs are timed alike.
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(static_cast<unsigned>(std::max(sched_getcpu(), 0)), &one);
+  if (sched_setaffinity(0, sizeof one, &one) != 0)
+    std::cerr << "termbytes: cannot pin to one CPU\n";
   std::filesystem::create_directories(o.work + "/home");
   if (!o.trace.empty()) g_trace.open(o.trace);
   std::vector<TerminalResults> results;

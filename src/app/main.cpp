@@ -187,12 +187,12 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::string error;
-  auto terminal = vrd::console::TerminalBackend::open(error);
-  if (!terminal) {
-    return report(vrd::text::Error(vrd::text::ErrorKind::kFile, error));
-  }
+  // A terminal that fails at any point, from its opening on, ends the program as a hang-up does.
+  std::unique_ptr<vrd::console::TerminalBackend> terminal;
   try {
+    std::string error;
+    terminal = vrd::console::TerminalBackend::open(error);
+    if (!terminal) return report(vrd::text::Error(vrd::text::ErrorKind::kFile, error));
     vrd::console::Console con(*terminal);
     vrd::db::Files files(dir, named);
     return vrd::app::run(con, files, record);

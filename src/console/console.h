@@ -24,9 +24,12 @@ class Console {
   void set_colours(Colours c) { screen_.set_colours(c); }
   void write(std::string_view text, bool line_end = false) { screen_.write(text, line_end); }
 
-  // Rows top..bottom show their text moved by `lines` (1 up, -1 down) once drawn: the list tells
-  // the terminal so that it can scroll them.
-  void scrolled(int top, int bottom, int lines) { backend_.scrolled(top, bottom, lines); }
+  // Moves the text of rows top..bottom by one line (lines 1: up, -1: down), the row it leaves
+  // blanked in the current colours, and tells the terminal, so that it can move them too.
+  void scroll(int top, int bottom, int lines) {
+    screen_.scroll_rows(top, bottom, lines);
+    backend_.scrolled(top, bottom, lines);
+  }
 
   // Shows the screen and blocks until a key arrives; returns its key text (never empty).
   std::string wait_key();

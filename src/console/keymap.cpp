@@ -1,7 +1,5 @@
 #include "console/keymap.h"
 
-#include <curses.h>
-
 #include <cstddef>
 #include <iterator>
 #include <string_view>
@@ -15,20 +13,28 @@ namespace vrd::console {
 
 namespace {
 
-struct ScanKey {
-  int code;
-  std::uint8_t scan;
+struct NamedKey {
+  const char* name;
+  std::uint8_t scan;  // key::kUnknown: a key without a DOS key
 };
 
-// Keypad keys (KEY_A1 .. KEY_C3) give the same texts as the separate cursor keys; KEY_FIND and
-// KEY_SELECT are what terminals sending ESC [1~ and ESC [4~ report for Home and End.
-constexpr ScanKey kScanKeys[] = {
-    {KEY_HOME, key::kHome}, {KEY_A1, key::kHome},    {KEY_FIND, key::kHome},
-    {KEY_UP, key::kUp},     {KEY_PPAGE, key::kPgUp}, {KEY_A3, key::kPgUp},
-    {KEY_LEFT, key::kLeft}, {KEY_B2, key::kKeypad5}, {KEY_RIGHT, key::kRight},
-    {KEY_END, key::kEnd},   {KEY_C1, key::kEnd},     {KEY_SELECT, key::kEnd},
-    {KEY_DOWN, key::kDown}, {KEY_NPAGE, key::kPgDn}, {KEY_C3, key::kPgDn},
-    {KEY_IC, key::kInsert}, {KEY_DC, key::kDelete},  {KEY_BTAB, key::kShiftTab},
+// The Ctrl+ cursor keys (extended names: 5 is Ctrl), then the plain keys. The keypad's keys
+// (ka1 .. kc3) give the texts of the separate cursor keys; kfnd and kslt are what terminals
+// sending ESC [1~ and ESC [4~ call Home and End. Shifted keys have no DOS key.
+constexpr NamedKey kNamedKeys[] = {
+    {"kLFT5", key::kCtrlLeft}, {"kRIT5", key::kCtrlRight}, {"kEND5", key::kCtrlEnd},
+    {"kUP5", key::kCtrlUp},    {"kDN5", key::kCtrlDown},   {"kHOM5", key::kCtrlHome},
+    {"kPRV5", key::kCtrlPgUp}, {"kNXT5", key::kCtrlPgDn},  {"kcuu1", key::kUp},
+    {"kcud1", key::kDown},     {"kcub1", key::kLeft},      {"kcuf1", key::kRight},
+    {"khome", key::kHome},     {"kend", key::kEnd},        {"kpp", key::kPgUp},
+    {"knp", key::kPgDn},       {"kich1", key::kInsert},    {"kdch1", key::kDelete},
+    {"kcbt", key::kShiftTab},  {"ka1", key::kHome},        {"ka3", key::kPgUp},
+    {"kb2", key::kKeypad5},    {"kc1", key::kEnd},         {"kc3", key::kPgDn},
+    {"kfnd", key::kHome},      {"kslt", key::kEnd},        {"kLFT", key::kUnknown},
+    {"kRIT", key::kUnknown},   {"kHOM", key::kUnknown},    {"kEND", key::kUnknown},
+    {"kDC", key::kUnknown},    {"kIC", key::kUnknown},     {"kNXT", key::kUnknown},
+    {"kPRV", key::kUnknown},   {"kri", key::kUnknown},     {"kind", key::kUnknown},
+    {"kbeg", key::kUnknown},   {"kBEG", key::kUnknown},
 };
 
 // Terminfo numbers the function keys in banks of twelve: F1..F12 plain, F13..F24 with Shift,
@@ -43,6 +49,11 @@ constexpr FunctionBank kFunctionBanks[] = {
 };
 constexpr int kBankSize = 12;
 constexpr int kFunctionKeys = kBankSize * static_cast<int>(std::size(kFunctionBanks));
+constexpr int kLastFunctionName = 63;  // kf0..kf63 are read; those past F60 have no DOS key
+
+// The cursor keys' extended names with a modifier (2 Shift .. 7 Alt+Ctrl), where no DOS key is.
+constexpr const char* kModifiedKeys[] = {"kUP",  "kDN",  "kLFT", "kRIT", "kHOM",
+                                         "kEND", "kPRV", "kNXT", "kDC",  "kIC"};
 
 // The rows of letters and the digits with their Alt scan codes counting up along each row.
 struct AltRow {
@@ -52,30 +63,38 @@ struct AltRow {
 constexpr AltRow kAltRows[] = {
     {"QWERTYUIOP", 16}, {"ASDFGHJKL", 30}, {"ZXCVBNM", 44}, {"1234567890", 120}};
 
-std::string function_key(int code, const ExtendedKeyCodes& extended) {
-  if (code == KEY_ENTER) return key::chr(key::kEnter);
-  if (code == KEY_BACKSPACE) return key::chr(key::kBackspace);
-  if (code >= KEY_F(1) && code <= KEY_F(kFunctionKeys)) {
-    const int index = code - KEY_F(1);
-    const FunctionBank& bank = kFunctionBanks[index / kBankSize];
-    const int n = index % kBankSize;  // 0 = F1
-    return key::ext(static_cast<std::uint8_t>(n < 10 ? bank.f1 + n : bank.f11 + (n - 10)));
-  }
-  for (const ScanKey& k : kScanKeys) {
-    if (k.code == code) return key::ext(k.scan);
-  }
-  const ScanKey ctrl_keys[] = {
-      {extended.ctrl_left, key::kCtrlLeft}, {extended.ctrl_right, key::kCtrlRight},
-      {extended.ctrl_end, key::kCtrlEnd},   {extended.ctrl_up, key::kCtrlUp},
-      {extended.ctrl_down, key::kCtrlDown}, {extended.ctrl_home, key::kCtrlHome},
-      {extended.ctrl_pgup, key::kCtrlPgUp}, {extended.ctrl_pgdn, key::kCtrlPgDn}};
-  for (const ScanKey& k : ctrl_keys) {
-    if (k.code != 0 && k.code == code) return key::ext(k.scan);
-  }
-  return key::ext(key::kUnknown);
+std::string function_key_text(int n) {  // n: 1 = F1
+  if (n < 1 || n > kFunctionKeys) return key::ext(key::kUnknown);
+  const FunctionBank& bank = kFunctionBanks[(n - 1) / kBankSize];
+  const int i = (n - 1) % kBankSize;  // 0 = F1
+  return key::ext(static_cast<std::uint8_t>(i < 10 ? bank.f1 + i : bank.f11 + (i - 10)));
 }
 
-std::string character_key(std::uint32_t ch) {
+std::vector<KeyCapability> make_key_capabilities() {
+  std::vector<KeyCapability> keys;
+  for (const NamedKey& k : kNamedKeys) keys.push_back({k.name, key::ext(k.scan)});
+  keys.push_back({"kent", key::chr(key::kEnter)});
+  keys.push_back({"kbs", key::chr(key::kBackspace)});
+  for (int n = 0; n <= kLastFunctionName; ++n) {
+    keys.push_back({"kf" + std::to_string(n), function_key_text(n)});
+  }
+  for (const char* base : kModifiedKeys) {
+    for (int m = 2; m <= 7; ++m)
+      keys.push_back({base + std::to_string(m), key::ext(key::kUnknown)});
+  }
+  keys.push_back({"kUP", key::ext(key::kUnknown)});
+  keys.push_back({"kDN", key::ext(key::kUnknown)});
+  return keys;
+}
+
+}  // namespace
+
+const std::vector<KeyCapability>& key_capabilities() {
+  static const std::vector<KeyCapability> keys = make_key_capabilities();
+  return keys;
+}
+
+std::string character_key_text(char32_t ch) {
   switch (ch) {
     case 0:
       return "";
@@ -90,28 +109,20 @@ std::string character_key(std::uint32_t ch) {
   if (ch < 32) return key::chr(static_cast<char>(ch));  // Ctrl+letters as their DOS codes
   // A character code page 437 lacks is typed as its transliteration when that is one character
   // (ř as r); anything else is a key without a meaning, which a prompt answers with a beep.
-  auto byte = text::typed_cp437(static_cast<char32_t>(ch));
+  auto byte = text::typed_cp437(ch);
   return byte ? key::chr(static_cast<char>(*byte)) : key::ext(key::kUnknown);
 }
 
-std::uint8_t alt_scan(std::uint32_t ch) {
+std::string alt_key_text(char32_t ch) {
   if (ch < 0x80) ch = static_cast<unsigned char>(text::ascii_upper(static_cast<char>(ch)));
   for (const AltRow& row : kAltRows) {
     for (std::size_t i = 0; i < row.keys.size(); ++i) {
-      if (static_cast<std::uint32_t>(row.keys[i]) == ch) {
-        return static_cast<std::uint8_t>(row.first + i);
+      if (static_cast<char32_t>(row.keys[i]) == ch) {
+        return key::ext(static_cast<std::uint8_t>(row.first + i));
       }
     }
   }
-  return key::kUnknown;
-}
-
-}  // namespace
-
-std::string dos_key_text(int result, std::uint32_t ch, const ExtendedKeyCodes& extended) {
-  if (result == KEY_CODE_YES) return function_key(static_cast<int>(ch), extended);
-  if (result == OK) return character_key(ch);
-  return "";
+  return key::ext(key::kUnknown);
 }
 
 CharDecoder::Step CharDecoder::push(std::uint8_t byte) {
@@ -130,11 +141,6 @@ CharDecoder::Step CharDecoder::push(std::uint8_t byte) {
   }
   ch_ = static_cast<char32_t>(wide);
   return Step::kChar;
-}
-
-std::string escape_key_text(int result, std::uint32_t ch) {
-  if (result == ERR) return key::chr(key::kEscape);
-  return key::ext(result == OK ? alt_scan(ch) : key::kUnknown);
 }
 
 }  // namespace vrd::console

@@ -1,38 +1,35 @@
-// Turning curses key codes into DOS key texts.
+// Key texts from what a terminal sends: its terminfo key capabilities and typed characters.
 #pragma once
 
 #include <cstdint>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace vrd::console {
 
-// Key codes curses assigns at run time to keys known only by extended terminfo names (kLFT5,
-// kRIT5, kEND5, kUP5, kDN5, kHOM5, kPRV5, kNXT5: the Ctrl+ cursor keys); 0 where the terminal does
-// not define the key.
-struct ExtendedKeyCodes {
-  int ctrl_left = 0;
-  int ctrl_right = 0;
-  int ctrl_end = 0;
-  int ctrl_up = 0;
-  int ctrl_down = 0;
-  int ctrl_home = 0;
-  int ctrl_pgup = 0;
-  int ctrl_pgdn = 0;
+// A terminfo key capability and the key text it stands for. A decoded key without a DOS key of
+// its own gives byte 0 and scan code 0, so that screens can answer it like any key they do not
+// act on.
+struct KeyCapability {
+  std::string name;
+  std::string text;
 };
 
-// The key text for one result of wget_wch: `result` is its return value (OK or KEY_CODE_YES),
-// `ch` what it stored. A decoded key without a DOS key of its own gives byte 0 and scan code 0, so
-// that screens can answer it like any key they do not act on. Byte 0 and characters that code
-// page 437 lacks give the empty text.
-std::string dos_key_text(int result, std::uint32_t ch, const ExtendedKeyCodes& extended);
+// Every key capability the terminal layer reads, in the order their bytes are claimed: where two
+// send the same bytes, the first wins. The Ctrl+ cursor keys the prompts use come first, then
+// the plain keys, the function keys kf0..kf63 and the cursor keys with other modifiers.
+const std::vector<KeyCapability>& key_capabilities();
 
-// Curses hands over an Escape (27) by itself also when it is the first byte of Alt+key: the
-// terminal sends Escape and the key in one burst. `result` and `ch` are what wget_wch gave when
-// asked, without waiting, right after the Escape. Nothing waiting (ERR) leaves a bare Escape;
-// Alt+letter and Alt+digit give their DOS key texts, either case alike; anything else following
-// gives byte 0 and scan code 0.
-std::string escape_key_text(int result, std::uint32_t ch);
+// The key text of a typed character: Enter for CR and LF, Backspace for DEL, Ctrl+letters as
+// their DOS codes, a character of code page 437 as its byte, one it lacks as its transliteration
+// when that is one character (ř as r), anything else a key without a meaning. Character 0 gives
+// the empty text.
+std::string character_key_text(char32_t ch);
+
+// Escape and a character in one burst: Alt+letter (either case) and Alt+digit as their DOS key
+// texts, anything else a key without a meaning.
+std::string alt_key_text(char32_t ch);
 
 // Gathers the bytes of one typed character, one byte at a time, in the encoding of the current
 // locale (LC_CTYPE), so that a byte that makes no character costs only itself.

@@ -48,7 +48,15 @@ class Screen {
   void put(std::uint8_t c);
   void line_end();
 
+  // Moves the text of rows top..bottom by one line (lines 1: up, -1: down); the row it leaves
+  // is blanked in the current colours. The cursor stays.
+  void scroll_rows(int top, int bottom, int lines);
+
   const Cell& cell(int row, int col) const { return cells_[row - 1][col - 1]; }
+  const std::array<Cell, kCols>& row_cells(int row) const { return cells_[row - 1]; }
+  // A number that changes whenever the row's cells may have changed and moves with the row's
+  // text when it scrolls, so that a backend can tell the rows it has already sent.
+  std::uint64_t row_version(int row) const { return versions_[row - 1]; }
   // The 80 character bytes of one row.
   std::string row_text(int row) const;
   // All 25 rows, each followed by '\n'.
@@ -63,8 +71,12 @@ class Screen {
 
  private:
   void blank_row(int row);
+  void touch(int row) { versions_[row - 1] = ++last_version_; }
+  void move_rows(int top, int bottom, int lines);
 
   std::array<std::array<Cell, kCols>, kRows> cells_{};
+  std::array<std::uint64_t, kRows> versions_{};
+  std::uint64_t last_version_ = 0;
   int row_ = 1;
   int col_ = 1;
   int top_ = 1;

@@ -1,5 +1,6 @@
 // The console on a real terminal, over terminfo: the 25x80 model drawn at the top left in code
-// page 437 glyphs, keys decoded into DOS key texts.
+// page 437 glyphs, keys decoded into DOS key texts. Four parts do the work: Caps (the entry),
+// KeyDecoder (bytes to keys), Renderer (cells to bytes) and Tty (the device and the signals).
 #pragma once
 
 #include <memory>
@@ -10,10 +11,10 @@
 
 namespace vrd::console {
 
-// Thrown by TerminalBackend::read_key after SIGINT, SIGTERM, SIGHUP or SIGQUIT, or when the
-// terminal hangs up (reported as SIGHUP). Unwinding to the backend's destructor restores the
-// terminal; the program then ends with exit_status(). Such a signal arriving while no key is
-// being read restores the terminal at once and ends the process with status 128 + the signal.
+// Thrown when the terminal hangs up or fails (reported as SIGHUP), and when the program is
+// continued in the background after Ctrl+Z (SIGTTOU). Unwinding to the backend's destructor
+// restores the terminal; the program then ends with exit_status(). A signal that ends the
+// program (console/tty.h lists them) restores the terminal and ends it at once, wherever it is.
 class TerminalInterrupted : public std::runtime_error {
  public:
   explicit TerminalInterrupted(int signal);
@@ -28,7 +29,9 @@ class TerminalBackend : public Backend {
  public:
   // Takes over the terminal on stdin/stdout. Returns null and sets `error` (one line for stderr,
   // without the program's name) when stdin or stdout is not a terminal, TERM is unset, "dumb" or
-  // unknown, or another TerminalBackend is open; the terminal is left untouched then.
+  // unknown, or another TerminalBackend is open; the terminal is left untouched then. Throws
+  // TerminalInterrupted (SIGHUP) when the terminal has hung up. Writes nothing: what taking the
+  // terminal sends goes out with the first present.
   static std::unique_ptr<TerminalBackend> open(std::string& error);
 
   // Restores the terminal.

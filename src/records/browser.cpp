@@ -90,6 +90,26 @@ class Browser {
     con_.write(lines_[pos_.cursor], true);
   }
 
+  // The list moved by one line (dir 1: up, after pos_.top has grown by one) on a full list: its
+  // lines move on the screen, and only the record coming in is formatted.
+  void scroll_list(int dir) {
+    unhighlight();
+    con_.set_window(kListTop, kListBottom);
+    con_.scroll(kListTop, kListTop + kListLines - 1, dir);
+    int line = 0;
+    if (dir > 0) {
+      std::move(lines_.begin() + 2, lines_.end(), lines_.begin() + 1);
+      line = kListLines;
+    } else {
+      std::move_backward(lines_.begin() + 1, lines_.end() - 1, lines_.end());
+      line = 1;
+    }
+    // The line coming in is the highlighted one: highlight() writes it.
+    lines_[line] = s_.line(pos_.top + line - 1);
+    // Where drawing the whole list would have left it.
+    pos_.next = pos_.top + kListLines;
+  }
+
   // Acts on one key code; true when the whole list is to be drawn again.
   bool act(std::uint8_t code) {
     namespace key = console::key;
@@ -114,9 +134,9 @@ class Browser {
         }
         if (pos_.top > 1) {
           --pos_.top;
-          con_.scrolled(kListTop, kListTop + kListLines - 1, -1);
+          scroll_list(-1);
         }
-        break;
+        return false;
       case key::kDown:
         if (pos_.cursor < lines_drawn_) {
           unhighlight();
@@ -125,9 +145,9 @@ class Browser {
         }
         if (pos_.top + (kListLines - 1) < records) {
           ++pos_.top;
-          con_.scrolled(kListTop, kListTop + kListLines - 1, 1);
+          scroll_list(1);
         }
-        break;
+        return false;
       case key::kPgUp:
         pos_.top = std::max(1, pos_.top - (kListLines - 1));
         break;

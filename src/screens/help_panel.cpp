@@ -9,7 +9,9 @@ int round_half_even(double v) {
   // a box or a centred line.
   double whole = std::floor(v);
   const double fraction = v - whole;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+  // The parity from the integer, so that no maths library is needed for it.
+  const bool odd = static_cast<long long>(whole) % 2 != 0;
+  if (fraction > 0.5 || (fraction == 0.5 && odd)) whole += 1.0;
   return static_cast<int>(whole);
 }
 

@@ -6,59 +6,62 @@
 #include <string>
 #include <string_view>
 
-// After gtest: curses defines macros (OK, ERR, TRUE) that must not reach gtest's headers.
-#include <curses.h>
-
 #include "console/keys.h"
 
 namespace vrd::console {
 namespace {
 
-constexpr ExtendedKeyCodes kExtended{600, 601, 602, 603, 604, 605, 606, 607};
 const std::string kUnknown = key::ext(0);
 
-TEST(DosKeyText, FunctionKeys) {
+// The key text a terminfo key capability stands for; "none" where it is not read at all.
+std::string text_of(const std::string& name) {
+  for (const KeyCapability& k : key_capabilities()) {
+    if (k.name == name) return k.text;
+  }
+  return "none";
+}
+
+TEST(KeyCapabilities, KeyTexts) {
   struct Case {
-    int code;
+    const char* name;
     std::string text;
   };
   const Case cases[] = {
-      {KEY_HOME, key::ext(71)},   {KEY_A1, key::ext(71)},
-      {KEY_FIND, key::ext(71)},   {KEY_UP, key::ext(72)},
-      {KEY_PPAGE, key::ext(73)},  {KEY_A3, key::ext(73)},
-      {KEY_LEFT, key::ext(75)},   {KEY_RIGHT, key::ext(77)},
-      {KEY_END, key::ext(79)},    {KEY_C1, key::ext(79)},
-      {KEY_SELECT, key::ext(79)}, {KEY_DOWN, key::ext(80)},
-      {KEY_NPAGE, key::ext(81)},  {KEY_C3, key::ext(81)},
-      {KEY_IC, key::ext(82)},     {KEY_DC, key::ext(83)},
-      {KEY_F(1), key::ext(59)},   {KEY_F(10), key::ext(68)},
-      {KEY_F(11), key::ext(133)}, {KEY_F(12), key::ext(134)},
-      {KEY_F(13), key::ext(84)},  // Shift+F1
-      {KEY_F(22), key::ext(93)},  {KEY_F(23), key::ext(135)},
-      {KEY_F(24), key::ext(136)}, {KEY_F(25), key::ext(94)},  // Ctrl+F1
-      {KEY_F(34), key::ext(103)}, {KEY_F(35), key::ext(137)},
-      {KEY_F(36), key::ext(138)}, {KEY_F(37), key::ext(94)},  // Ctrl+Shift+F1 as Ctrl+F1
-      {KEY_F(46), key::ext(103)}, {KEY_F(47), key::ext(137)},
-      {KEY_F(48), key::ext(138)}, {KEY_F(49), key::ext(104)},  // Alt+F1
-      {KEY_F(58), key::ext(113)}, {KEY_F(59), key::ext(139)},
-      {KEY_F(60), key::ext(140)}, {KEY_BTAB, key::ext(15)},
-      {KEY_B2, key::ext(76)},     {600, key::ext(115)},
-      {601, key::ext(116)},       {602, key::ext(117)},
-      {603, key::ext(141)},       {604, key::ext(145)},
-      {605, key::ext(119)},       {606, key::ext(132)},
-      {607, key::ext(118)},       {KEY_ENTER, "\r"},
-      {KEY_BACKSPACE, "\b"},      {KEY_F(0), kUnknown},
-      {KEY_F(61), kUnknown},      {KEY_MOUSE, kUnknown},
-      {KEY_SLEFT, kUnknown},      {608, kUnknown},
+      {"khome", key::ext(71)},  {"ka1", key::ext(71)},    {"kfnd", key::ext(71)},
+      {"kcuu1", key::ext(72)},  {"kpp", key::ext(73)},    {"ka3", key::ext(73)},
+      {"kcub1", key::ext(75)},  {"kcuf1", key::ext(77)},  {"kend", key::ext(79)},
+      {"kc1", key::ext(79)},    {"kslt", key::ext(79)},   {"kcud1", key::ext(80)},
+      {"knp", key::ext(81)},    {"kc3", key::ext(81)},    {"kich1", key::ext(82)},
+      {"kdch1", key::ext(83)},  {"kf1", key::ext(59)},    {"kf10", key::ext(68)},
+      {"kf11", key::ext(133)},  {"kf12", key::ext(134)},  {"kf13", key::ext(84)},  // Shift+F1
+      {"kf22", key::ext(93)},   {"kf23", key::ext(135)},  {"kf24", key::ext(136)},
+      {"kf25", key::ext(94)},  // Ctrl+F1
+      {"kf34", key::ext(103)},  {"kf35", key::ext(137)},  {"kf36", key::ext(138)},
+      {"kf37", key::ext(94)},  // Ctrl+Shift+F1 as Ctrl+F1
+      {"kf46", key::ext(103)},  {"kf47", key::ext(137)},  {"kf48", key::ext(138)},
+      {"kf49", key::ext(104)},  // Alt+F1
+      {"kf58", key::ext(113)},  {"kf59", key::ext(139)},  {"kf60", key::ext(140)},
+      {"kcbt", key::ext(15)},   {"kb2", key::ext(76)},    {"kLFT5", key::ext(115)},
+      {"kRIT5", key::ext(116)}, {"kEND5", key::ext(117)}, {"kUP5", key::ext(141)},
+      {"kDN5", key::ext(145)},  {"kHOM5", key::ext(119)}, {"kPRV5", key::ext(132)},
+      {"kNXT5", key::ext(118)}, {"kent", "\r"},           {"kbs", "\b"},
+      {"kf0", kUnknown},        {"kf61", kUnknown},       {"kLFT", kUnknown},
+      {"kLFT2", kUnknown},      {"kDC7", kUnknown},       {"kmous", "none"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(dos_key_text(KEY_CODE_YES, c.code, kExtended), c.text) << keyname(c.code);
-  }
+  for (const Case& c : cases) EXPECT_EQ(text_of(c.name), c.text) << c.name;
 }
 
-TEST(DosKeyText, Characters) {
+// The Ctrl+ cursor keys the prompts use claim their bytes before any other key capability.
+TEST(KeyCapabilities, CtrlCursorKeysComeFirst) {
+  const auto& keys = key_capabilities();
+  ASSERT_GE(keys.size(), 8u);
+  EXPECT_EQ(keys[0].name, "kLFT5");
+  EXPECT_EQ(keys[7].name, "kNXT5");
+}
+
+TEST(CharacterKeyText, Characters) {
   struct Case {
-    std::uint32_t ch;
+    char32_t ch;
     std::string text;
   };
   const Case cases[] = {
@@ -86,44 +89,24 @@ TEST(DosKeyText, Characters) {
       {0x85, kUnknown},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(dos_key_text(OK, c.ch, kExtended), c.text) << c.ch;
+    EXPECT_EQ(character_key_text(c.ch), c.text) << static_cast<std::uint32_t>(c.ch);
   }
 }
 
-TEST(DosKeyText, UndefinedExtendedKeysMatchNothing) {
-  EXPECT_EQ(dos_key_text(KEY_CODE_YES, 600, ExtendedKeyCodes{}), kUnknown);
-  EXPECT_EQ(dos_key_text(ERR, 'a', kExtended), "");
-}
-
-TEST(EscapeKeyText, AltKeysAndBareEscape) {
+TEST(AltKeyText, LettersAndDigits) {
   struct Case {
-    int result;  // of the read right after the Escape
-    std::uint32_t ch;
+    char32_t ch;
     std::string text;
   };
   const Case cases[] = {
-      {ERR, 0, "\x1b"},
-      {OK, 'q', key::ext(16)},
-      {OK, 'P', key::ext(25)},
-      {OK, 'a', key::ext(30)},
-      {OK, 'L', key::ext(38)},
-      {OK, 'z', key::ext(44)},
-      {OK, 'x', key::ext(45)},
-      {OK, 'M', key::ext(50)},
-      {OK, '1', key::ext(120)},
-      {OK, '9', key::ext(128)},
-      {OK, '0', key::ext(129)},
-      {OK, 'O', key::ext(24)},
-      {OK, '[', kUnknown},
-      {OK, ' ', kUnknown},
-      {OK, 27, kUnknown},
-      {OK, 13, kUnknown},
-      {OK, 'q' + 0x100, kUnknown},
-      {OK, U'é', kUnknown},
-      {KEY_CODE_YES, KEY_UP, kUnknown},
+      {'q', key::ext(16)},  {'P', key::ext(25)},  {'a', key::ext(30)}, {'L', key::ext(38)},
+      {'z', key::ext(44)},  {'x', key::ext(45)},  {'M', key::ext(50)}, {'1', key::ext(120)},
+      {'9', key::ext(128)}, {'0', key::ext(129)}, {'O', key::ext(24)}, {'[', kUnknown},
+      {' ', kUnknown},      {27, kUnknown},       {13, kUnknown},      {'q' + 0x100, kUnknown},
+      {U'é', kUnknown},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(escape_key_text(c.result, c.ch), c.text) << c.result << ' ' << c.ch;
+    EXPECT_EQ(alt_key_text(c.ch), c.text) << static_cast<std::uint32_t>(c.ch);
   }
 }
 

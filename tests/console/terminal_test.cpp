@@ -20,6 +20,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/keys.h"
 
@@ -47,7 +48,7 @@ enum class ChildDoes {
 // reports: "M" and three flags (IXON before opening, IXON while open, ISIG while open); "K" and
 // each key text read; "I" and the signal that interrupted reading; "R" and whether the modes after
 // closing equal those before; "E" and a reason when something failed.
-[[noreturn]] void run_child(const char* slave_name, int out, ChildDoes does) {
+[[noreturn]] void run_child(const char* slave_name, int out, ChildDoes does, const char* escdelay) {
   setsid();
   int slave = open(slave_name, O_RDWR);
   if (slave < 0) {
@@ -60,6 +61,7 @@ enum class ChildDoes {
   setenv("TERM", "xterm-256color", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
   for (const char* name : {"ESCDELAY", "LINES", "COLUMNS"}) unsetenv(name);
+  if (escdelay != nullptr) setenv("ESCDELAY", escdelay, 1);
   termios before{};
   tcgetattr(STDIN_FILENO, &before);
   {
@@ -96,7 +98,7 @@ enum class ChildDoes {
 // reads the child's messages.
 class PtyChild {
  public:
-  explicit PtyChild(ChildDoes does = ChildDoes::kReadKeys) {
+  explicit PtyChild(ChildDoes does = ChildDoes::kReadKeys, const char* escdelay = nullptr) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
     const char* slave_name = ptsname(master_);
@@ -105,12 +107,13 @@ class PtyChild {
     size.ws_col = 80;
     int fds[2];
     if (slave_name == nullptr || ioctl(master_, TIOCSWINSZ, &size) != 0 || pipe(fds) != 0) return;
+    tcgetattr(master_, &initial_);
     std::fflush(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
       close(master_);
       close(fds[0]);
-      run_child(slave_name, fds[1], does);
+      run_child(slave_name, fds[1], does, escdelay);
     }
     close(fds[1]);
     messages_ = fds[0];
@@ -161,6 +164,9 @@ class PtyChild {
     tcgetattr(master_, &t);
     return t;
   }
+
+  // The pseudo-terminal's modes before the child took it.
+  const termios& initial_modes() const { return initial_; }
 
   // Waits until the child sleeps, which it only does waiting for a key: it tells of a key just
   // before it goes back to waiting, so a signal sent at once could still find it outside the wait.
@@ -213,6 +219,7 @@ class PtyChild {
 
  private:
   int master_ = -1;
+  termios initial_{};
   bool master_open_ = true;
   int messages_ = -1;
   pid_t pid_ = -1;
@@ -277,10 +284,39 @@ TEST(TerminalBackend, DecodesKeysAndRestoresTheTerminal) {
   const std::string burst[] = {"A", "b", kUnknown, "c", "d", kUnknown, key::ext(72)};
   for (const std::string& key : burst) EXPECT_EQ(child.message(), "K" + key);
 
+  // Ctrl+C ends the program at once, the terminal given back.
   child.wait_until_waiting();
-  child.type("\x03");  // Ctrl+C
-  EXPECT_EQ(child.message(), "I" + std::to_string(SIGINT));
-  EXPECT_EQ(child.message(), "R1");
+  child.type("\x03");
+  EXPECT_EQ(child.exit_status(), 128 + SIGINT);
+  EXPECT_TRUE(same_modes(child.modes(), child.initial_modes()));
+}
+
+// An Escape followed by a key within ESCDELAY milliseconds is Alt and that key; later, two keys.
+// Without the variable the wait is 25 ms.
+TEST(TerminalBackend, EscapeWaitsAsLongAsEscdelaySays) {
+  struct Case {
+    const char* escdelay;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {"2000", {key::ext(45)}},
+      {nullptr, {"\x1b", "x"}},
+      {"1", {"\x1b", "x"}},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.escdelay ? c.escdelay : "unset";
+    PtyChild child(ChildDoes::kReadKeys, c.escdelay);
+    ASSERT_TRUE(child.started());
+    ASSERT_EQ(child.message(), "M101");
+    child.wait_until_waiting();
+    child.type("\x1b");
+    poll(nullptr, 0, 300);
+    child.type("x");
+    for (const std::string& k : c.keys) EXPECT_EQ(child.message(), "K" + k) << "ESCDELAY " << name;
+    // A lone Escape is still taken once the delay has passed.
+    child.type("\x1b");
+    EXPECT_EQ(child.message(), "K\x1b") << "ESCDELAY " << name;
+  }
 }
 
 TEST(TerminalBackend, SignalOutsideTheKeyWaitRestoresTheTerminalAndEnds) {

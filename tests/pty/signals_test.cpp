@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +23,8 @@
 namespace vrd::test {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Starts the program the way a shell might: optionally with the terminal non-blocking
 // (O_NONBLOCK, which the shell shares), optionally in a session of its own so that the terminal
 // is not its controlling one (closing it then shows only as EIO). Writes the program's process id
@@ -32,8 +35,11 @@ import fcntl, os, signal, subprocess, sys
 pid_file, result_file, nonblock, own_session = sys.argv[1:5]
 if nonblock == '1':
     fcntl.fcntl(1, fcntl.F_SETFL, fcntl.fcntl(1, fcntl.F_GETFL) | os.O_NONBLOCK)
-p = subprocess.Popen(sys.argv[5:], start_new_session=(own_session == '1'))
-signal.signal(signal.SIGHUP, signal.SIG_IGN)  # the wrapper outlives its terminal
+# The wrapper outlives its terminal: SIGHUP ignored before the program can draw (a test may close
+# the terminal as soon as it has), and not ignored in the program.
+signal.signal(signal.SIGHUP, signal.SIG_IGN)
+p = subprocess.Popen(sys.argv[5:], start_new_session=(own_session == '1'),
+                     preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_DFL))
 with open(pid_file + '.new', 'w') as f:
     f.write(str(p.pid) + '\n')
 os.rename(pid_file + '.new', pid_file)
@@ -92,6 +98,16 @@ class Viewer {
     }
     return -1;
   }
+  // Waits until the wrapper has started the program (watching closely, so that the test can act
+  // within its first milliseconds).
+  bool started() {
+    const auto limit = Clock::now() + std::chrono::seconds(10);
+    while (access(pid_file_.c_str(), F_OK) != 0) {
+      if (Clock::now() > limit) return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    return true;
+  }
   // Waits until the model shows `text` in its rows.
   bool shows(const std::string& text, int ms = 5000) {
     return follow(
@@ -146,6 +162,7 @@ struct SignalCase {
   int signal;
   bool stalled;
   bool nonblock;
+  bool resized = false;  // the terminal changes size while stalled, before the signal
 };
 
 class ExitSignal : public ::testing::TestWithParam<SignalCase> {};
@@ -170,12 +187,27 @@ TEST_P(ExitSignal, EndsAndGivesTheTerminalBack) {
     for (int i = 0; i < 600; ++i) v.session().key(i % 2 ? "\x1b[5~" : "\x1b[6~", 0, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
+  if (c.resized) {
+    // The terminal reads nothing from here on; each size change asks for the screen drawn again
+    // whole while the program waits for a key, until the terminal takes no more.
+    for (int i = 0; i < 40; ++i) {
+      v.session().resize(i % 2 ? 30 : 25, i % 2 ? 100 : 80);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const auto sent = Clock::now();
   kill(pid, c.signal);
   int status = 0;
   bool nonblock = false;
   // The wrapper reports once the program has ended; it writes nothing to the terminal, which
   // stays stalled meanwhile.
   ASSERT_TRUE(v.result(status, nonblock)) << "the program did not end";
+  // The time it took is reported, not judged.
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+  RecordProperty("ended_ms", static_cast<int>(ms));
+  std::cout << "ended " << ms << " ms after " << sigabbrev_np(c.signal) << "\n";
   EXPECT_EQ(status, 128 + c.signal);
   EXPECT_EQ(nonblock, c.nonblock) << "O_NONBLOCK not as the program found it";
   EXPECT_TRUE(modes_restored(v.session().modes()));
@@ -191,16 +223,43 @@ TEST_P(ExitSignal, EndsAndGivesTheTerminalBack) {
 }
 
 const SignalCase kSignalCases[] = {
-    {SIGINT, false, false},  {SIGTERM, false, false}, {SIGHUP, false, false},
-    {SIGQUIT, false, false}, {SIGINT, true, false},   {SIGTERM, true, false},
-    {SIGHUP, true, false},   {SIGQUIT, true, false},  {SIGINT, true, true},
-    {SIGTERM, true, true},   {SIGHUP, true, true},    {SIGQUIT, true, true},
+    {SIGINT, false, false},
+    {SIGTERM, false, false},
+    {SIGHUP, false, false},
+    {SIGQUIT, false, false},
+    {SIGINT, true, false},
+    {SIGTERM, true, false},
+    {SIGHUP, true, false},
+    {SIGQUIT, true, false},
+    {SIGINT, true, true},
+    {SIGTERM, true, true},
+    {SIGHUP, true, true},
+    {SIGQUIT, true, true},
+    // Size changes while the terminal reads nothing, then each signal that ends the program.
+    {SIGINT, false, false, true},
+    {SIGTERM, false, false, true},
+    {SIGHUP, false, false, true},
+    {SIGQUIT, false, false, true},
+    {SIGINT, false, true, true},
+    {SIGTERM, false, true, true},
+    {SIGHUP, false, true, true},
+    {SIGQUIT, false, true, true},
+    // Other signals whose default ends a process.
+    {SIGUSR1, false, false},
+    {SIGUSR2, false, false},
+    {SIGALRM, false, false},
+    {SIGXCPU, false, false},
+    {SIGVTALRM, false, false},
+    {SIGPROF, false, false},
+    {SIGPWR, false, false},
+    {SIGUSR1, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, ExitSignal, ::testing::ValuesIn(kSignalCases),
                          [](const auto& info) {
                            return std::string(sigabbrev_np(info.param.signal)) +
                                   (info.param.stalled ? "_stalled" : "") +
+                                  (info.param.resized ? "_resized" : "") +
                                   (info.param.nonblock ? "_nonblocking" : "");
                          });
 
@@ -216,6 +275,24 @@ TEST(TerminalGone, EndsAsAfterAHangUp) {
   bool nonblock = false;
   ASSERT_TRUE(v.result(status, nonblock)) << "the program did not end";
   EXPECT_EQ(status, 128 + SIGHUP);
+}
+
+// The same while the program is still starting: the terminal, never read, goes away at moments
+// spread over the start (before the program looks at it, while it takes it, while the first
+// screen is drawn). Every run ends as after a hang-up, never by abort or as "no terminal".
+TEST(TerminalGone, AtStartUpEndsAsAfterAHangUp) {
+  TestDb db;
+  build_forty(db);
+  for (int run = 0; run < 20; ++run) {
+    Viewer v(db.dir(), false, true);
+    ASSERT_TRUE(v.started()) << "run " << run;
+    std::this_thread::sleep_for(std::chrono::microseconds(100 * run));
+    v.session().close_terminal();
+    int status = 0;
+    bool nonblock = false;
+    ASSERT_TRUE(v.result(status, nonblock)) << "run " << run << ": the program did not end";
+    EXPECT_EQ(status, 128 + SIGHUP) << "run " << run;
+  }
 }
 
 // Many size changes in a burst, through too small and larger: the program keeps up and, back at

@@ -11,6 +11,9 @@ int setupterm(const char* term, int fd, int* error);
 char* tigetstr(const char* name);
 int tigetnum(const char* name);
 int tigetflag(const char* name);
+struct term;
+struct term* set_curterm(struct term* terminal);
+int del_curterm(struct term* terminal);
 }
 
 namespace vrd::test {
@@ -44,6 +47,7 @@ TermType load_term_type(const std::string& name) {
   t.del = cap("kdch1", "\033[3~");
   t.backspace = cap("kbs", "\177");
   for (int n = 1; n <= 10; ++n) t.function.push_back(cap(("kf" + std::to_string(n)).c_str(), ""));
+  del_curterm(set_curterm(nullptr));  // copied out; another entry may be loaded next
   return t;
 }
 

@@ -32,33 +32,34 @@ TEST_F(Browser, KeysMoveHighlightOrPage) {
     int top, cursor;
     std::string key;
     int want_top, want_cursor;
-    bool redraw;
+    int formats;  // lines formatted after the first 14: 14 for the list drawn again, 1 for a
+                  // one-line scroll (only the line coming in)
   } cases[] = {
-      {10, 7, key::ext(key::kDown), 10, 8, false},
-      {10, 14, key::ext(key::kDown), 11, 14, true},
-      {27, 14, key::ext(key::kDown), 27, 14, true},  // last page: nothing moves, still redrawn
-      {10, 7, key::ext(key::kUp), 10, 6, false},
-      {10, 1, key::ext(key::kUp), 9, 1, true},
-      {1, 1, key::ext(key::kUp), 1, 1, true},
-      {10, 7, key::ext(key::kHome), 10, 1, false},
-      {10, 7, key::ext(key::kEnd), 10, 14, false},
-      {10, 7, key::ext(key::kPgDn), 23, 7, true},
-      {20, 7, key::ext(key::kPgDn), 27, 7, true},  // 33 is lowered to the last full page
-      {27, 7, key::ext(key::kPgDn), 27, 7, true},
-      {20, 7, key::ext(key::kPgUp), 7, 7, true},
-      {5, 7, key::ext(key::kPgUp), 1, 7, true},
-      {1, 7, key::ext(key::kPgUp), 1, 7, true},
+      {10, 7, key::ext(key::kDown), 10, 8, 0},
+      {10, 14, key::ext(key::kDown), 11, 14, 1},
+      {27, 14, key::ext(key::kDown), 27, 14, 0},  // last page: nothing moves
+      {10, 7, key::ext(key::kUp), 10, 6, 0},
+      {10, 1, key::ext(key::kUp), 9, 1, 1},
+      {1, 1, key::ext(key::kUp), 1, 1, 0},
+      {10, 7, key::ext(key::kHome), 10, 1, 0},
+      {10, 7, key::ext(key::kEnd), 10, 14, 0},
+      {10, 7, key::ext(key::kPgDn), 23, 7, 14},
+      {20, 7, key::ext(key::kPgDn), 27, 7, 14},  // 33 is lowered to the last full page
+      {27, 7, key::ext(key::kPgDn), 27, 7, 14},
+      {20, 7, key::ext(key::kPgUp), 7, 7, 14},
+      {5, 7, key::ext(key::kPgUp), 1, 7, 14},
+      {1, 7, key::ext(key::kPgUp), 1, 7, 14},
       // The last character of the key text decides: capitals G..Q are the cursor keys.
-      {10, 7, "G", 10, 1, false},
-      {10, 1, "H", 9, 1, true},
-      {20, 7, "I", 7, 7, true},
-      {10, 7, "O", 10, 14, false},
-      {10, 14, "P", 11, 14, true},
-      {10, 7, "Q", 23, 7, true},
-      {10, 7, "g", 10, 7, false},
-      {10, 7, key::ext(key::kF1), 10, 7, false},
-      {10, 7, key::ext(key::kLeft), 10, 7, false},
-      {10, 7, key::ext(key::kF11), 10, 7, false},
+      {10, 7, "G", 10, 1, 0},
+      {10, 1, "H", 9, 1, 1},
+      {20, 7, "I", 7, 7, 14},
+      {10, 7, "O", 10, 14, 0},
+      {10, 14, "P", 11, 14, 1},
+      {10, 7, "Q", 23, 7, 14},
+      {10, 7, "g", 10, 7, 0},
+      {10, 7, key::ext(key::kF1), 10, 7, 0},
+      {10, 7, key::ext(key::kLeft), 10, 7, 0},
+      {10, 7, key::ext(key::kF11), 10, 7, 0},
   };
   for (const auto& c : cases) {
     Viewer v(db);
@@ -67,9 +68,34 @@ TEST_F(Browser, KeysMoveHighlightOrPage) {
                        " key " + std::to_string(static_cast<unsigned char>(c.key.back()));
     EXPECT_EQ(v.s.pos.top, c.want_top) << what;
     EXPECT_EQ(v.s.pos.cursor, c.want_cursor) << what;
-    EXPECT_EQ(test::formatted(v.s.formatter), c.redraw ? 28 : 14) << what;
-    if (c.redraw) {
-      EXPECT_EQ(v.s.pos.next, c.want_top + kListLines) << what;
+    EXPECT_EQ(test::formatted(v.s.formatter), 14 + c.formats) << what;
+    EXPECT_EQ(v.s.pos.next, c.want_top + kListLines) << what;
+  }
+}
+
+// A one-line scroll moves the lines and writes only the one coming in: the screen is the one
+// drawing the whole list at the new place shows.
+TEST_F(Browser, OneLineScrollShowsWhatDrawingTheListShows) {
+  const struct {
+    int top, cursor;
+    std::vector<std::string> keys;
+    int want_top;
+  } cases[] = {
+      {10, 14, {key::ext(key::kDown)}, 11},
+      {10, 1, {key::ext(key::kUp)}, 9},
+      {10, 14, {key::ext(key::kDown), key::ext(key::kDown), key::ext(key::kDown)}, 13},
+      {10, 1, {key::ext(key::kUp), key::ext(key::kUp)}, 8},
+  };
+  for (const auto& c : cases) {
+    Viewer scrolled(db);
+    ASSERT_FALSE(scrolled.browse(at(c.top, c.cursor), c.keys));
+    Viewer drawn(db);
+    ASSERT_FALSE(drawn.browse(at(c.want_top, c.cursor), {}));
+    for (int r = 1; r <= console::kRows; ++r) {
+      for (int col = 1; col <= console::kCols; ++col) {
+        ASSERT_EQ(scrolled.screen().cell(r, col), drawn.screen().cell(r, col))
+            << "top " << c.top << " line " << c.cursor << ", row " << r << " column " << col;
+      }
     }
   }
 }

@@ -96,6 +96,31 @@ wait_done
 diff "$TERM_SCRATCH/stty.shell" "$TERM_SCRATCH/stty.after" || fail "terminal not restored after fg"
 pass "Ctrl+Z and fg"
 
+# On the stopped program, kill %1 and kill -HUP %1 (the shell sends the signal, then SIGCONT) end
+# it with 128 + the signal; bg continues it in the background, where it ends (128 + SIGTTOU)
+# rather than take the terminal from the shell. The terminal stays as the shell has it.
+for case in "kill 143" "kill+-HUP 129" "bg 150"; do
+  read -r how status <<<"$case"
+  how=${how/+/ }
+  shell_run "$VIEW"
+  wait_for "press any key to continue"
+  cp "$TERM_SCRATCH/stty.before" "$TERM_SCRATCH/stty.shell"
+  send C-z
+  wait_done
+  expect_eq "$EXIT_STATUS" 148 "status of the stopped program"
+  # The shell reports the job's end itself (set -b: at once); its wait forgets a reported job.
+  shell_run "set -b; $how %1"
+  wait_done
+  wait_for "Exit $status" || fail "the program did not end with $status after $how"
+  shell_run true
+  wait_done
+  diff "$TERM_SCRATCH/stty.shell" "$TERM_SCRATCH/stty.after" ||
+    fail "terminal not as the shell has it after $how"
+  [[ "$(_tmux display-message -p -t "$TERM_SESSION" '#{alternate_on}')" == 0 ]] ||
+    fail "the pane is still on the alternate screen after $how"
+done
+pass "kill %1, kill -HUP %1 and bg on the stopped program"
+
 # Signals while the program waits for something other than a key: opening the source file hangs,
 # as on a disk that does not answer. SIGTERM and SIGHUP end it with 128 + the signal, the terminal
 # restored; when the terminal goes away (last, as it closes the pane), the program goes too.
