@@ -130,10 +130,12 @@ What stands in the way:
   ends the program with SIGBUS where reading it keeps what was read; that choice is the database
   layer's and is left as it is. The peak also varies by 300 KiB between runs of the same code.
 LIMITS
-  echo "## vrdtool find against grep"
+  echo "## vrdtool find against grep, stats against awk"
   echo
   echo "\`bench/find/find_vs_grep.py\`: each query of vrdtool find over the demo database and a grep over"
-  echo "its CSV export run alternately, 60 times each, start-up included; the median wall time."
+  echo "its CSV export, and each of vrdtool stats and an awk counting the same column, run"
+  echo "alternately, 60 times each, start-up included, every output read from a pipe; the median"
+  echo "wall time."
   echo
   cat "$work/find_vs_grep.md"
   echo

@@ -46,5 +46,19 @@ if(NOT TARGET Tinfo::tinfo)
 endif()
 if(NOT TARGET ICU::vrd)
   add_library(ICU::vrd INTERFACE IMPORTED)
-  set_target_properties(ICU::vrd PROPERTIES INTERFACE_LINK_LIBRARIES PkgConfig::ICU)
+  # A program with the property VRD_STATIC_ICU links ICU's static libraries where libicu-dev has
+  # them: loading the shared ones (and the C++ runtime they need) and binding their symbols took
+  # about 0.9 ms of every start of vrdtool, as long as a whole grep over the demo's export.
+  find_library(VRD_ICU_I18N_A libicui18n.a)
+  find_library(VRD_ICU_UC_A libicuuc.a)
+  find_library(VRD_ICU_DATA_A libicudata.a)
+  set(vrd_icu_static ${VRD_ICU_I18N_A} ${VRD_ICU_UC_A} ${VRD_ICU_DATA_A} ${CMAKE_DL_LIBS} pthread)
+  if(VRD_ICU_I18N_A AND VRD_ICU_UC_A AND VRD_ICU_DATA_A)
+    set_target_properties(ICU::vrd PROPERTIES
+      INTERFACE_INCLUDE_DIRECTORIES "${ICU_INCLUDE_DIRS}"
+      INTERFACE_LINK_LIBRARIES
+        "$<IF:$<BOOL:$<TARGET_PROPERTY:VRD_STATIC_ICU>>,${vrd_icu_static},PkgConfig::ICU>")
+  else()
+    set_target_properties(ICU::vrd PROPERTIES INTERFACE_LINK_LIBRARIES PkgConfig::ICU)
+  endif()
 endif()

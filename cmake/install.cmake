@@ -40,8 +40,19 @@ endforeach()
 add_custom_target(man ALL DEPENDS ${vrd_gz_outputs})
 
 install(TARGETS vrdview vrdtool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${VRD_MAN_DIR}/vrdview.1.gz ${VRD_MAN_DIR}/vrdtool.1.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The pages name the documents' folder as /usr/share/doc/vrdview; installed, they name the one of
+# the prefix they are installed under (known only then: `cmake --install --prefix DIR`).
+foreach(page vrdview.1 vrdtool.1)
+  install(CODE "
+    set(vrd_docdir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}\")
+    file(READ \"${VRD_MAN_DIR}/${page}\" vrd_page)
+    string(REPLACE \"/usr/share/doc/vrdview\" \"\${vrd_docdir}\" vrd_page \"\${vrd_page}\")
+    file(WRITE \"${VRD_MAN_DIR}/installed/${page}\" \"\${vrd_page}\")
+    execute_process(COMMAND gzip -9nf \"${VRD_MAN_DIR}/installed/${page}\" COMMAND_ERROR_IS_FATAL ANY)
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\"
+         TYPE FILE FILES \"${VRD_MAN_DIR}/installed/${page}.gz\")
+  ")
+endforeach()
 # One file completes both programs; bash-completion loads it by the name of the command.
 foreach(program IN ITEMS vrdtool vrdview)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/vrdtool.bash-completion
@@ -78,7 +89,10 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 deaths, residences, parentage) on an 80x25 text screen: scroll through the
 records from any letter, search for a name, or list the surnames that sound
 alike. vrdtool builds such a database from readable UTF-8 text, dumps one
-back, checks one, exports one and generates a demo database.")
+back, checks one, exports one and generates a demo database; vrdtool import
+makes one of a family tree in GEDCOM or of a CSV sheet (Gramps' export, a
+spreadsheet typed by hand), vrdtool stats counts its records and vrdtool find
+searches them.")
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CPack)

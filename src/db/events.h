@@ -59,6 +59,30 @@ inline constexpr int event_code(std::string_view letter) {
   return -1;
 }
 
+// English words sheets, GEDCOM's EVEN TYPE and find's --event take for an event beside its
+// letter, in lower case.
+struct EventWord {
+  std::string_view word;
+  int code;
+};
+inline constexpr EventWord kEventWords[] = {
+    {"birth", kEventBorn},      {"born", kEventBorn},         {"baptism", kEventBorn},
+    {"baptised", kEventBorn},   {"baptized", kEventBorn},     {"christening", kEventBorn},
+    {"christened", kEventBorn}, {"marriage", kEventMarried},  {"married", kEventMarried},
+    {"death", kEventDied},      {"died", kEventDied},         {"burial", kEventDied},
+    {"buried", kEventDied},     {"cremation", kEventDied},    {"cremated", kEventDied},
+    {"residence", kEventLived}, {"resided", kEventLived},     {"lived", kEventLived},
+    {"census", kEventLived},    {"parented", kEventParented},
+};
+
+// The code an event letter or word names (any case, one trailing full stop allowed), or -1; the
+// empty text names none.
+int event_code_named(std::string_view name);
+
+// For messages: the letters "m b c d l p r a k" and the words "birth, born, ..., parented".
+std::string event_letters_text();
+std::string event_words_text();
+
 // The browser's legend of the letters with a meaning: "b = born or baptized; m = married; ...".
 std::string event_legend();
 

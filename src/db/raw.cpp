@@ -206,25 +206,43 @@ DatabaseRead as_read(RawDatabase db) {
   return r;
 }
 
+namespace {
+
+// The surname that owns record n (by `scan`), or none.
+std::string_view owner_text(const RawDatabase& db, long n, SurnameScan& scan, std::size_t& k) {
+  const auto& f = db.first_record;
+  k = static_cast<std::size_t>(
+      scan.owner(n, static_cast<int>(f.size()), [&](int j) { return f[j - 1]; }));
+  return k >= 1 && k <= db.surnames.size() ? std::string_view(db.surnames[k - 1])
+                                           : std::string_view();
+}
+
+// A name list entry; a number outside the list gives the empty text.
+std::string_view name_text(const RawDatabase& db, std::int16_t i) {
+  return i >= 1 && static_cast<std::size_t>(i) <= db.names.size()
+             ? std::string_view(db.names[static_cast<std::size_t>(i) - 1])
+             : std::string_view();
+}
+
+// The title the record line shows: of a source among the first 25 only.
+std::string_view shown_title(const RawDatabase& db, int source) {
+  const int shown = std::min(static_cast<int>(db.sources.size()), kMaxSources);
+  return source >= 1 && source <= shown
+             ? std::string_view(db.sources[static_cast<std::size_t>(source) - 1][0])
+             : std::string_view();
+}
+
+}  // namespace
+
 DecodedRecord decode_record(const RawDatabase& db, long n, SurnameScan& scan) {
   DecodedRecord d;
   d.number = n;
   const EventRecord& r = db.records.at(static_cast<std::size_t>(n - 1));
-  const auto& f = db.first_record;
-  d.surname_number = static_cast<std::size_t>(
-      scan.owner(n, static_cast<int>(f.size()), [&](int k) { return f[k - 1]; }));
-  if (d.surname_number >= 1 && d.surname_number <= db.surnames.size()) {
-    d.surname = db.surnames[d.surname_number - 1];
-  }
-  auto name = [&](std::int16_t i) {
-    return i >= 1 && static_cast<std::size_t>(i) <= db.names.size()
-               ? db.names[static_cast<std::size_t>(i) - 1]
-               : std::string();
-  };
+  d.surname = owner_text(db, n, scan, d.surname_number);
   d.given_number = r.given;
   d.second_number = r.second;
-  d.given = name(r.given);
-  d.second = name(r.second);
+  d.given = name_text(db, r.given);
+  d.second = name_text(db, r.second);
   const DateFields date = split_date(r.date);
   const EventFields event = split_event(r.event);
   d.day = date.day;
@@ -244,9 +262,28 @@ RecordTexts record_texts(const RawDatabase& db, const DecodedRecord& d) {
   if (d.extra != 0) t.extra = decimal_text(d.extra);
   t.date = date_text(d.day, d.month, d.year);
   t.letter = event_letter(d.code);
-  const int shown = std::min(static_cast<int>(db.sources.size()), kMaxSources);
-  if (d.source >= 1 && d.source <= shown)
-    t.title = db.sources[static_cast<std::size_t>(d.source) - 1][0];
+  t.title = shown_title(db, d.source);
+  return t;
+}
+
+RecordTextViews record_text_views(const RawDatabase& db, long n, SurnameScan& scan,
+                                  LineScratch& scratch) {
+  const EventRecord& r = db.records.at(static_cast<std::size_t>(n - 1));
+  const DateFields date = split_date(r.date);
+  const EventFields event = split_event(r.event);
+  std::size_t k = 0;
+  RecordTextViews t;
+  t.surname = owner_text(db, n, scan, k);
+  t.given = name_text(db, r.given);
+  t.second = name_text(db, r.second);
+  scratch.extra.clear();
+  if (r.extra != 0) scratch.extra = decimal_text(r.extra);
+  t.extra = scratch.extra;
+  scratch.date.clear();
+  append_date_text(scratch.date, date.day, event.month, date.year);
+  t.date = scratch.date;
+  t.letter = event_letter(event.code);
+  t.title = shown_title(db, event.source);
   return t;
 }
 

@@ -82,6 +82,14 @@ DecodedRecord decode_record(const RawDatabase& db, long n, SurnameScan& scan);
 // extra number as decimal text, the title of a source among the first 25 only.
 RecordTexts record_texts(const RawDatabase& db, const DecodedRecord& d);
 
+// The same texts of record n without copying them: views into `db`, and into `scratch` for the
+// two made of numbers; valid while both stay as they are. For listing many records quickly.
+struct LineScratch {
+  std::string date, extra;
+};
+RecordTextViews record_text_views(const RawDatabase& db, long n, SurnameScan& scan,
+                                  LineScratch& scratch);
+
 // The letter tables that the surnames and first-record table imply: per initial "A".."Z" its
 // first surname, and that surname's first record when the letter's surnames own any of the
 // `records` records, else 0; 0 for both when no surname starts with the letter; entry 0 is 0.

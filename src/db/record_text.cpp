@@ -1,14 +1,25 @@
 #include "db/record_text.h"
 #include "db/events.h"
 
+#include <charconv>
+
 #include "db/format.h"
 
 namespace vrd::db {
 
+namespace {
+
+void append_number(std::string& out, long long v) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
+  out.append(digits, end);
+}
+
+}  // namespace
+
 std::string decimal_text(int value) {
-  const long long v = value;
-  std::string text(1, v < 0 ? '-' : ' ');
-  text += std::to_string(v < 0 ? -v : v);
+  std::string text(value < 0 ? "" : " ");
+  append_number(text, value);
   return text;
 }
 
@@ -28,23 +39,36 @@ std::string_view event_letter(int code) {
   return kEventLetters[code];
 }
 
+void append_date_text(std::string& out, int day, int month, int year) {
+  if (day != 0) append_number(out, day);
+  out += ' ';
+  out += month_text(month);
+  out += ' ';
+  append_number(out, year);
+}
+
 std::string date_text(int day, int month, int year) {
-  return (day == 0 ? std::string() : trim(decimal_text(day))) + " " + trim(month_text(month)) +
-         " " + trim(decimal_text(year));
+  std::string text;
+  append_date_text(text, day, month, year);
+  return text;
+}
+
+void append_record_line(std::string& out, const RecordTextViews& t) {
+  const std::size_t start = out.size();
+  for (const std::string_view part :
+       {t.surname, std::string_view(", "), t.given, std::string_view("; "), t.letter,
+        std::string_view("; "), t.date, std::string_view("; "), t.second, std::string_view("; "),
+        t.extra, std::string_view(" - "), t.title}) {
+    out += part;
+    if (out.size() - start >= kLineWidth) break;
+  }
+  out.resize(start + kLineWidth, ' ');
 }
 
 std::string record_line(const RecordTexts& t) {
   std::string line;
   line.reserve(2 * kLineWidth);
-  for (const std::string_view part :
-       {std::string_view(t.surname), std::string_view(", "), std::string_view(t.given),
-        std::string_view("; "), std::string_view(t.letter), std::string_view("; "),
-        std::string_view(t.date), std::string_view("; "), std::string_view(t.second),
-        std::string_view("; "), std::string_view(t.extra), std::string_view(" - "),
-        std::string_view(t.title)}) {
-    line += part;
-  }
-  line.resize(kLineWidth, ' ');
+  append_record_line(line, {t.surname, t.given, t.letter, t.date, t.second, t.extra, t.title});
   return line;
 }
 

@@ -25,6 +25,7 @@ std::string_view event_letter(int code);
 // The record line's date: day (none for 0), month name and year, each trimmed, joined by one blank
 // each: "12 MAR 1845", " MAR 1845", "15  1845", "  1845", "15 ERROR 1845" for a month above 12.
 std::string date_text(int day, int month, int year);
+void append_date_text(std::string& out, int day, int month, int year);
 
 // The texts of one record line; the line is "SURNAME, GIVEN; LETTER; DATE; SECOND; EXTRA -
 // TITLE" cut or padded to 80 characters.
@@ -32,6 +33,11 @@ struct RecordTexts {
   std::string surname, given, letter, date, second, extra, title;
 };
 std::string record_line(const RecordTexts& t);
+// The same texts as views, and the line appended to `out` (which is not cleared).
+struct RecordTextViews {
+  std::string_view surname, given, letter, date, second, extra, title;
+};
+void append_record_line(std::string& out, const RecordTextViews& t);
 
 // Which surname owns record r: the largest k whose first record is not above r, found by a scan
 // that resumes at the surname it found last when that one starts at or before r, else at the

@@ -100,13 +100,50 @@ std::optional<std::uint8_t> cp437_byte(char32_t glyph) {
   return byte;
 }
 
+namespace {
+
+// Each byte's UTF-8, made once from the glyph table: a glyph takes at most three bytes.
+struct Utf8Of {
+  char bytes[3];
+  std::uint8_t size;
+};
+
+const std::array<Utf8Of, 256>& utf8_table() {
+  static const std::array<Utf8Of, 256> table = [] {
+    std::array<Utf8Of, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+      std::string u;
+      append_utf8(u, b == 0 ? U'\0' : cp437_glyph(static_cast<std::uint8_t>(b)));
+      Utf8Of& e = t[static_cast<std::size_t>(b)];
+      e.size = static_cast<std::uint8_t>(u.copy(e.bytes, sizeof e.bytes));
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+void append_cp437_as_utf8(std::string& out, std::string_view cp437) {
+  const std::array<Utf8Of, 256>& table = utf8_table();
+  // Printable ASCII is its own UTF-8: runs of it are copied whole.
+  const auto plain = [](char c) { return c >= 0x20 && c < 0x7F; };
+  std::size_t i = 0;
+  while (i < cp437.size()) {
+    std::size_t j = i;
+    while (j < cp437.size() && plain(cp437[j])) ++j;
+    out.append(cp437.data() + i, j - i);
+    if (j == cp437.size()) break;
+    const Utf8Of& e = table[static_cast<std::uint8_t>(cp437[j])];
+    out.append(e.bytes, e.size);
+    i = j + 1;
+  }
+}
+
 std::string cp437_to_utf8(std::string_view cp437) {
   std::string out;
-  out.reserve(cp437.size());
-  for (char c : cp437) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    append_utf8(out, byte == 0 ? U'\0' : cp437_glyph(byte));
-  }
+  out.reserve(cp437.size() + cp437.size() / 2);
+  append_cp437_as_utf8(out, cp437);
   return out;
 }
 

@@ -25,7 +25,10 @@ std::optional<std::uint8_t> cp437_byte(char32_t glyph);
 
 // Every byte 1..255 becomes the code point of its glyph (0x01..0x1F and 0x7F are pictures such as
 // ☺ and ⌂, so no control character ever comes out); byte 0 becomes U+0000.
+// Each byte's UTF-8 comes from a table of the 256 made once.
 std::string cp437_to_utf8(std::string_view cp437);
+// The same, appended to `out`.
+void append_cp437_as_utf8(std::string& out, std::string_view cp437);
 
 // The code page 437 bytes of a UTF-8 text, or nullopt with the reason in `why`: malformed UTF-8,
 // or a character with no code page 437 byte (control characters included).

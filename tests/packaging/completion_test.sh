@@ -70,6 +70,15 @@ for c in "${cases[@]}"; do
 done
 pass "commands, options, option values, folders and files"
 
+# Every option each command's help names is offered, and nothing else.
+mapfile -t commands < <("$T" --help | sed -n '/^commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p')
+((${#commands[@]} == 8)) || fail "commands: ${commands[*]}"
+for c in "${commands[@]}"; do
+  want=$({ options_in "$("$T" "$c" --help)"; echo --help; } | LC_ALL=C sort -u | paste -sd ' ')
+  expect_eq "$(completions "$T" "$c" x --)" "$want" "the options of $c"
+done
+pass "every option of every command"
+
 # vrdview: its options, no value for --record, folders.
 vcompletions() {
   COMP_WORDS=("$@")

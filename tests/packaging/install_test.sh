@@ -22,10 +22,14 @@ share/vrdview/female-given.txt
 share/vrdview/male-given.txt
 share/vrdview/surnames.txt"
 expect_eq "$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)" "$expected" "installed files"
+# The pages as built, naming the documents' folder of the prefix.
 for page in vrdview vrdtool; do
-  gzip -dc "$prefix/share/man/man1/$page.1.gz" | cmp -s - "$BUILD_DIR/man/$page.1" ||
-    fail "$page.1.gz is not the built page"
+  sed "s|/usr/share/doc/vrdview|$prefix/share/doc/vrdview|g" "$BUILD_DIR/man/$page.1" |
+    cmp -s - <(gzip -dc "$prefix/share/man/man1/$page.1.gz") ||
+    fail "$page.1.gz is not the built page with the prefix's documents"
 done
+gzip -dc "$prefix/share/man/man1/vrdtool.1.gz" | grep -qF "$prefix/share/doc/vrdview" ||
+  fail "vrdtool.1 does not name $prefix/share/doc/vrdview"
 for doc in export find import source-format; do
   cmp -s "$prefix/share/doc/vrdview/$doc.md" "$SOURCE_DIR/docs/$doc.md" || fail "$doc.md differs"
 done

@@ -16,11 +16,16 @@ expect_eq "$(dpkg-deb -f "$deb" Package)" vrdview "package name"
 expect_eq "$(dpkg-deb -f "$deb" Version)" "$VRD_VERSION" "package version"
 [[ "$(dpkg-deb -f "$deb" Depends)" == *libtinfo6* ]] ||
   fail "no dependency on the terminfo runtime: $(dpkg-deb -f "$deb" Depends)"
-[[ "$(dpkg-deb -f "$deb" Depends)" == *libicu* ]] ||
-  fail "no dependency on ICU's runtime, which vrdtool links: $(dpkg-deb -f "$deb" Depends)"
+# ICU is linked into vrdtool (its start is the shorter for it): the package needs no runtime of it.
+[[ "$(dpkg-deb -f "$deb" Depends)" != *libicu* ]] ||
+  fail "depends on ICU's runtime, which vrdtool has linked in: $(dpkg-deb -f "$deb" Depends)"
 [[ "$(dpkg-deb -f "$deb" Depends)" != *libncursesw6* ]] ||
   fail "depends on ncursesw, which vrdview no longer links: $(dpkg-deb -f "$deb" Depends)"
 [[ -n "$(dpkg-deb -f "$deb" Maintainer)" ]] || fail "no Maintainer"
+description=$(dpkg-deb -f "$deb" Description)
+for word in import find stats; do
+  grep -qw "$word" <<<"$description" || fail "the Description does not name $word: $description"
+done
 pass "package fields"
 
 root=$SCRATCH/root

@@ -24,8 +24,9 @@ const std::string kUsage =
     "  import [--format gedcom|csv] FILE OUT [--force] [--strict] [--sources FILE] [--keep-case] "
     "[--verbose] [--volume-records N] [--month-first]\n"
     "                                        build a database from a GEDCOM tree or a CSV sheet\n"
-    "  stats DIR [--format text|csv|json]    count records by event, initial, decade and source\n"
-    "  find DIR [FILTER...] [--format lines|csv|tsv|json] [--count] [--case-sensitive]\n"
+    "  stats DIR [SURNAME] [FILTER...] [--by TABLE] [--format text|csv|json]\n"
+    "                                        count records by event, initial, decade and source\n"
+    "  find DIR [SURNAME] [FILTER...] [--format lines|csv|tsv|json] [--count] [--case-sensitive]\n"
     "                                        list the records that match filters\n"
     "\n"
     "Run \"vrdtool COMMAND --help\" for more about one command.\n";

@@ -68,6 +68,23 @@ def compare(name, data, dump_rows, bom):
     return guarded
 
 
+def stats_by_source(name, db):
+    """stats --by source --format csv: every row four cells whatever the titles hold, the count
+    a number, the rows most first and adding up to the records."""
+    data = run([VRDTOOL, "stats", db, "--by", "source", "--format", "csv"]).decode("utf-8")
+    rows = list(csv.reader(io.StringIO(data, newline="")))
+    check(rows[0] == ["section", "item", "title", "count"], f"{name} stats: header {rows[0]}")
+    check(all(len(r) == 4 and r[3].isdigit() for r in rows[1:]),
+          f"{name} stats: a row that is not four cells with a count: "
+          f"{[r for r in rows[1:] if len(r) != 4 or not r[3].isdigit()][:3]}")
+    records = [int(r[3]) for r in rows if r[:2] == ["total", "records"]]
+    counts = [int(r[3]) for r in rows if r[0] == "source"]
+    check(counts == sorted(counts, reverse=True), f"{name} stats: sources not most first")
+    check(records == [sum(counts)], f"{name} stats: sources add up to {sum(counts)}, not {records}")
+    check(all(f'"{r[0]}","{r[1]}"' in data for r in rows[1:]),
+          f"{name} stats: a text field not quoted")
+
+
 def main():
     with tempfile.TemporaryDirectory(prefix="vrd-csv-") as tmp:
         fixture_db = os.path.join(tmp, "fixture-db")
@@ -81,6 +98,8 @@ def main():
             compare(name + " --bom", run([VRDTOOL, "export", "--bom", db, "--format=csv"]), rows,
                     True)
         check(guarded > 0, "no cell needed the formula guard")
+        for name, db in (("demo", os.environ["DEMO_DIR"]), ("fixture", fixture_db)):
+            stats_by_source(name, db)
     return check.finish(20)
 
 

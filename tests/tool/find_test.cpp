@@ -2,6 +2,7 @@
 // exit statuses. tests/agree holds what it shares with the viewer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,7 @@ TEST_F(FindCommand, NoMatchExitsWithOneAndBadFiltersWithTwo) {
   EXPECT_EQ(r.out, "0\n");
 
   const std::string usage =
-      "usage: vrdtool find DIR [FILTER...] [--format lines|csv|tsv|json] [--count] "
+      "usage: vrdtool find DIR [SURNAME] [FILTER...] [--format lines|csv|tsv|json] [--count] "
       "[--case-sensitive]\n";
   const struct {
     std::vector<std::string> args;
@@ -121,8 +122,25 @@ TEST_F(FindCommand, NoMatchExitsWithOneAndBadFiltersWithTwo) {
       {{"--source", "3"}, "--source 3 cannot match: the database has 2 sources"},
       {{"--source", "-1"}, "--source needs a number, not \"-1\""},
       {{"--event", "bx"},
-       "--event \"bx\": \"x\" is no event letter (b m d l p c r a k, - for none)"},
-      {{"--event="}, "--event needs letters"},
+       "--event \"bx\" is no event letter or word; use the letters m b c d l p r a k (- for "
+       "none) or the words birth, born, baptism, baptised, baptized, christening, christened, "
+       "marriage, married, death, died, burial, buried, cremation, cremated, residence, "
+       "resided, lived, census, parented"},
+      {{"--event", "bap"},
+       "--event \"bap\" is ambiguous: the event letters b,a,p, or the start of \"baptism\", "
+       "\"baptised\" or \"baptized\"; give --event b,a,p for the letters or the whole word"},
+      {{"--event", "MA"},
+       "--event \"ma\" is ambiguous: the event letters m,a, or the start of \"marriage\" or "
+       "\"married\"; give --event m,a for the letters or the whole word"},
+      {{"--event", "bu"},
+       "--event \"bu\" is no event letter or word (it starts \"burial\" or \"buried\"); use the "
+       "letters m b c d l p r a k (- for none) or the words birth, born, baptism, baptised, "
+       "baptized, christening, christened, marriage, married, death, died, burial, buried, "
+       "cremation, cremated, residence, resided, lived, census, parented"},
+      {{"--event", "b,,m"}, "--event \"b,,m\": nothing between two commas"},
+      {{"--event="}, "--event needs event letters or words"},
+      {{"parker", "--surname", "parker"},
+       "--surname given twice: the argument after DIR is the surname"},
       {{"--surname", "a", "--surname", "b"}, "--surname given twice"},
       {{"--surname"}, "--surname needs a value"},
       {{"--count=1"}, "--count takes no value"},
@@ -149,6 +167,67 @@ TEST_F(FindCommand, NoMatchExitsWithOneAndBadFiltersWithTwo) {
   r = run_tool({"find", tmp.path()});  // the source folder holds no database
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("(vrdtool check lists every fault)"), std::string::npos) << r.err;
+}
+
+// --event takes the words of the event table beside the letters, and a surname after DIR is
+// --surname.
+TEST_F(FindCommand, EventWordsAndASurnameAfterTheFolder) {
+  const struct {
+    std::vector<std::string> args;
+    std::string records;
+  } cases[] = {
+      {{"--event", "baptism"}, "1"},
+      {{"--event", "Married."}, "3"},
+      {{"--event", "marriage,death"}, "2 3"},
+      {{"--event", "b,m"}, "1 3"},
+      {{"--event", "bm"}, "1 3"},
+      {{"--event", "k-"}, "5"},
+      {{"--event", "census,k"}, "5 6"},
+      {{"delong"}, "2 3 4 5"},
+      {{"delong", "--given", "ann"}, "3 4"},
+      {{"DeLong", "--exact", "--case-sensitive"}, "2"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun r = find(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string records;
+    for (std::size_t at = 0; at < r.out.size(); at = r.out.find('\n', at) + 1) {
+      records += (records.empty() ? "" : " ") + r.out.substr(at, r.out.find('\t', at) - at);
+    }
+    EXPECT_EQ(records, c.records) << testing::PrintToString(c.args);
+  }
+}
+
+// find reads each record by itself: a fault of order that check reports does not stop it, but
+// damage it meets (files not of whole records, a field no split reads) fails clearly.
+TEST_F(FindCommand, ReadsWhatItNeedsAndFailsClearlyOnDamageItMeets) {
+  const std::string records = tmp.path("db") + "/TAL1A.VRD";
+  const std::string surnames = tmp.path("db") + "/TAL1B.VRD";
+  const std::string whole_records = read_file(records);
+  std::string names = read_file(surnames);
+  std::rotate(names.begin(), names.begin() + 10, names.begin() + 20);  // 1 and 2 swapped
+  write_file(surnames, names);
+  EXPECT_NE(run_tool({"check", tmp.path("db")}).out.find("surname order"), std::string::npos);
+  ToolRun r = find({"--count"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "6\n");
+
+  std::string negative = whole_records;
+  negative[12] = negative[13] = '\xFF';  // record 2's date
+  write_file(records, negative);
+  r = find({"--year", "1850"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "vrdtool: error: TAL1A.VRD: record 2: date -1 is negative (vrdtool check "
+            "lists every fault)\n");
+
+  write_file(records, whole_records.substr(0, 15));
+  r = find({});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("TAL1A.VRD: 15 bytes, not a whole number of 10-byte records"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

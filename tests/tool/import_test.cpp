@@ -759,7 +759,11 @@ TEST(ImportCsv, ColumnsByNameAndRowsAsSpreadsheetsWriteThem) {
                           "conflicting source title: source 2 is titled \"Register\" here but "
                           "\"Census\" on line 2; the first is kept",
                           "row skipped: row skipped: year \"18x6\" is not a number",
-                          "row skipped: row skipped: unknown event letter \"q\"",
+                          "row skipped: row skipped: unknown event \"q\": use a letter (m b c d l "
+                          "p r a k) or a word (birth, born, baptism, baptised, baptized, "
+                          "christening, christened, marriage, married, death, died, burial, "
+                          "buried, cremation, cremated, residence, resided, lived, census, "
+                          "parented)",
                           "row skipped: row skipped: empty surname"}));
 
   tool::Findings g;
@@ -773,7 +777,7 @@ TEST(ImportCsv, ColumnsByNameAndRowsAsSpreadsheetsWriteThem) {
   EXPECT_EQ(im->source.rows[0].second.text, "+x");
 
   tool::Findings h;
-  EXPECT_FALSE(read_csv("name,born\nAnn,1845\n", h).has_value());
+  EXPECT_FALSE(read_csv("name,dob\nAnn,1845\n", h).has_value());  // no column of a sheet
 
   // A number the fields cannot hold is left out of its row, as in every import.
   tool::Findings w;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "db/format.h"
 #include "support/test_db.h"
@@ -71,11 +72,14 @@ TEST_F(Stats, TextIsAnAlignedTableOfEveryCount) {
 TEST_F(Stats, CsvAndJsonHoldTheSameCounts) {
   ToolRun r = stats({"--format", "csv"});
   ASSERT_EQ(r.status, 0) << r.err;
+  // Every text field quoted, the count bare.
   EXPECT_TRUE(
-      r.out.starts_with("section,item,title,count\r\ntotal,records,,6\r\ntotal,surnames,,5\r\n"))
+      r.out.starts_with("\"section\",\"item\",\"title\",\"count\"\r\n\"total\",\"records\","
+                        "\"\",6\r\n\"total\",\"surnames\",\"\",5\r\n"))
       << r.out;
-  EXPECT_NE(r.out.find("\r\nsource,1,\"St Mary, Ashcombe PR\",2\r\nsource,2,Église française,3\r\n"
-                       "source,'-,,1\r\nsurname,Delong,,3\r\n"),
+  EXPECT_NE(r.out.find("\r\n\"source\",\"1\",\"St Mary, Ashcombe PR\",2\r\n\"source\",\"2\","
+                       "\"Église française\",3\r\n\"source\",\"'-\",\"\",1\r\n\"surname\","
+                       "\"Delong\",\"\",3\r\n"),
             std::string::npos)
       << r.out;
 
@@ -91,6 +95,68 @@ TEST_F(Stats, CsvAndJsonHoldTheSameCounts) {
             std::string::npos)
       << r.out;
   EXPECT_EQ(r.out.substr(r.out.size() - 15), "\"warnings\":[]}\n");
+}
+
+// With find's filters every count is of the records that pass them, the total find --count's;
+// --by shows one table, most first.
+TEST_F(Stats, FindsFiltersChooseTheRecordsAndByOneTable) {
+  const std::vector<std::vector<std::string>> filters = {
+      {"--event", "m"},     {"--year", "1700-1799"}, {"delong"},
+      {"--source", "2"},    {"--event", "b,death"},  {"--given", "ann", "--year", "1800-1899"},
+      {"--surname", "zzz"},
+  };
+  for (const auto& f : filters) {
+    std::vector<std::string> args = {"find", src.path("db"), "--count"};
+    args.insert(args.end(), f.begin(), f.end());
+    const std::string count = run_tool(args).out;
+    std::vector<std::string> more = f;
+    more.insert(more.end(), {"--format", "csv"});
+    const ToolRun r = stats(more);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(
+        r.out.find("\"total\",\"records\",\"\"," + count.substr(0, count.size() - 1) + "\r\n"),
+        std::string::npos)
+        << testing::PrintToString(f) << r.out;
+  }
+
+  ToolRun r = stats({"--by", "source"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "database\n"
+            "        6  records\n"
+            "        5  surnames\n"
+            "        4  names\n"
+            "        2  sources\n"
+            "\n"
+            "records by source\n"
+            "        3  2  Église française\n"
+            "        2  1  St Mary, Ashcombe PR\n"
+            "        1  -  no source\n");
+  r = stats({"delong", "--by", "decade", "--format", "json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "{\"records\":4,\"surnames\":5,\"names\":4,\"sources\":2,\"by_decade\":[{\"item\":"
+            "\"1800\",\"count\":2},{\"item\":\"1700\",\"count\":1},{\"item\":\"1890\","
+            "\"count\":1}]}\n");
+  // Every surname with --by surname, not the 20 most.
+  r = stats({"--by", "surname", "--format", "csv"});
+  EXPECT_NE(r.out.find("\"surname\",\"Delong\",\"\",3\r\n\"surname\",\"D'Arcy\",\"\",1\r\n"
+                       "\"surname\",\"DeLong\",\"\",1\r\n\"surname\",\"Müller\",\"\",1\r\n"),
+            std::string::npos)
+      << r.out;
+
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--by", "year"},
+                                              {"--by", "event", "--by", "source"},
+                                              {"--event", "bap"},
+                                              {"--source", "3"}}) {
+    r = stats(bad);
+    EXPECT_EQ(r.status, 2) << testing::PrintToString(bad);
+    EXPECT_TRUE(r.err.starts_with("vrdtool: error: stats: --")) << r.err;
+  }
+  EXPECT_NE(
+      stats({"--by", "year"})
+          .err.find("--by \"year\": no such table; use source, surname, decade, initial or event"),
+      std::string::npos);
 }
 
 TEST(StatsCommand, CountsWarningsByKindAndRefusesErrors) {
@@ -117,9 +183,10 @@ TEST(StatsCommand, CountsWarningsByKindAndRefusesErrors) {
 
   r = run_tool({"stats", t.dir(), "--format", "xml"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err,
-            "vrdtool: error: stats: unknown format \"xml\"; use text, csv or json\n"
-            "usage: vrdtool stats DIR [--format text|csv|json]\n");
+  EXPECT_EQ(
+      r.err,
+      "vrdtool: error: stats: unknown format \"xml\"; use text, csv or json\n"
+      "usage: vrdtool stats DIR [SURNAME] [FILTER...] [--by TABLE] [--format text|csv|json]\n");
 }
 
 // The initial is the letter number the viewer's letter tables file a surname under: one that

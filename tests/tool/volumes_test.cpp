@@ -409,12 +409,25 @@ TEST_F(OnASet, StatsCountTheSetAsTheOneDatabaseOfTheSameRecords) {
       json.erase(at, json.find(',', at) + 1 - at);
     }
     const std::size_t at = json.find("\"by_source\":");
-    json.erase(at, json.find("]", at) + 2 - at);
+    if (at != std::string::npos) json.erase(at, json.find("]", at) + 2 - at);
     return json;
   };
   EXPECT_EQ(without(of_set), without(whole));
   EXPECT_NE(of_set.find("\"surnames\":10,"), std::string::npos);
   EXPECT_NE(of_set.find("{\"item\":\"7:1\",\"title\":\"Register\""), std::string::npos) << of_set;
+  // With find's filters, a surname after the folder and --by, the same again.
+  for (const std::vector<std::string>& filters : {std::vector<std::string>{"--event", "d"},
+                                                  {"S101", "--year", "1810-1850"},
+                                                  {"--by", "decade"},
+                                                  {"--given", "Bob", "--by", "event"},
+                                                  {"--by", "surname"}}) {
+    std::vector<std::string> on_plain = {"stats", plain(), "--format", "json"};
+    std::vector<std::string> on_set = {"stats", set(), "--format", "json"};
+    on_plain.insert(on_plain.end(), filters.begin(), filters.end());
+    on_set.insert(on_set.end(), filters.begin(), filters.end());
+    EXPECT_EQ(without(run_tool(on_set).out), without(run_tool(on_plain).out))
+        << testing::PrintToString(filters);
+  }
 }
 
 TEST_F(OnASet, BuildRefusesTreesWhoseRangesNoLongerKeepTheSetsRules) {

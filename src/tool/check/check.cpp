@@ -29,6 +29,10 @@ using db::kSurnameFile;
 enum FileRank { kRecords, kSurnames, kNames, kSources, kIndex };
 enum Section { kWhole, kEntries, kLetterEntries };
 
+std::string negative_text(const char* what, std::int16_t v) {
+  return std::string(what) + " " + std::to_string(v) + " is negative";
+}
+
 Place whole(FileRank rank, std::string_view file) {
   return {rank, kWhole, 0, std::string(file)};
 }
@@ -58,6 +62,14 @@ Place letter_at(int l) {
 class Checker {
  public:
   explicit Checker(const db::DatabaseRead& read) : read_(read), db_(read.db) {}
+
+  // The files alone, as the viewer's loading takes them: present, of whole records and lines,
+  // no line longer than the viewer reads.
+  CheckReport run_files() {
+    check_files();
+    check_long_lines();
+    return std::move(report_);
+  }
 
   CheckReport run() {
     check_files();
@@ -265,8 +277,7 @@ class Checker {
 
   void negative(const Place& at, std::int16_t v, const char* what, Findings& findings) {
     if (v < 0) {
-      findings.error(at, "negative field",
-                     std::string(what) + " " + std::to_string(v) + " is negative");
+      findings.error(at, "negative field", negative_text(what, v));
     }
   }
 
@@ -285,11 +296,7 @@ class Checker {
     const long names = static_cast<long>(db_.names.size());
     const long sources = static_cast<long>(db_.sources.size());
     const db::EventRecord& rec = db_.records[static_cast<std::size_t>(r - 1)];
-    negative(at, rec.given, "given name", findings);
-    negative(at, rec.date, "date", findings);
-    negative(at, rec.second, "second name", findings);
-    negative(at, rec.event, "event word", findings);
-    negative(at, rec.extra, "extra number", findings);
+    for (const auto& [what, v] : record_fields(rec)) negative(at, v, what, findings);
     if (read_.names.present) {
       judge_name_number(rec.given, names, "given name", at, findings);
       judge_name_number(rec.second, names, "second name", at, findings);
@@ -397,14 +404,36 @@ class Checker {
 
 }  // namespace
 
+std::array<std::pair<const char*, std::int16_t>, 5> record_fields(const db::EventRecord& rec) {
+  return {{{"given name", rec.given},
+           {"date", rec.date},
+           {"second name", rec.second},
+           {"event word", rec.event},
+           {"extra number", rec.extra}}};
+}
+
+bool has_negative_field(const db::EventRecord& rec) {
+  for (const auto& [what, v] : record_fields(rec)) {
+    if (v < 0) return true;
+  }
+  return false;
+}
+
+std::string negative_field(const db::EventRecord& rec) {
+  for (const auto& [what, v] : record_fields(rec)) {
+    if (v < 0) return negative_text(what, v);
+  }
+  return "";
+}
+
 CheckReport check_read(const db::DatabaseRead& read) {
   return Checker(read).run();
 }
 
-CheckedDatabase read_checked(const std::string& dir, ErrorKind kind) {
+CheckedDatabase read_checked(const std::string& dir, ErrorKind kind, bool files_only) {
   need_folder(dir);
   CheckedDatabase c{db::read_files(dir), {}};
-  c.report = check_read(c.read);
+  c.report = files_only ? Checker(c.read).run_files() : check_read(c.read);
   if (c.report.findings.errors() > 0) {
     const Finding f = c.report.findings.first_error();
     throw Error(kind, dir + "/" + f.place.text, f.message + " (vrdtool check lists every fault)");

@@ -20,11 +20,11 @@ std::string number_or_empty(int v) {
 
 // One cell: guarded against formulas, then quoted when it holds a comma, a quote or a line end,
 // or begins or ends with a blank (which some readers trim).
-void cell(std::string& out, std::string text) {
+void cell(std::string& out, std::string text, bool always) {
   if (!text.empty() && std::string_view("=+-@'").find(text[0]) != std::string_view::npos) {
     text.insert(0, 1, '\'');
   }
-  const bool quoted = text.find_first_of(",\"\r\n") != std::string::npos ||
+  const bool quoted = always || text.find_first_of(",\"\r\n") != std::string::npos ||
                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
   if (!quoted) {
     out += text;
@@ -40,10 +40,10 @@ void cell(std::string& out, std::string text) {
 
 }  // namespace
 
-void csv_row(std::string& out, const std::vector<std::string>& cells) {
+void csv_row(std::string& out, const std::vector<std::string>& cells, std::size_t quoted) {
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (i > 0) out += ',';
-    cell(out, cells[i]);
+    cell(out, cells[i], i < quoted);
   }
   out += kCrLf;
 }

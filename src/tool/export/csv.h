@@ -33,6 +33,7 @@ std::string csv_set_text(const std::vector<const db::RawDatabase*>& volumes, boo
 // of cells quoted and guarded, appended to `out` with its line end.
 std::string csv_header(bool bom);
 std::vector<std::string> csv_cells(const db::RawDatabase& db, long r, db::SurnameScan& scan);
-void csv_row(std::string& out, const std::vector<std::string>& cells);
+// The first `quoted` cells are quoted whatever they hold (stats quotes every text field).
+void csv_row(std::string& out, const std::vector<std::string>& cells, std::size_t quoted = 0);
 
 }  // namespace vrd::tool

@@ -9,6 +9,7 @@
 #include "db/events.h"
 #include "db/record_text.h"
 #include "search/soundalike/soundalike.h"
+#include "text/ascii.h"
 #include "text/cp437.h"
 #include "text/quote.h"
 #include "text/romanize/romanize.h"
@@ -30,8 +31,13 @@ constexpr std::string_view kCommand = "find";
 // The highest month an event word holds: 32767 div 1000.
 constexpr int kMaxStoredMonth = db::kMaxCount / db::kMonthWeight;
 
+// A filter that is wrong; the command that parses it reports it as its usage error.
+struct FilterError {
+  std::string message;
+};
+
 [[noreturn]] void bad(const std::string& message) {
-  usage_error(kCommand, message);
+  throw FilterError{message};
 }
 
 // A decimal number of at most five digits in lo..hi, or a usage error naming `option`.
@@ -104,16 +110,31 @@ bool passes(const std::vector<char>& ok, long i) {
                                                            : ok[0];
 }
 
+// The lines of `records` appended to `out`, which `flush` is given whenever it holds 64 KiB: a
+// listing is written as it is made, in memory that stays small and warm.
+template <typename Flush>
+void append_lines(const db::RawDatabase& db, const std::vector<long>& records, std::string& out,
+                  const Flush& flush) {
+  constexpr std::size_t kPiece = 64 * 1024;
+  db::SurnameScan scan;
+  db::LineScratch scratch;
+  std::string line;
+  for (long r : records) {
+    line.clear();
+    db::append_record_line(line, db::record_text_views(db, r, scan, scratch));
+    char number[24];
+    out.append(number, std::to_chars(number, number + sizeof number, r).ptr);
+    out += '\t';
+    text::append_cp437_as_utf8(out, line);
+    out += '\n';
+    if (out.size() >= kPiece) flush(out);
+  }
+}
+
 std::string lines_output(const db::RawDatabase& db, const std::vector<long>& records) {
   std::string out;
-  db::SurnameScan scan;
-  for (long r : records) {
-    const db::DecodedRecord d = db::decode_record(db, r, scan);
-    out += std::to_string(r);
-    out += '\t';
-    out += text::cp437_to_utf8(db::record_line(db::record_texts(db, d)));
-    out += '\n';
-  }
+  out.reserve(records.size() * (db::kLineWidth + 16));
+  append_lines(db, records, out, [](std::string&) {});
   return out;
 }
 
@@ -210,17 +231,60 @@ void read_code(FindQuery& q, Seen& seen, const std::string&, const std::string& 
   if (!known) bad("unknown code " + text::quoted(value) + "; use " + code_names());
 }
 
+std::string letters_and_words() {
+  return "the letters " + db::event_letters_text() + " (- for none) or the words " +
+         db::event_words_text();
+}
+
+// The event words `item` is the start of, quoted: "\"burial\" or \"buried\"".
+std::string words_started(const std::string& item) {
+  std::vector<std::string> found;
+  for (const db::EventWord& w : db::kEventWords) {
+    if (w.word.starts_with(item)) found.push_back(text::quoted(w.word));
+  }
+  std::string s;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    s += (i == 0 ? "" : i + 1 == found.size() ? " or " : ", ") + found[i];
+  }
+  return s;
+}
+
+// --event: event letters or words, any case, several apart by commas ("marriage,death"); a run
+// of letters ("bm", "k-") is those letters, unless it also starts an event word ("bap"), which is
+// ambiguous.
 void read_events(FindQuery& q, Seen&, const std::string&, const std::string& value) {
   if (q.events) bad("--event given twice");
-  if (value.empty()) bad("--event needs letters");
+  if (value.empty()) bad("--event needs event letters or words");
   q.events.emplace();
-  for (char c : value) {
-    const int code = c == '-' ? db::kEventNone : db::event_code(std::string_view(&c, 1));
-    if (code < 0) {
-      bad("--event " + text::quoted(value) + ": " + text::quoted(std::string(1, c)) +
-          " is no event letter (b m d l p c r a k, - for none)");
+  for (std::size_t at = 0; at <= value.size();) {
+    const std::size_t comma = std::min(value.find(',', at), value.size());
+    const std::string item = text::ascii_lower(value.substr(at, comma - at));
+    at = comma + 1;
+    if (item.empty()) bad("--event " + text::quoted(value) + ": nothing between two commas");
+    if (const int code = db::event_code_named(item); code >= 0) {
+      (*q.events)[static_cast<std::size_t>(code)] = true;
+      continue;
     }
-    (*q.events)[static_cast<std::size_t>(code)] = true;
+    const bool letters = std::all_of(item.begin(), item.end(), [](char c) {
+      return c == '-' || db::event_code(std::string_view(&c, 1)) > 0;
+    });
+    const std::string started = words_started(item);
+    if (letters && started.empty()) {
+      for (char c : item) {
+        const int code = c == '-' ? db::kEventNone : db::event_code(std::string_view(&c, 1));
+        (*q.events)[static_cast<std::size_t>(code)] = true;
+      }
+      continue;
+    }
+    if (letters) {
+      std::string apart;
+      for (char c : item) apart += std::string(apart.empty() ? "" : ",") + c;
+      bad("--event " + text::quoted(item) + " is ambiguous: the event letters " + apart +
+          ", or the start of " + started + "; give --event " + apart +
+          " for the letters or the whole word");
+    }
+    bad("--event " + text::quoted(item) + " is no event letter or word" +
+        (started.empty() ? "" : " (it starts " + started + ")") + "; use " + letters_and_words());
   }
 }
 
@@ -277,9 +341,11 @@ constexpr FindOption kFindOptionTable[] = {
        q.month = number(n, v, 1, kMaxStoredMonth);
      }},
     {{"--event", true},
-     "--event LETTERS",
-     "one of the event letters (b m d l p c r a k; - for none):\n"
-     "--event bm, --event=b-\n",
+     "--event EVENTS",
+     "event letters (b m d l p c r a k; - for none) or words\n"
+     "(birth, baptism, married, died, buried, census, ...),\n"
+     "apart by commas: --event bm, --event=b-,\n"
+     "--event baptism, --event marriage,death\n",
      read_events},
     {{"--source", true},
      "--source N",
@@ -335,7 +401,8 @@ std::string filter_help() {
 
 const std::string kHelp =
     "Prints the records of the database in DIR that pass every filter given, in\n"
-    "database order. Filters:\n" +
+    "database order. SURNAME, after DIR, is --surname SURNAME, as grep takes its\n"
+    "pattern: vrdtool find DIR parker. Filters:\n" +
     filter_help() +
     "Arguments are UTF-8, turned into code page 437 first (a character it lacks by\n"
     "its ASCII transliteration). Names and titles compare folded: both sides with\n"
@@ -428,13 +495,25 @@ int find_command(const Args& a, std::ostream& out, std::ostream&) {
   const FindQuery q = parse_query(a);
   bool count = false;
   for (const auto& [name, value] : a.options) count = count || name == "--count";
-  if (count && !a.format.empty()) bad("--count prints a number; it takes no --format");
+  if (count && !a.format.empty()) {
+    usage_error(kCommand, "--count prints a number; it takes no --format");
+  }
   const FindFormat* f = &format_named(kFindFormats, a.format);
   if (db::is_volume_set(a.positional[0])) return find_in_set(a, q, *f, count, out);
-  const CheckedDatabase c = read_checked(a.positional[0]);
+  // Only what reading each record by itself needs is checked: the files whole, then each
+  // record's fields as find reads them.
+  const CheckedDatabase c = read_checked(a.positional[0], ErrorKind::kData, true);
   const std::vector<long> found = find_records(c.read.db, q);
   if (count) {
     out << found.size() << '\n';
+  } else if (!found.empty() && f->write == lines_output) {
+    std::string piece;
+    const auto flush = [&](std::string& p) {
+      out.write(p.data(), static_cast<std::streamsize>(p.size()));
+      p.clear();
+    };
+    append_lines(c.read.db, found, piece, flush);
+    flush(piece);
   } else if (!found.empty()) {
     out << f->write(c.read.db, found);
   }
@@ -443,28 +522,56 @@ int find_command(const Args& a, std::ostream& out, std::ostream&) {
 
 }  // namespace
 
-FindQuery parse_query(const Args& a) {
+FindQuery parse_query(const Args& a, std::string_view command) {
   FindQuery q;
   Seen seen;
-  for (const auto& [name, value] : a.options) {
-    for (const FindOption& o : kFindOptionTable) {
-      if (o.option.name == name && o.read != nullptr) o.read(q, seen, name, value);
+  try {
+    for (const auto& [name, value] : a.options) {
+      for (const FindOption& o : kFindOptionTable) {
+        if (o.option.name == name && o.read != nullptr) o.read(q, seen, name, value);
+      }
     }
-  }
-  if (seen.code && !q.sounds_like) {
-    bad("--code chooses the code of --sounds-like, which is not given");
-  }
-  if (q.code != nullptr && q.code->keys(fold(*q.sounds_like)).empty()) {
-    bad("--sounds-like " + text::quoted_cp437(*q.sounds_like) +
-        " cannot match: it has no letter to code");
+    // A surname after DIR, as grep takes its pattern.
+    if (a.positional.size() > 1) {
+      if (q.surname) bad("--surname given twice: the argument after DIR is the surname");
+      q.surname = text::to_cp437(a.positional[1]);
+    }
+    if (seen.code && !q.sounds_like) {
+      bad("--code chooses the code of --sounds-like, which is not given");
+    }
+    if (q.code != nullptr && q.code->keys(fold(*q.sounds_like)).empty()) {
+      bad("--sounds-like " + text::quoted_cp437(*q.sounds_like) +
+          " cannot match: it has no letter to code");
+    }
+  } catch (const FilterError& e) {
+    usage_error(command, e.message);
   }
   return q;
 }
 
-std::vector<long> find_records(const db::RawDatabase& db, const FindQuery& q) {
+std::span<const Option> filter_options() {
+  static const std::vector<Option> options = [] {
+    std::vector<Option> v;
+    for (const FindOption& o : kFindOptionTable) {
+      if (o.read != nullptr) v.push_back(o.option);
+    }
+    return v;
+  }();
+  return options;
+}
+
+const std::string& filters_help() {
+  static const std::string help = filter_help();
+  return help;
+}
+
+std::vector<long> find_records(const db::RawDatabase& db, const FindQuery& q,
+                               std::string_view command) {
   if (q.source > static_cast<int>(db.sources.size())) {
-    bad("--source " + std::to_string(q.source) + " cannot match: the database has " +
-        std::to_string(db.sources.size()) + (db.sources.size() == 1 ? " source" : " sources"));
+    usage_error(command, "--source " + std::to_string(q.source) +
+                             " cannot match: the database has " +
+                             std::to_string(db.sources.size()) +
+                             (db.sources.size() == 1 ? " source" : " sources"));
   }
   const auto all = [](const std::string&) { return true; };
   std::function<bool(const std::string&)> surname_test = all;
@@ -505,6 +612,10 @@ std::vector<long> find_records(const db::RawDatabase& db, const FindQuery& q) {
   const auto first = [&](int k) { return db.first_record[static_cast<std::size_t>(k) - 1]; };
   for (long r = 1; r <= static_cast<long>(db.records.size()); ++r) {
     const db::EventRecord& rec = db.records[static_cast<std::size_t>(r - 1)];
+    if (has_negative_field(rec)) {
+      throw Error(ErrorKind::kData, std::string(db::kRecordFile) + ": record " + std::to_string(r),
+                  negative_field(rec) + " (vrdtool check lists every fault)");
+    }
     const db::EventFields e = db::split_event(rec.event);
     if (q.month != 0 && e.month != q.month) continue;
     if (q.source != 0 && e.source != q.source) continue;
@@ -532,11 +643,11 @@ std::string find_output(const db::RawDatabase& db, const std::vector<long>& reco
 const Command kFindCommand{
     .name = "find",
     .summary = "list the records that match filters",
-    .usage = "DIR [FILTER...] [--format lines|csv|tsv|json] [--count] [--case-sensitive]",
+    .usage = "DIR [SURNAME] [FILTER...] [--format lines|csv|tsv|json] [--count] [--case-sensitive]",
     .help = kHelp,
     .handler = find_command,
     .min_args = 1,
-    .max_args = 1,
+    .max_args = 2,
     .takes = {.formats = kFindFormatNames, .options = kFindOptions},
     .failure_status = 2,
 };

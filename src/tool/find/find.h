@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,19 @@ struct FindQuery {
   std::optional<std::string> source_title;                  // a title containing it
 };
 
-// The query of the command's filter options; throws a usage error naming the bad filter.
-FindQuery parse_query(const Args& a);
+// The query of the command's filter options, and of a surname after DIR (a.positional[1]);
+// throws a usage error of `command` naming the bad filter.
+FindQuery parse_query(const Args& a, std::string_view command = "find");
+
+// The filter options (find's own but --count), and their lines of --help, for a command that
+// takes them too (stats).
+std::span<const Option> filter_options();
+const std::string& filters_help();
 
 // The numbers of the matching records in database order. A filter that no database of this
-// size can match (a source past its sources) throws a usage error.
-std::vector<long> find_records(const db::RawDatabase& db, const FindQuery& q);
+// size can match (a source past its sources) throws a usage error of `command`.
+std::vector<long> find_records(const db::RawDatabase& db, const FindQuery& q,
+                               std::string_view command = "find");
 
 // The output formats: "lines" (the default), "csv", "tsv", "json".
 std::string find_output(const db::RawDatabase& db, const std::vector<long>& records,

@@ -56,9 +56,8 @@ std::optional<int> individual_event(std::string_view tag, std::string_view type)
     const db::EventKind& e = db::kEvents[static_cast<std::size_t>(code)];
     if (e.tag == "EVEN" && t == text::ascii_upper(e.type)) return code;
   }
-  for (int code = 1; code < db::kEventCodes; ++code) {
-    if (t == text::ascii_upper(db::kEventLetters[static_cast<std::size_t>(code)])) return code;
-  }
+  const int code = db::event_code_named(trimmed(type));
+  if (code >= 0) return code;
   return std::nullopt;
 }
 
@@ -708,14 +707,16 @@ std::array<std::string, db::kLinesPerSource> GedcomImport::source_lines(const So
 
 void GedcomImport::finish_sources() {
   // Numbered by how many records cite them, most first, ties in file order; ours keep theirs.
-  std::vector<int> order(sources_.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::vector<std::size_t> order(sources_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   if (!ours_) {
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-      const SourceInfo &x = sources_[static_cast<std::size_t>(a)],
-                       &y = sources_[static_cast<std::size_t>(b)];
-      return x.cites != y.cites ? x.cites > y.cites : x.line < y.line;
-    });
+    std::vector<long> cites;
+    std::vector<int> lines;
+    for (const SourceInfo& s : sources_) {
+      cites.push_back(s.cites);
+      lines.push_back(s.line);
+    }
+    order = source_order(cites, lines);
   }
   // Our export of a volume set: sources numbered within their volumes, each row in its own.
   const bool set = std::any_of(row_volume_.begin(), row_volume_.end(), [](int v) { return v > 0; });

@@ -520,4 +520,9 @@ DateRead read_date(std::string_view text, const DateOptions& options) {
   return d;
 }
 
+int month_named(std::string_view word) {
+  std::vector<std::string> w = words(word);
+  return w.size() == 1 ? month_of(w[0], Calendar::kGregorian) : 0;
+}
+
 }  // namespace vrd::tool

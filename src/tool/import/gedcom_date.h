@@ -41,6 +41,10 @@ struct DateRead {
 // the Gregorian date (a year or a month alone to the year and month of its first day).
 DateRead read_date(std::string_view text, const DateOptions& options = {});
 
+// The month 1..12 a month name of the dates read_date reads names (any case, any of its
+// languages, a full stop allowed); 0 for none.
+int month_named(std::string_view word);
+
 // The record line's date text that our export writes in its NOTE ("Date as recorded: 31 APR
 // 1845", "15  1845", "12 ERROR 1845", "29 FEB 1800 (Julian)"): its day, month (0 for ERROR)
 // and year; not usable when it is no such text.

@@ -36,7 +36,8 @@ std::optional<Imported> read_gedcom(std::string bytes, const ImportInput& in, Im
 }
 
 std::optional<Imported> read_csv(std::string bytes, const ImportInput& in, ImportReport& r) {
-  return import_csv(std::move(bytes), in.label, in.sources, in.sources_label, r, in.keep_case);
+  return import_csv(std::move(bytes), in.label, in.sources, in.sources_label, r, in.keep_case,
+                    in.told, in.dates);
 }
 
 // The INDI tags read as events, each group with its letter: "BIRT CHR BAPM b   DEAT ...".
@@ -71,9 +72,11 @@ const std::string kGedcomHelp =
 const ImportFormat kImportFormats[2] = {
     {kGedcomFormat, read_gedcom, kGedcomHelp},
     {kCsvFormat, read_csv,
-     "CSV (UTF-8, else CP1252; \",\" or \";\"): columns by header name, surname and\n"
-     "year needed; given, event, day, month, second_name, extra, source and\n"
-     "source_title read when present. --sources FILE gives the sources (a\n"
+     "CSV (UTF-8, else CP1252; \",\", \";\" or tabs): columns by header name, in\n"
+     "people's words (Last name, Given name, Born, Died, Place, ...); a surname\n"
+     "column and a year or date column needed; event letters or words (Baptism,\n"
+     "married); every column not read is named in the summary. Gramps' CSV\n"
+     "export is read by its tables. --sources FILE gives the sources (a\n"
      "sources.txt) that the source column numbers.\n",
      true},
 };
@@ -141,7 +144,7 @@ void print_summary(std::ostream& out, const std::string& label, const Imported& 
                    const ImportReport& report, bool verbose) {
   std::vector<std::string> head, left_out, changed;
   std::string read = "read " + text::sanitized(label) + " (" + text::sanitized(im.format) + "): ";
-  if (im.format.starts_with("CSV")) {
+  if (im.format.starts_with("CSV") || im.format.starts_with("TSV")) {
     read += count(im.rows, "row", "rows");
   } else {
     read += count(im.individuals, "individual", "individuals") + ", " +
@@ -262,7 +265,8 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
                  std::nullopt,
                  a.sources,
                  has_option(a, "--keep-case"),
-                 {.month_first = has_option(a, "--month-first")}};
+                 {.month_first = has_option(a, "--month-first")},
+                 format != nullptr};
   if (!a.sources.empty()) in.sources = read_input(a.sources);
   std::string bytes = read_input(file);
   if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
@@ -277,8 +281,8 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
   std::optional<Imported> im = format->read(std::move(bytes), in, report);
   if (!im) {
     throw Error(ErrorKind::kData, label,
-                "neither GEDCOM nor CSV: the first line is not \"0 HEAD\" and names no surname "
-                "and year columns");
+                "neither GEDCOM nor CSV: the first line is not \"0 HEAD\" and names no column "
+                "of a sheet (surname, year, date, ...; --format csv says which it lacks)");
   }
   // Our own export keeps its order (and its rows' volumes, which stand beside them).
   if (!im->written_order) put_in_date_order(im->source.rows);

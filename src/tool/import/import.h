@@ -20,6 +20,7 @@ struct ImportInput {
   std::string sources_label;
   bool keep_case = false;  // --keep-case: names as written
   DateOptions dates;       // --month-first
+  bool told = false;       // the format was named by --format
 };
 
 // One row per format: its name, what reads it (nullopt when the bytes are not of the format)

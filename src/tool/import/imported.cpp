@@ -125,4 +125,14 @@ Place input_place(const std::string& label, int line) {
   return source_place(kEventsRank, label, line);
 }
 
+std::vector<std::size_t> source_order(const std::vector<long>& cites,
+                                      const std::vector<int>& lines) {
+  std::vector<std::size_t> order(cites.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return cites[a] != cites[b] ? cites[a] > cites[b] : lines[a] < lines[b];
+  });
+  return order;
+}
+
 }  // namespace vrd::tool

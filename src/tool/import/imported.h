@@ -47,6 +47,11 @@ std::string trimmed(std::string_view s);
 std::string fit_text(const std::string& cp437, std::size_t limit, const char* what, const Place& at,
                      ImportReport& report);
 
+// The order sources are numbered in: by how many records cite them (`cites`), most first, ties
+// by the line each was first met on; each entry an index into `cites`.
+std::vector<std::size_t> source_order(const std::vector<long>& cites,
+                                      const std::vector<int>& lines);
+
 // Fits the rows of an import to the database, the one rule every import path passes its rows
 // through: a surname is cut to the longest start of it that packs into a surname record (filed
 // under kNoSurname when only blanks would be left), a given and second name to

@@ -42,8 +42,12 @@ struct Section {
   const char* csv_name;
   const char* json_name;
   const char* heading;
-  const std::vector<Count> Stats::*rows;
+  std::vector<Count> Stats::*rows;
 };
+
+bool shown(const Stats& s, const Section& sec) {
+  return s.by.empty() || s.by == sec.csv_name;
+}
 
 constexpr Section kSections[] = {
     {"event", "by_event", "records by event letter", &Stats::by_event},
@@ -61,9 +65,10 @@ std::vector<std::pair<const char*, long>> totals(const Stats& s) {
 
 }  // namespace
 
-Stats compute_stats(const db::RawDatabase& db, const Findings& findings, std::size_t top) {
+Stats compute_stats(const db::RawDatabase& db, const Findings& findings,
+                    const std::vector<long>& records, std::size_t top) {
   Stats s;
-  s.records = static_cast<long>(db.records.size());
+  s.records = static_cast<long>(records.size());
   s.surnames = static_cast<long>(db.surnames.size());
   s.names = static_cast<long>(db.names.size());
   s.sources = static_cast<long>(db.sources.size());
@@ -74,7 +79,7 @@ Stats compute_stats(const db::RawDatabase& db, const Findings& findings, std::si
   std::map<int, long> decades;
   db::SurnameScan scan;
   const int surnames = static_cast<int>(db.first_record.size());
-  for (long r = 1; r <= s.records; ++r) {
+  for (long r : records) {
     const db::EventRecord& rec = db.records[static_cast<std::size_t>(r - 1)];
     const db::EventFields e = db::split_event(rec.event);
     ++events[static_cast<std::size_t>(e.code)];
@@ -122,7 +127,17 @@ Stats compute_stats(const db::RawDatabase& db, const Findings& findings, std::si
   return s;
 }
 
-Stats merge_stats(const std::vector<Stats>& volumes, long split) {
+void show_only(Stats& s, const std::string& by) {
+  s.by = by;
+  for (const Section& sec : kSections) {
+    if (sec.csv_name != by) continue;
+    std::vector<Count>& rows = s.*sec.rows;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Count& a, const Count& b) { return a.count > b.count; });
+  }
+}
+
+Stats merge_stats(const std::vector<Stats>& volumes, long split, std::size_t top_surnames) {
   Stats s;
   std::map<std::size_t, Count> events;  // by event code, "-" (code 0) first
   std::map<std::string, long> initials, surnames, warnings;
@@ -165,7 +180,7 @@ Stats merge_stats(const std::vector<Stats>& volumes, long split) {
   for (const auto& [surname, n] : surnames) top.push_back({surname, "", n});
   std::stable_sort(top.begin(), top.end(),
                    [](const Count& a, const Count& b) { return a.count > b.count; });
-  if (top.size() > kTopSurnames) top.resize(kTopSurnames);
+  if (top.size() > top_surnames) top.resize(top_surnames);
   s.top_surnames = std::move(top);
   for (const auto& [kind, n] : warnings) s.warnings.push_back({kind, "", n});
   return s;
@@ -181,6 +196,7 @@ std::string stats_text(const Stats& s) {
   out += "database\n";
   for (const auto& [name, n] : totals(s)) line(n, name);
   for (const Section& sec : kSections) {
+    if (!shown(s, sec)) continue;
     out += '\n';
     out += sec.heading;
     out += '\n';
@@ -204,11 +220,14 @@ std::string stats_text(const Stats& s) {
 }
 
 std::string stats_csv(const Stats& s) {
-  std::string out = "section,item,title,count\r\n";
-  for (const auto& [name, n] : totals(s)) csv_row(out, {"total", name, "", std::to_string(n)});
+  // Every text field quoted, the count bare, so that a reader takes the count for a number
+  // whatever a title holds.
+  std::string out = "\"section\",\"item\",\"title\",\"count\"\r\n";
+  for (const auto& [name, n] : totals(s)) csv_row(out, {"total", name, "", std::to_string(n)}, 3);
   for (const Section& sec : kSections) {
+    if (!shown(s, sec)) continue;
     for (const Count& c : s.*sec.rows) {
-      csv_row(out, {sec.csv_name, c.item, c.title, std::to_string(c.count)});
+      csv_row(out, {sec.csv_name, c.item, c.title, std::to_string(c.count)}, 3);
     }
   }
   return out;
@@ -221,6 +240,7 @@ std::string stats_json(const Stats& s) {
   }
   bool first_section = true;
   for (const Section& sec : kSections) {
+    if (!shown(s, sec)) continue;
     if (!first_section) out += ",";
     first_section = false;
     out += json_string(sec.json_name) + ":[";
