@@ -401,6 +401,10 @@ TEST(ImportDate, EveryFormGivesDayMonthAndYearOrAReasonToSkip) {
       {"Bet 1850 - 1860", 0, 0, 1850, "", "BET...AND", ""},
       {"from 1850 to 1860", 0, 0, 1850, "", "FROM...TO", ""},
       {"ABT @#DJULIAN@ 1700", 0, 0, 1700, "", "ABT", kJulian},
+      {"um 1850", 0, 0, 1850, "", "ABT", ""},
+      {"vor 3 Mai 1850", 3, 5, 1850, "", "BEF", ""},
+      {"nach 1850", 0, 0, 1850, "", "AFT", ""},
+      {"zwischen 1850 und 1860", 0, 0, 1850, "", "BET...UND", ""},
       // Month names: full stops, seven languages, Latin genitives, any case
       {"12 Mar. 1850", 12, 3, 1850, "", "", ""},
       {"12 Sep. 1850", 12, 9, 1850, "", "", ""},

@@ -421,8 +421,10 @@ const std::string kHelp =
     "\n"
     "Exit status as grep's: 0 when a record matches, 1 when none does (nothing is\n"
     "written; --count prints 0), 2 on any error: bad usage, a filter that cannot\n"
-    "match (a bad year, a source past the sources), a database that check finds an\n"
-    "error in, a file that cannot be read, an output that cannot be written.\n"
+    "match (a bad year, a source past the sources), a database file that is not\n"
+    "whole records or a record whose fields cannot be read (only what find reads is\n"
+    "checked; vrdtool check lists every fault), a file that cannot be read, an\n"
+    "output that cannot be written.\n"
     "\nfind.md has the codes' rules, their sources and examples (docs/ of the sources;\n"
     "installed, share/doc/vrdview/).\n";
 

@@ -133,11 +133,28 @@ struct Qualifier {
   std::string_view word, kind, until;
 };
 constexpr Qualifier kQualifiers[] = {
-    {"ABT", "ABT", ""},        {"ABOUT", "ABT", ""}, {"CIRCA", "ABT", ""},   {"CA", "ABT", ""},
-    {"C", "ABT", ""},          {"CIR", "ABT", ""},   {"BEF", "BEF", ""},     {"BEFORE", "BEF", ""},
-    {"AFT", "AFT", ""},        {"AFTER", "AFT", ""}, {"EST", "EST", ""},     {"CAL", "CAL", ""},
-    {"INT", "INT", ""},        {"TO", "TO", ""},     {"FROM", "FROM", "TO"}, {"BET", "BET", "AND"},
+    {"ABT", "ABT", ""},
+    {"ABOUT", "ABT", ""},
+    {"CIRCA", "ABT", ""},
+    {"CA", "ABT", ""},
+    {"C", "ABT", ""},
+    {"CIR", "ABT", ""},
+    {"BEF", "BEF", ""},
+    {"BEFORE", "BEF", ""},
+    {"AFT", "AFT", ""},
+    {"AFTER", "AFT", ""},
+    {"EST", "EST", ""},
+    {"CAL", "CAL", ""},
+    {"INT", "INT", ""},
+    {"TO", "TO", ""},
+    {"FROM", "FROM", "TO"},
+    {"BET", "BET", "AND"},
     {"BETWEEN", "BET", "AND"},
+    // German registers' words: um, vor, nach, zwischen ... und.
+    {"UM", "ABT", ""},
+    {"VOR", "BEF", ""},
+    {"NACH", "AFT", ""},
+    {"ZWISCHEN", "BET", "UND"},
 };
 
 // A word in lower case without its accents, for the month names: ASCII letters and the Latin-1
