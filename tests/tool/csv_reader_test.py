@@ -12,8 +12,7 @@ import os
 import sys
 import tempfile
 
-import client_support
-from client_support import Checks
+from client_support import Checks, run, source_groups
 
 VRDTOOL = os.environ["VRDTOOL"]
 MONTHS = ["", "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"]
@@ -22,16 +21,12 @@ HEADER = ["record", "surname", "given", "event", "day", "month", "year", "date",
 check = Checks()
 
 
-def run(args):
-    return client_support.run(args, text=False)
-
-
 def dumped(folder):
     """The records of a dump folder as CSV rows: names.txt aside, a surname line without an
     event skipped, a name number past the list shown empty, the record line's date text."""
     with open(os.path.join(folder, "events.tsv"), encoding="utf-8", newline="") as f:
         lines = f.read().split("\n")[1:-1]
-    titles = [group[0] for group in client_support.source_groups(folder)]
+    titles = [group[0] for group in source_groups(folder)]
     rows = []
     for line in lines:
         f = line.split("\t")
@@ -71,7 +66,8 @@ def compare(name, data, dump_rows, bom):
 def stats_by_source(name, db):
     """stats --by source --format csv: every row four cells whatever the titles hold, the count
     a number, the rows most first and adding up to the records."""
-    data = run([VRDTOOL, "stats", db, "--by", "source", "--format", "csv"]).decode("utf-8")
+    data = run([VRDTOOL, "stats", db, "--by", "source", "--format", "csv"], text=False)
+    data = data.decode("utf-8")
     rows = list(csv.reader(io.StringIO(data, newline="")))
     check(rows[0] == ["section", "item", "title", "count"], f"{name} stats: header {rows[0]}")
     check(all(len(r) == 4 and r[3].isdigit() for r in rows[1:]),
@@ -88,15 +84,16 @@ def stats_by_source(name, db):
 def main():
     with tempfile.TemporaryDirectory(prefix="vrd-csv-") as tmp:
         fixture_db = os.path.join(tmp, "fixture-db")
-        run([VRDTOOL, "build", os.environ["EXPORT_FIXTURE"], fixture_db])
+        run([VRDTOOL, "build", os.environ["EXPORT_FIXTURE"], fixture_db], text=False)
         guarded = 0
         for name, db in (("demo", os.environ["DEMO_DIR"]), ("fixture", fixture_db)):
             dump = os.path.join(tmp, name + "-source")
-            run([VRDTOOL, "dump", db, dump])
+            run([VRDTOOL, "dump", db, dump], text=False)
             rows = dumped(dump)
-            guarded += compare(name, run([VRDTOOL, "export", db, "--format", "csv"]), rows, False)
-            compare(name + " --bom", run([VRDTOOL, "export", "--bom", db, "--format=csv"]), rows,
-                    True)
+            plain = run([VRDTOOL, "export", db, "--format", "csv"], text=False)
+            guarded += compare(name, plain, rows, False)
+            bom = run([VRDTOOL, "export", "--bom", db, "--format=csv"], text=False)
+            compare(name + " --bom", bom, rows, True)
         check(guarded > 0, "no cell needed the formula guard")
         for name, db in (("demo", os.environ["DEMO_DIR"]), ("fixture", fixture_db)):
             stats_by_source(name, db)

@@ -10,9 +10,10 @@ the end."""
 
 import os
 import re
-import subprocess
 import sys
 import tempfile
+
+from client_support import Checks, ascii_forms, run
 
 VRDTOOL = os.environ["VRDTOOL"]
 NAMES = ["Smith", "Schmidt", "Peters", "Jackson", "Moskowitz", "Shaw", "Thompson", "Knight",
@@ -172,31 +173,15 @@ CODES = {"soundex": soundex, "daitch-mokotoff": daitch_mokotoff, "nysiis": nysii
          "metaphone": metaphone}
 
 
-def run(args):
-    return subprocess.run([VRDTOOL] + args, stdin=subprocess.DEVNULL, capture_output=True)
-
-
 def surnames_by_record(db, tmp):
     """The surname of each record, record n at index n-1, from the dump."""
-    r = run(["dump", db, tmp + "/src"])
-    if r.returncode != 0:
-        sys.exit("dump failed: " + r.stderr.decode())
+    run([VRDTOOL, "dump", db, tmp + "/src"], text=False)
     with open(tmp + "/src/events.tsv", encoding="utf-8") as f:
         rows = [line.split("\t") for line in f.read().split("\n")[1:-1]]
     return [row[0][1:] if row[0].startswith("\\") else row[0] for row in rows if len(row) >= 9]
 
 
-def ascii_forms(texts):
-    """Each text transliterated to ASCII by iconv under C.UTF-8."""
-    r = subprocess.run(["iconv", "-f", "UTF-8", "-t", "ASCII//TRANSLIT"],
-                       input=("\n".join(texts) + "\n").encode(), capture_output=True,
-                       env={"LC_ALL": "C.UTF-8", "PATH": os.environ["PATH"]})
-    if r.returncode != 0:
-        sys.exit("iconv failed: " + r.stderr.decode())
-    return dict(zip(texts, r.stdout.decode("ascii").split("\n")))
-
-
-failures, outcomes = [], []
+check, outcomes = Checks(), []
 with tempfile.TemporaryDirectory() as tmp:
     surnames = surnames_by_record(os.environ["DEMO_DIR"], tmp)
     folded = ascii_forms(sorted(set(surnames)))
@@ -207,19 +192,17 @@ with tempfile.TemporaryDirectory() as tmp:
             want = [n for n, s in enumerate(surnames, 1) if want_keys & of[s] and
                     (wildcard is None or re.fullmatch(wildcard.replace("?", ".").replace(
                         "*", ".*"), folded[s].lower()))]
-            args = ["find", os.environ["DEMO_DIR"], "--sounds-like", name, "--code", code]
+            args = [VRDTOOL, "find", os.environ["DEMO_DIR"], "--sounds-like", name, "--code", code]
             args += ["--surname", wildcard] if wildcard else []
-            r = run(args)
+            r = run(args, text=False, ok=None, result=True)
             got = [int(line.split(b"\t")[0]) for line in r.stdout.splitlines()]
-            if r.returncode != (0 if want else 1) or got != want:
-                failures.append(f"{' '.join(args[2:])}: status {r.returncode}, {len(got)} "
-                                f"records; expected {len(want)} ({sorted(want_keys)})")
+            check(r.returncode == (0 if want else 1) and got == want,
+                  f"{' '.join(args[3:])}: status {r.returncode}, {len(got)} "
+                  f"records; expected {len(want)} ({sorted(want_keys)})")
             outcomes.append(f"{code:16} {name:15} {','.join(sorted(want_keys)):28} "
                             f"{len({surnames[n - 1] for n in want}):3} surnames {len(want):5} "
                             f"records{' --surname ' + wildcard if wildcard else ''}")
 
 print("\n".join(outcomes))
-if failures:
-    print("FAIL:\n" + "\n".join(failures))
-    sys.exit(1)
-print(f"PASS: {len(outcomes)} queries")
+print(f"{len(outcomes)} queries")
+sys.exit(check.finish())

@@ -11,30 +11,15 @@ into a temporary folder that is removed at the end."""
 
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
+from client_support import Checks, ascii_forms, run
+
 VRDTOOL = os.environ["VRDTOOL"]
 LETTERS = "mbcdlprak"
-failures = []
+check = Checks()
 outcomes = []
-
-
-def run(args):
-    return subprocess.run([VRDTOOL] + args, stdin=subprocess.DEVNULL, capture_output=True)
-
-
-def iconv_ascii(texts):
-    """Each text transliterated to ASCII by iconv under C.UTF-8, one call for all."""
-    joined = "\n".join(texts) + "\n"
-    r = subprocess.run(["iconv", "-f", "UTF-8", "-t", "ASCII//TRANSLIT"], input=joined.encode(),
-                       capture_output=True, env={"LC_ALL": "C.UTF-8", "PATH": os.environ["PATH"]})
-    if r.returncode != 0:
-        sys.exit("iconv failed: " + r.stderr.decode())
-    out = r.stdout.decode("ascii").split("\n")[:-1]
-    assert len(out) == len(texts)
-    return dict(zip(texts, out))
 
 
 def unescape(field):
@@ -44,9 +29,7 @@ def unescape(field):
 def load(db):
     """The records of a database from its dump: dicts of the nine fields, record n at index n-1."""
     folder = tempfile.mkdtemp(dir=TMP)
-    r = run(["dump", db, folder + "/src"])
-    if r.returncode != 0:
-        sys.exit("dump failed: " + r.stderr.decode())
+    run([VRDTOOL, "dump", db, folder + "/src"], text=False)
     with open(folder + "/src/events.tsv", encoding="utf-8") as f:
         lines = f.read().split("\n")[1:-1]
     with open(folder + "/src/sources.txt", encoding="utf-8") as f:
@@ -69,7 +52,7 @@ def load(db):
 def fold_all(records, args):
     texts = {r[k] for r in records for k in ("surname", "given", "second", "title")}
     texts |= {a for a in args if not a.startswith("--")}
-    return {t: a.lower() for t, a in iconv_ascii(sorted(texts)).items()}
+    return {t: a.lower() for t, a in ascii_forms(sorted(texts)).items()}
 
 
 def cp437_form(arg, folded):
@@ -80,7 +63,7 @@ def cp437_form(arg, folded):
             c.encode("cp437")
             out += c
         except UnicodeEncodeError:
-            out += iconv_ascii([c])[c]
+            out += ascii_forms([c])[c]
     return out
 
 
@@ -144,22 +127,22 @@ def expected(records, args, folded):
 def query(label, db, records, args):
     folded = fold_all(records, args)
     want = expected(records, args, folded)
-    r = run(["find", db] + args)
+    r = run([VRDTOOL, "find", db] + args, text=False, ok=None, result=True)
     got = [int(line.split(b"\t")[0]) for line in r.stdout.splitlines()]
     status = 0 if want else 1
-    if r.returncode != status or got != want:
-        failures.append(f"{label} {args}: status {r.returncode}, {len(got)} records; "
-                        f"expected status {status}, {len(want)} records")
-    c = run(["find", db, "--count"] + args)
-    if c.stdout != f"{len(want)}\n".encode() or c.returncode != status:
-        failures.append(f"{label} {args} --count: {c.stdout!r}, status {c.returncode}")
+    check(r.returncode == status and got == want,
+          f"{label} {args}: status {r.returncode}, {len(got)} records; "
+          f"expected status {status}, {len(want)} records")
+    c = run([VRDTOOL, "find", db, "--count"] + args, text=False, ok=None, result=True)
+    check(c.stdout == f"{len(want)}\n".encode() and c.returncode == status,
+          f"{label} {args} --count: {c.stdout!r}, status {c.returncode}")
     outcomes.append(f"{label:8} {len(want):6} {' '.join(args)}")
 
 
 def refused(label, db, args):
-    r = run(["find", db] + args)
-    if r.returncode != 2 or r.stdout or not r.stderr.startswith(b"vrdtool: error: "):
-        failures.append(f"{label} {args}: status {r.returncode}, {r.stdout[:80]!r}")
+    r = run([VRDTOOL, "find", db] + args, text=False, ok=None, result=True)
+    check(r.returncode == 2 and not r.stdout and r.stderr.startswith(b"vrdtool: error: "),
+          f"{label} {args}: status {r.returncode}, {r.stdout[:80]!r}")
     outcomes.append(f"{label:8} {'exit 2':>6} {' '.join(args)}")
 
 
@@ -205,9 +188,7 @@ BAD = [
 
 with tempfile.TemporaryDirectory() as TMP:
     fixture = TMP + "/fixture"
-    r = run(["build", os.environ["FIND_FIXTURE"], fixture])
-    if r.returncode != 0:
-        sys.exit("build failed: " + r.stderr.decode())
+    run([VRDTOOL, "build", os.environ["FIND_FIXTURE"], fixture], text=False)
     for label, db, queries in (("demo", os.environ["DEMO_DIR"], DEMO_QUERIES),
                                ("fixture", fixture, FIXTURE_QUERIES)):
         records = load(db)
@@ -219,7 +200,5 @@ with tempfile.TemporaryDirectory() as TMP:
     refused("fixture", fixture, ["--source", "4"])
 
 print("\n".join(outcomes))
-if failures:
-    print("FAIL:\n" + "\n".join(failures))
-    sys.exit(1)
-print(f"PASS: {len(outcomes)} queries")
+print(f"{len(outcomes)} queries")
+sys.exit(check.finish())

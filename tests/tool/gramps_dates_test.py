@@ -9,12 +9,11 @@ that is removed at the end."""
 
 import gzip
 import os
-import shutil
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
-from client_support import Checks, run
+from client_support import Checks, gramps_env, run
 
 VRDTOOL = os.environ["VRDTOOL"]
 
@@ -67,13 +66,8 @@ def vrdtool_dates(dump):
 
 
 def main():
-    if shutil.which("gramps") is None:
-        sys.exit("FAIL: gramps missing (Debian package gramps; make test installs it)")
     with tempfile.TemporaryDirectory(prefix="vrd-gramps-dates-") as tmp:
-        home = os.path.join(tmp, "home")
-        os.mkdir(home)
-        env = {"HOME": home, "TMPDIR": tmp, "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-               "LANG": "C.UTF-8"}
+        env = gramps_env(tmp)
         ged, xml = os.path.join(tmp, "forms.ged"), os.path.join(tmp, "forms.gramps")
         with open(ged, "w", encoding="utf-8") as f:
             f.write(gedcom())

@@ -11,12 +11,11 @@ home folder included, goes into one temporary folder that is removed at the end.
 
 import gzip
 import os
-import shutil
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
-from client_support import Checks, run, source_groups
+from client_support import Checks, gramps_env, run, source_groups
 
 VRDTOOL = os.environ["VRDTOOL"]
 DEMO_DIR = os.environ["DEMO_DIR"]
@@ -176,13 +175,8 @@ def check_tree(name, tree, records, sources, table):
 
 
 def main():
-    if shutil.which("gramps") is None:
-        sys.exit("FAIL: gramps missing (Debian package gramps; make test installs it)")
     with tempfile.TemporaryDirectory(prefix="vrd-gramps-") as tmp:
-        home = os.path.join(tmp, "home")
-        os.mkdir(home)
-        env = {"HOME": home, "TMPDIR": tmp, "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-               "LANG": "C.UTF-8"}
+        env = gramps_env(tmp)
         fixture_db = os.path.join(tmp, "fixture-db")
         run([VRDTOOL, "build", FIXTURE, fixture_db])
         run([VRDTOOL, "export", fixture_db, os.path.join(tmp, "fixture.ged")])

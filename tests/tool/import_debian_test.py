@@ -13,29 +13,17 @@ end."""
 
 import os
 import re
-import subprocess
 import sys
 import tempfile
+
+from client_support import Checks, imported_records, run
 
 VRDTOOL = os.environ["VRDTOOL"]
 EXAMPLE = os.environ.get("GRAMPS_EXAMPLE_GED", "")
 SAMPLE = "/usr/share/doc/gramps/example/gedcom/sample.ged"
 ROYAL = "/usr/share/doc/libgedcom-perl/examples/royal.ged"
 
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-
-
-def run(args, env=None, ok=(0,)):
-    r = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, text=True, env=env)
-    if r.returncode not in ok:
-        sys.exit(f"{' '.join(args)} exited with {r.returncode}:\n{r.stdout}{r.stderr}")
-    return r
-
+check = Checks()
 
 LINE = re.compile(r"^\s*(\d+)\s+(?:@[^@]+@\s+)?(\S+)(?: (.*))?$")
 WEEKDAYS = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"}
@@ -135,14 +123,6 @@ def expected_records(path, surname=None):
     return counts, famc_only
 
 
-def imported_records(summary):
-    m = re.search(r"^records (\d+) by letter: (.*)$", summary, re.M)
-    if not m:
-        return None
-    words = m.group(2).split()
-    return {words[i]: int(words[i + 1]) for i in range(0, len(words), 2) if int(words[i + 1])}
-
-
 def stored_surnames(dump):
     """The surnames of the records of a dump (its events.tsv part)."""
     events = dump.split("==> events.tsv <==\n", 1)[-1].split("\n==> ", 1)[0]
@@ -151,16 +131,16 @@ def stored_surnames(dump):
 
 def import_file(tmp, path, name):
     out = os.path.join(tmp, name)
-    r = run([VRDTOOL, "import", path, out, "--verbose"])
+    r = run([VRDTOOL, "import", path, out, "--verbose"], result=True)
     print(f"== {name}: {path}\n{r.stdout}{r.stderr}")
     check(": error:" not in r.stderr, f"{name}: import reports an error:\n{r.stderr}")
-    c = run([VRDTOOL, "check", out], ok=(0, 1))
+    c = run([VRDTOOL, "check", out], ok=(0, 1), result=True)
     check(c.returncode == 0 and "\nno errors" in "\n" + c.stdout,
           f"{name}: check finds an error:\n{c.stdout}")
     got, (want, famc_only) = imported_records(r.stdout), expected_records(path)
     check(got == want, f"{name}: records by letter {got}, counted from the file {want}")
     print(f"{name}: {famc_only} parentage records from FAMC links alone")
-    return r.stdout, run([VRDTOOL, "dump", out]).stdout
+    return r.stdout, run([VRDTOOL, "dump", out], result=True).stdout
 
 
 def main():
@@ -187,7 +167,7 @@ def main():
         for stored in ("Dmitriyev", "Ioannou", "Kalergi", "Zykov"):
             check(stored in surnames, f"example: {stored} is not stored")
         found = run([VRDTOOL, "find", os.path.join(tmp, "example"), "--surname", "Dmitriyev",
-                     "--exact", "--count"]).stdout.strip()
+                     "--exact", "--count"], result=True).stdout.strip()
         want = sum(expected_records(EXAMPLE, "Дмитриев")[0].values())
         check(want > 0 and found == str(want),
               f"example: find --surname Dmitriyev --exact gives {found} records, the family of "
@@ -208,10 +188,7 @@ def main():
               "royal: no surname's particle counted as raised")
         check("GEDCOM 5.5, ANSEL" in summary, "royal: not read as ANSEL")
 
-    if failures:
-        print("FAIL:\n" + "\n".join(failures))
-        sys.exit(1)
-    print("PASS: example tree, sample.ged and royal.ged")
+    return check.finish()
 
 
-main()
+sys.exit(main())

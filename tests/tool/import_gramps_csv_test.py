@@ -11,28 +11,16 @@ tree). Everything else goes into one temporary folder that is removed at the end
 import csv
 import os
 import re
-import subprocess
 import sys
 import tempfile
+
+from client_support import Checks, gramps_env, imported_records, run
 
 VRDTOOL = os.environ["VRDTOOL"]
 EXAMPLE_GED = os.environ.get("GRAMPS_EXAMPLE_GED", "")
 EXAMPLE = "/usr/share/doc/gramps/example/gramps/example.gramps"
 
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-
-
-def run(args, env=None, ok=(0,)):
-    r = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, text=True, env=env)
-    if r.returncode not in ok:
-        sys.exit(f"{' '.join(args)} exited with {r.returncode}:\n{r.stdout}{r.stderr}")
-    return r
-
+check = Checks()
 
 DATE = re.compile(r"(\d+)(?:/\d+)?(?:-(\d\d)-(\d\d))?$")
 
@@ -93,28 +81,19 @@ def expected_records(t):
     return counts
 
 
-def imported_records(summary):
-    m = re.search(r"^records (\d+) by letter: (.*)$", summary, re.M)
-    if not m:
-        return None
-    words = m.group(2).split()
-    return {words[i]: int(words[i + 1]) for i in range(0, len(words), 2) if int(words[i + 1])}
-
-
 def main():
     if not os.path.isfile(EXAMPLE):
         sys.exit(f"missing {EXAMPLE}: install gramps with its documentation")
     with tempfile.TemporaryDirectory() as tmp:
         sheet = os.path.join(tmp, "example.csv")
-        env = dict(os.environ, HOME=tmp, LANG="C.UTF-8")
-        run(["gramps", "-y", "-i", EXAMPLE, "-e", sheet], env=env)
+        run(["gramps", "-y", "-i", EXAMPLE, "-e", sheet], env=gramps_env(tmp))
         out = os.path.join(tmp, "db")
-        r = run([VRDTOOL, "import", "--verbose", sheet, out])
+        r = run([VRDTOOL, "import", "--verbose", sheet, out], result=True)
         print(f"{r.stdout}{r.stderr}")
         check(": error:" not in r.stderr, f"import reports an error:\n{r.stderr}")
         check("(Gramps CSV, UTF-8): 2157 individuals, 762 families" in r.stdout,
               "not read as Gramps' CSV export of 2157 individuals")
-        c = run([VRDTOOL, "check", out], ok=(0, 1))
+        c = run([VRDTOOL, "check", out], ok=(0, 1), result=True)
         check(c.returncode == 0, f"check finds an error:\n{c.stdout}")
         t = tables(sheet)
         got, want = imported_records(r.stdout), expected_records(t)
@@ -126,15 +105,12 @@ def main():
         check(f'  column "Person: Gender": {genders}, ' in r.stdout,
               f"Gender is not named with its {genders} values")
         if os.path.isfile(EXAMPLE_GED):
-            g = run([VRDTOOL, "import", EXAMPLE_GED, os.path.join(tmp, "ged")])
-            from_ged = imported_records(g.stdout)
+            from_ged = imported_records(run([VRDTOOL, "import", EXAMPLE_GED,
+                                             os.path.join(tmp, "ged")], result=True).stdout)
             for letter in "bdp":
                 check(got.get(letter) == from_ged.get(letter),
                       f"{letter}: {got.get(letter)} from the CSV, {from_ged.get(letter)} from GEDCOM")
-    if failures:
-        print("FAIL:\n" + "\n".join(failures))
-        sys.exit(1)
-    print("PASS: Gramps' CSV export of its example tree")
+    return check.finish()
 
 
-main()
+sys.exit(main())
