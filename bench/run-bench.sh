@@ -29,6 +29,9 @@ echo "Running the volume set benchmark (a 200000-person tree; about half a minut
 echo "Running vrdtool find against grep..." >&2
 python3 "$root/bench/find/find_vs_grep.py" "$build/vrdtool" "$build/demo" "$work" \
   >"$work/find_vs_grep.md"
+echo "Running vrdtool find's sound-alike codes against its surname filter..." >&2
+python3 "$root/bench/find/codes_vs_surname.py" "$build/vrdtool" "$build/demo" \
+  >"$work/codes_vs_surname.md"
 
 first_line() { "$@" 2>&1 | head -n 1 || true; }
 cpu=$(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
@@ -135,6 +138,15 @@ LIMITS
   echo "wall time."
   echo
   cat "$work/find_vs_grep.md"
+  echo
+  echo "## vrdtool find: sound-alike codes against the surname filter"
+  echo
+  echo "\`bench/find/codes_vs_surname.py\`: \`find --sounds-like moskowitz --code C --count\` for each code"
+  echo "and \`find --surname moskowitz --count\` over the demo database run alternately, 60 times each,"
+  echo "start-up included; the median wall time. Each code is worked out for every surname of the"
+  echo "database; Daitch-Mokotoff, with its branches, is the dearest."
+  echo
+  cat "$work/codes_vs_surname.md"
   echo
   echo "## Google Benchmark suite"
   echo

@@ -65,7 +65,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/surnames.txt ${CMAKE_SOURCE_DIR}/data/mal
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${VRD_MAN_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The documents vrdtool's help and man page name.
-set(VRD_DOCS source-format.md export.md import.md)
+set(VRD_DOCS source-format.md export.md import.md find.md)
 list(TRANSFORM VRD_DOCS PREPEND ${CMAKE_SOURCE_DIR}/docs/)
 install(FILES ${VRD_DOCS} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -13,6 +13,7 @@ share/bash-completion/completions/vrdview
 share/doc/vrdview/changelog.gz
 share/doc/vrdview/copyright
 share/doc/vrdview/export.md
+share/doc/vrdview/find.md
 share/doc/vrdview/import.md
 share/doc/vrdview/source-format.md
 share/man/man1/vrdtool.1.gz
@@ -29,7 +30,7 @@ for page in vrdview vrdtool; do
 done
 gzip -dc "$prefix/share/man/man1/vrdtool.1.gz" | grep -qF "$prefix/share/doc/vrdview" ||
   fail "vrdtool.1 does not name $prefix/share/doc/vrdview"
-for doc in export import source-format; do
+for doc in export find import source-format; do
   cmp -s "$prefix/share/doc/vrdview/$doc.md" "$SOURCE_DIR/docs/$doc.md" || fail "$doc.md differs"
 done
 for list in surnames male-given female-given; do

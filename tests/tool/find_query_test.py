@@ -3,12 +3,14 @@
 demo lacks: Ñúñez, Dvorák, Jorgensen and Jörgensen, DeLong and Delong, Straße). The expected
 records come from `vrdtool dump` read here, with names and titles folded by iconv's ASCII
 transliteration under C.UTF-8 and Python's lower case, not by vrdtool's code: each filter alone,
-combinations, case and accent folding, year ranges at both ends, no match, bad filters.
+combinations, case and accent folding, year ranges at both ends and give or take, wildcards (by
+Python's regular expressions), a given name's words, no match, bad filters.
 
 CTest sets VRDTOOL, DEMO_DIR and FIND_FIXTURE (a readable source folder). Everything is written
 into a temporary folder that is removed at the end."""
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -98,17 +100,33 @@ def expected(records, args, folded):
     def form(text):
         return text if sensitive else folded[text]
 
-    def name_ok(text, want):
+    def pattern(want):
+        """? and * as a regular expression of the whole name; \\? and \\* the characters."""
+        parts = re.findall(r"\\[?*\\]|.", want, re.S)
+        return "".join(re.escape(p[-1]) if len(p) == 2 else "." if p == "?" else
+                       ".*" if p == "*" else re.escape(p) for p in parts)
+
+    def name_ok(text, want, words):
         want = cp437_form(want, folded) if sensitive else folded[want]
-        return form(text) == want if "--exact" in opts else form(text).startswith(want)
+        if "?" in want or "*" in want:
+            return re.fullmatch(pattern(want), form(text), re.S) is not None
+        if "--exact" in opts:
+            return form(text) == want
+        if words:  # a word starts after anything but an ASCII letter or digit
+            return any(m.start() == 0 or not re.match(r"[A-Za-z0-9\x80-\uffff]",
+                                                      form(text)[m.start() - 1])
+                       for m in re.finditer(re.escape(want) if want else "^", form(text)))
+        return form(text).startswith(want)
 
     out = []
     for n, r in enumerate(records, 1):
-        ok = all(name_ok(r[k], opts["--" + k]) for k in ("surname", "given", "second")
+        ok = all(name_ok(r[k], opts["--" + k], k == "given") for k in ("surname", "given", "second")
                  if "--" + k in opts)
         if "--year" in opts:
-            a, _, b = opts["--year"].partition("-")
-            ok = ok and int(a) <= r["year"] <= int(b or a)
+            y, tilde, spread = opts["--year"].partition("~")
+            a, _, b = y.partition("-")
+            lo, hi = (int(a) - int(spread), int(a) + int(spread)) if tilde else (int(a), int(b or a))
+            ok = ok and lo <= r["year"] <= hi
         if "--month" in opts:
             ok = ok and r["month"] == int(opts["--month"])
         if "--event" in opts:
@@ -155,6 +173,12 @@ DEMO_QUERIES = [
     ["--given", "mary", "--source-title", "register"], ["--given", "mary", "--second", "zz"],
     ["--given", "John", "--case-sensitive"], ["--given", "john", "--case-sensitive"],
     ["--surname", "zzz"], ["--year", "2000-2099"],
+    ["--surname", "sm?th"], ["--surname", "mac*"], ["--surname", "*son"], ["--surname", "b*r?"],
+    ["--surname", "*"], ["--surname", "?"], ["--surname", "M*", "--case-sensitive"],
+    ["--given", "ann"], ["--given", "jo"], ["--given", "mary ann"], ["--given", "ann", "--exact"],
+    ["--given", "*ann*"], ["--given", "ANN", "--case-sensitive"], ["--second", "ann"],
+    ["--year", "1850~2"], ["--year", "1850~0"], ["--year", "1100~5"], ["--year", "2099~10"],
+    ["--surname", "w*", "--given", "ann", "--year", "1850~10"],
 ]
 FIXTURE_QUERIES = [
     ["--surname", "nunez"], ["--surname", "NÚÑEZ"], ["--surname", "Ñúñez", "--case-sensitive"],
@@ -166,11 +190,17 @@ FIXTURE_QUERIES = [
     ["--given", "åse"], ["--source-title", "eglise"], ["--source-title", "STRASSE"],
     ["--year", "1100"], ["--year", "2099"], ["--month", "13"], ["--event", "-"],
     ["--given", "john", "--exact"], ["--given", "JOHN", "--exact", "--case-sensitive"],
+    ["--surname", "n?n*"], ["--surname", "str*e"], ["--surname", "d?long"],
+    ["--given", "maria"], ["--given", "ann"], ["--given", "marie"], ["--given", "mary a"],
+    ["--second", "?"], ["--second", "\\?"], ["--second", "\\*"],
 ]
 BAD = [
     ["--year", "2100"], ["--year", "1099-1200"], ["--year", "1900-1800"], ["--year", "x"],
     ["--month", "0"], ["--month", "33"], ["--event", "q"], ["--source", "abc"],
-    ["--source", "0"], ["--surname"], ["--frob"],
+    ["--source", "0"], ["--surname"], ["--frob"], ["--year", "1850~"], ["--year", "1850~x"],
+    ["--year", "~2"], ["--code", "soundex"], ["--sounds-like", "smith", "--code", "caverphone"],
+    ["--sounds-like", "123", "--code", "metaphone"], ["--sounds-like", "a", "--code", "nysiis",
+                                                      "--code", "nysiis"],
 ]
 
 with tempfile.TemporaryDirectory() as TMP:

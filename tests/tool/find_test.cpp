@@ -115,6 +115,8 @@ TEST_F(FindCommand, NoMatchExitsWithOneAndBadFiltersWithTwo) {
       {{"--year", "1099"}, "--year 1099 cannot match: it is outside 1100..2099"},
       {{"--year", "18x0"}, "--year needs a number, not \"18x0\""},
       {{"--year", "1800-"}, "--year needs a number, not \"\""},
+      {{"--year", "1850~x"}, "--year needs a number, not \"x\""},
+      {{"--year", "1850~123456"}, "--year needs a number, not \"123456\""},
       {{"--month", "0"}, "--month 0 cannot match: it is outside 1..32"},
       {{"--month", "33"}, "--month 33 cannot match: it is outside 1..32"},
       {{"--source", "3"}, "--source 3 cannot match: the database has 2 sources"},
@@ -145,6 +147,12 @@ TEST_F(FindCommand, NoMatchExitsWithOneAndBadFiltersWithTwo) {
       {{"--count", "--format", "csv"}, "--count prints a number; it takes no --format"},
       {{"--format", "xml"}, "unknown format \"xml\"; use lines, csv, tsv or json"},
       {{"--frob"}, "unknown option --frob"},
+      {{"--sounds-like", "a", "--code", "Soundex"},
+       "unknown code \"Soundex\"; use viewer, soundex, daitch-mokotoff, nysiis or metaphone"},
+      {{"--code", "nysiis"}, "--code chooses the code of --sounds-like, which is not given"},
+      {{"--sounds-like", "a", "--code", "viewer", "--code", "nysiis"}, "--code given twice"},
+      {{"--sounds-like", "'-", "--code", "metaphone"},
+       "--sounds-like \"'-\" cannot match: it has no letter to code"},
   };
   for (const auto& c : cases) {
     r = find(c.args);

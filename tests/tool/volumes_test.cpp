@@ -384,6 +384,17 @@ TEST_F(OnASet, FindNumbersRecordsAsVolumeAndRecordAndCountsTheWholeSet) {
               run_tool({"find", plain(), filter, value, "--count"}).out)
         << filter;
   }
+  const std::vector<std::vector<std::string>> name_filters = {
+      {"--sounds-like", "Sue", "--code", "daitch-mokotoff"},
+      {"--sounds-like", "Sue", "--code", "soundex", "--surname", "s10?"},
+      {"--given", "b*"},
+      {"--year", "1850~5"}};
+  for (std::vector<std::string> args : name_filters) {
+    args.insert(args.begin(), {"find", set(), "--count"});
+    const std::string of_set = run_tool(args).out;
+    args[1] = plain();
+    EXPECT_EQ(of_set, run_tool(args).out) << args[3];
+  }
   r = run_tool({"find", set(), "--surname", "S101", "--format", "csv"});
   EXPECT_TRUE(r.out.starts_with("volume,record,surname,given,"));
   EXPECT_NE(r.out.find("\r\n1,10,S101,Ann,"), std::string::npos) << r.out;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
+#include <limits>
 #include <utility>
 
 #include "db/events.h"
@@ -19,6 +20,7 @@
 #include "tool/common/parallel.h"
 #include "tool/export/csv.h"
 #include "tool/find/fold.h"
+#include "tool/find/pattern.h"
 #include "tool/source/dump.h"
 #include "tool/source/source.h"
 
@@ -59,19 +61,39 @@ void once(std::optional<std::string>& slot, const std::string& option, const std
   slot = text::Romanizer().to_cp437(value);  // as import stores the names it is to find
 }
 
-// Whether a database text passes a name filter: starts with it, or is it with --exact.
+// The codes --code names, in the order help lists them: the viewer's (the default), then the
+// phonetic codes.
+constexpr std::string_view kViewerCode = "viewer";
+
+// "viewer, soundex, ... or metaphone", for a message.
+std::string code_names() {
+  std::vector<std::string_view> names{kViewerCode};
+  for (const phonetic::Code& c : phonetic::codes()) names.push_back(c.name);
+  return format_list(names);
+}
+
+// Whether a database text passes a name filter: matches it as a pattern when it has wildcards;
+// otherwise is it with --exact, or starts with it (or, for `words`, one of its words does).
 class NameTest {
  public:
-  NameTest(const FindQuery& q, const std::string& want)
-      : exact_(q.exact), folded_(!q.case_sensitive), want_(folded_ ? fold(want) : want) {}
+  NameTest(const FindQuery& q, const std::string& want, bool words)
+      : exact_(q.exact),
+        folded_(!q.case_sensitive),
+        words_(words),
+        want_(folded_ ? fold(want) : want) {
+    if (is_pattern(want_)) pattern_.emplace(want_);
+  }
   bool operator()(const std::string& text) const {
     const std::string t = folded_ ? fold(text) : text;
-    return exact_ ? t == want_ : t.starts_with(want_);
+    if (pattern_) return pattern_->matches(t);
+    if (exact_) return t == want_;
+    return words_ ? starts_a_word(t, want_) : t.starts_with(want_);
   }
 
  private:
-  bool exact_, folded_;
+  bool exact_, folded_, words_;
   std::string want_;
+  std::optional<Pattern> pattern_;
 };
 
 // Per entry 0..n of a table: whether its text passes; entry 0 (none) is the empty text.
@@ -163,7 +185,7 @@ std::string json_output(const db::RawDatabase& db, const std::vector<long>& reco
 
 // What the filters seen so far have given, for "given twice".
 struct Seen {
-  bool year = false, month = false, source = false;
+  bool year = false, month = false, source = false, code = false;
 };
 
 // The command's own options, the one table that parsing, --help (and so the shell's completion,
@@ -177,17 +199,36 @@ struct FindOption {
   void (*read)(FindQuery& q, Seen& seen, const std::string& name, const std::string& value);
 };
 
+// Y, A-B, or Y~N: N years either side of Y, as far as the years go.
 void read_year(FindQuery& q, Seen& seen, const std::string& name, const std::string& value) {
   if (std::exchange(seen.year, true)) bad("--year given twice");
-  const std::size_t dash = value.find('-');
-  q.year_from = number(name, value.substr(0, dash), db::kMinYear, db::kMaxYear);
-  q.year_to = dash == std::string::npos
-                  ? q.year_from
-                  : number(name, value.substr(dash + 1), db::kMinYear, db::kMaxYear);
+  const std::size_t dash = value.find('-'), tilde = value.find('~');
+  const std::size_t cut = std::min(dash, tilde);
+  q.year_from = number(name, value.substr(0, cut), db::kMinYear, db::kMaxYear);
+  q.year_to = q.year_from;
+  if (cut != std::string::npos && cut == tilde) {
+    // any spread of at most five digits; a wide one takes in every year
+    const int spread = number(name, value.substr(cut + 1), 0, std::numeric_limits<int>::max());
+    q.year_to = std::min(q.year_from + spread, db::kMaxYear);
+    q.year_from = std::max(q.year_from - spread, db::kMinYear);
+  } else if (cut != std::string::npos) {
+    q.year_to = number(name, value.substr(cut + 1), db::kMinYear, db::kMaxYear);
+  }
   if (q.year_from > q.year_to) {
     bad("--year " + value + " cannot match: " + std::to_string(q.year_from) + " is after " +
         std::to_string(q.year_to));
   }
+}
+
+void read_code(FindQuery& q, Seen& seen, const std::string&, const std::string& value) {
+  if (std::exchange(seen.code, true)) bad("--code given twice");
+  bool known = value == kViewerCode;
+  for (const phonetic::Code& c : phonetic::codes()) {
+    if (c.name != value) continue;
+    q.code = &c;
+    known = true;
+  }
+  if (!known) bad("unknown code " + text::quoted(value) + "; use " + code_names());
 }
 
 std::string letters_and_words() {
@@ -254,28 +295,43 @@ constexpr FindOption kFindOptionTable[] = {
      [](FindQuery& q, Seen&, const std::string& n, const std::string& v) {
        once(q.surname, n, v);
      }},
-    {{"--given", true},
-     "--given TEXT",
-     "",
-     [](FindQuery& q, Seen&, const std::string& n, const std::string& v) { once(q.given, n, v); }},
     {{"--second", true},
      "--second TEXT",
      "the name starts with TEXT (with --exact: is TEXT)\n",
      [](FindQuery& q, Seen&, const std::string& n, const std::string& v) { once(q.second, n, v); }},
+    {{"--given", true},
+     "--given TEXT",
+     "a word of the given name starts with TEXT: ann finds\n"
+     "Mary Ann and Annie (with --exact: the name is TEXT)\n"
+     "In these three, ? stands for one character and * for any\n"
+     "run, and the whole name must match: --surname 'sm?th',\n"
+     "--surname 'mac*'; \\? and \\* for the characters themselves.\n",
+     [](FindQuery& q, Seen&, const std::string& n, const std::string& v) { once(q.given, n, v); }},
     {{"--exact", false},
      "",
      "",
      [](FindQuery& q, Seen&, const std::string&, const std::string&) { q.exact = true; }},
     {{"--sounds-like", true},
      "--sounds-like NAME",
-     "surnames with NAME's sound-alike code, as the viewer's\n"
-     "sound-alike search lists them\n",
+     "surnames that sound like NAME under the code below; a\n"
+     "surname pattern narrows them further\n",
      [](FindQuery& q, Seen&, const std::string& n, const std::string& v) {
        once(q.sounds_like, n, v);
      }},
+    {{"--code", true},
+     "--code viewer|soundex|daitch-mokotoff|nysiis|metaphone",
+     "viewer (the default): the viewer's sound-alike code, the\n"
+     "surnames its sound-alike search lists; soundex: American\n"
+     "Soundex, the US census rules; daitch-mokotoff: Daitch-\n"
+     "Mokotoff Soundex, where a name may have several codes\n"
+     "and names match when any agree; nysiis: NYSIIS, the\n"
+     "original of 1970, its key cut to 6 letters; metaphone:\n"
+     "Metaphone, the original of 1990\n",
+     read_code},
     {{"--year", true},
-     "--year Y, --year A-B",
-     "the year Y, or A to B inclusive (1100..2099)\n",
+     "--year Y, --year A-B, --year Y~N",
+     "the year Y, A to B inclusive, or Y give or take N:\n"
+     "1850~2 is 1848-1852 (years 1100..2099)\n",
      read_year},
     {{"--month", true},
      "--month M",
@@ -364,7 +420,9 @@ const std::string kHelp =
     "Exit status as grep's: 0 when a record matches, 1 when none does (nothing is\n"
     "written; --count prints 0), 2 on any error: bad usage, a filter that cannot\n"
     "match (a bad year, a source past the sources), a database that check finds an\n"
-    "error in, a file that cannot be read.\n";
+    "error in, a file that cannot be read.\n"
+    "\nfind.md has the codes' rules, their sources and examples (docs/ of the sources;\n"
+    "installed, share/doc/vrdview/).\n";
 
 struct FindFormat {
   std::string_view name;
@@ -478,6 +536,13 @@ FindQuery parse_query(const Args& a, std::string_view command) {
       if (q.surname) bad("--surname given twice: the argument after DIR is the surname");
       q.surname = text::to_cp437(a.positional[1]);
     }
+    if (seen.code && !q.sounds_like) {
+      bad("--code chooses the code of --sounds-like, which is not given");
+    }
+    if (q.code != nullptr && q.code->keys(fold(*q.sounds_like)).empty()) {
+      bad("--sounds-like " + text::quoted_cp437(*q.sounds_like) +
+          " cannot match: it has no letter to code");
+    }
   } catch (const FilterError& e) {
     usage_error(command, e.message);
   }
@@ -510,9 +575,16 @@ std::vector<long> find_records(const db::RawDatabase& db, const FindQuery& q,
   }
   const auto all = [](const std::string&) { return true; };
   std::function<bool(const std::string&)> surname_test = all;
-  if (q.surname) surname_test = NameTest(q, *q.surname);
+  if (q.surname) surname_test = NameTest(q, *q.surname, false);
   std::vector<char> surname_ok = passing(db.surnames, surname_test);
-  if (q.sounds_like) {
+  if (q.sounds_like && q.code != nullptr) {
+    const std::vector<std::string> keys = q.code->keys(fold(*q.sounds_like));
+    surname_ok[0] = false;
+    for (std::size_t k = 0; k < db.surnames.size(); ++k) {
+      surname_ok[k + 1] =
+          surname_ok[k + 1] && phonetic::share_key(keys, q.code->keys(fold(db.surnames[k])));
+    }
+  } else if (q.sounds_like) {
     const std::int16_t code = search::soundalike_code(*q.sounds_like);
     surname_ok[0] = false;
     for (std::size_t k = 0; k < db.soundalike.size() && k < db.surnames.size(); ++k) {
@@ -520,9 +592,9 @@ std::vector<long> find_records(const db::RawDatabase& db, const FindQuery& q,
     }
   }
   const std::vector<char> given_ok =
-      q.given ? passing(db.names, NameTest(q, *q.given)) : std::vector<char>{1};
+      q.given ? passing(db.names, NameTest(q, *q.given, true)) : std::vector<char>{1};
   const std::vector<char> second_ok =
-      q.second ? passing(db.names, NameTest(q, *q.second)) : std::vector<char>{1};
+      q.second ? passing(db.names, NameTest(q, *q.second, false)) : std::vector<char>{1};
   std::vector<char> title_ok{1};
   if (q.source_title) {
     const std::string want = q.case_sensitive ? *q.source_title : fold(*q.source_title);

@@ -11,15 +11,19 @@
 #include "db/format.h"
 #include "db/raw.h"
 #include "tool/common/command.h"
+#include "tool/phonetic/phonetic.h"
 
 namespace vrd::tool {
 
 // The filters, all ANDed; texts already in code page 437.
 struct FindQuery {
-  std::optional<std::string> surname, given, second;  // the name starts with it (whole: exact)
+  // The name starts with it (given: a word of the name does; exact: is it), or with ? or *, the
+  // whole name matches it as a pattern.
+  std::optional<std::string> surname, given, second;
   bool exact = false;
   bool case_sensitive = false;             // names and titles compared as bytes, not folded
-  std::optional<std::string> sounds_like;  // surnames with its sound-alike code
+  std::optional<std::string> sounds_like;  // surnames that sound like it under `code`
+  const phonetic::Code* code = nullptr;    // nullptr: the viewer's sound-alike code
   int year_from = 0, year_to = 0;          // 0: any year
   int month = 0;                           // 1..32; 0: any month
   std::optional<std::array<bool, db::kEventCodes>> events;  // codes allowed
