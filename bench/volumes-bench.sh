@@ -76,13 +76,15 @@ echo '```'
 echo
 
 "$vrdtool" export "$work/large" "$work/large.csv" --format csv >/dev/null
+# The median wall time of COMMAND..., its output read through a pipe (GNU grep writing to
+# /dev/null stops at its first match, -c too).
 median_ms() {
   python3 - "$@" <<'PY'
 import statistics, subprocess, sys, time
 times = []
 for _ in range(11):
     start = time.perf_counter()
-    subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(sys.argv[1:], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     times.append(time.perf_counter() - start)
 print(f"{statistics.median(times) * 1000:.1f}")
 PY

@@ -2,6 +2,7 @@
 // and import writing a set, check on each kind of damage, and the dump/build round trip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -404,6 +405,66 @@ TEST_F(OnASet, FindNumbersRecordsAsVolumeAndRecordAndCountsTheWholeSet) {
   r = run_tool({"find", set(), "--surname", "S101", "--format", "tsv"});
   EXPECT_EQ(r.out, run_tool({"find", plain(), "--surname", "S101", "--format", "tsv"}).out);
   EXPECT_EQ(run_tool({"find", set(), "--surname", "T"}).status, 1);
+}
+
+// find reads each volume's records by themselves, as on one database: a fault of order that
+// check reports does not stop it, damage it meets fails naming the volume's file (the first
+// volume's when several are damaged), and volumes.tsv must agree with the volumes.
+TEST_F(OnASet, FindReadsWhatItNeedsAndNamesTheVolumeOfDamageItMeets) {
+  const auto records = [&](int v) { return set() + "/" + std::to_string(v) + "/TAL1A.VRD"; };
+  const auto negative_date = [&](int v) {  // record 2's date
+    std::string r = read_file(records(v));
+    r[12] = r[13] = '\xFF';
+    write_file(records(v), r);
+  };
+  const std::string see = " (vrdtool check lists every fault)\n";
+  const struct {
+    const char* what;
+    std::function<void()> damage;
+    std::string err;  // "" when find counts the whole set
+  } cases[] = {
+      {"surnames out of order",
+       [&] {
+         const std::string file = set() + "/3/TAL1B.VRD";
+         std::string s = read_file(file);
+         std::rotate(s.begin(), s.begin() + 10, s.begin() + 20);
+         write_file(file, s);
+       },
+       ""},
+      {"a negative date", [&] { negative_date(3); },
+       "vrdtool: error: " + records(3) + ": record 2: date -1 is negative" + see},
+      {"two volumes damaged",
+       [&] {
+         negative_date(5);
+         negative_date(2);
+       },
+       "vrdtool: error: " + records(2) + ": record 2: date -1 is negative" + see},
+      {"a file not of whole records", [&] { fs::resize_file(records(3), 15); },
+       "vrdtool: error: " + records(3) + ": 15 bytes, not a whole number of 10-byte records" + see},
+      {"counts that disagree",
+       [&] {
+         std::string t = read_file(set() + "/volumes.tsv");
+         const std::size_t row = t.find("\n3\t");
+         const std::size_t tab = t.find("\t10\t", row);
+         t.replace(tab, 4, "\t11\t");
+         write_file(set() + "/volumes.tsv", t);
+       },
+       "vrdtool: error: " + set() + "/volumes.tsv:4: volume 3 holds 10 records, the table says 11" +
+           see},
+  };
+  const std::string good = tmp.path("good");
+  fs::copy(set(), good, fs::copy_options::recursive);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(set());
+    fs::copy(good, set(), fs::copy_options::recursive);
+    c.damage();
+    EXPECT_EQ(run_tool({"check", set()}).status, 1);
+    const ToolRun r = run_tool({"find", set(), "--count"});
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.err.empty() ? 0 : 2);
+    EXPECT_EQ(r.out, c.err.empty() ? "70\n" : "");
+  }
 }
 
 TEST_F(OnASet, StatsCountTheSetAsTheOneDatabaseOfTheSameRecords) {

@@ -68,7 +68,7 @@ class Checker {
   CheckReport run_files() {
     check_files();
     check_long_lines();
-    return std::move(report_);
+    return counted();
   }
 
   CheckReport run() {
@@ -86,14 +86,17 @@ class Checker {
         check_soundalike();
       }
     }
+    return counted();
+  }
+
+ private:
+  CheckReport counted() {
     report_.surnames = static_cast<long>(db_.surnames.size());
     report_.names = static_cast<long>(db_.names.size());
     report_.records = static_cast<long>(db_.records.size());
     report_.sources = static_cast<long>(db_.sources.size());
     return std::move(report_);
   }
-
- private:
   Findings& out() { return report_.findings; }
   // A record or surname file that was read: present, and not too large for the format.
   static bool usable(const db::FileFound& f) {
@@ -430,10 +433,20 @@ CheckReport check_read(const db::DatabaseRead& read) {
   return Checker(read).run();
 }
 
-CheckedDatabase read_checked(const std::string& dir, ErrorKind kind, bool files_only) {
-  need_folder(dir);
+namespace {
+
+// The database read from `dir`, checked whole or, with `files_only`, as its files alone.
+CheckedDatabase read_and_check(const std::string& dir, bool files_only) {
   CheckedDatabase c{db::read_files(dir), {}};
   c.report = files_only ? Checker(c.read).run_files() : check_read(c.read);
+  return c;
+}
+
+}  // namespace
+
+CheckedDatabase read_checked(const std::string& dir, ErrorKind kind, bool files_only) {
+  need_folder(dir);
+  CheckedDatabase c = read_and_check(dir, files_only);
   if (c.report.findings.errors() > 0) {
     const Finding f = c.report.findings.first_error();
     throw Error(kind, dir + "/" + f.place.text, f.message + " (vrdtool check lists every fault)");
@@ -447,8 +460,10 @@ CheckReport check_database(const std::string& dir) {
 
 namespace {
 
-// check_volume_set, keeping each volume's files and findings in `keep` when given.
-CheckReport check_set(const std::string& dir, std::vector<CheckedDatabase>* keep) {
+// check_volume_set, keeping each volume's files and findings in `keep` when given; each volume
+// checked as read_checked does with `files_only`.
+CheckReport check_set(const std::string& dir, std::vector<CheckedDatabase>* keep,
+                      bool files_only = false) {
   CheckReport set;
   // Volume v's findings sort after volume v - 1's, volumes.tsv's after them all.
   constexpr int kFilesPerVolume = 8;
@@ -466,8 +481,7 @@ CheckReport check_set(const std::string& dir, std::vector<CheckedDatabase>* keep
     const std::string folder = volume_folder(dir, table.rows[i]);
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) return;
-    CheckedDatabase& c = volumes[i].emplace(CheckedDatabase{db::read_files(folder), {}});
-    c.report = check_read(c.read);
+    volumes[i].emplace(read_and_check(folder, files_only));
   });
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     const db::VolumeRow& row = table.rows[i];
@@ -513,10 +527,10 @@ CheckReport check_volume_set(const std::string& dir) {
   return check_set(dir, nullptr);
 }
 
-CheckedSet read_checked_set(const std::string& dir, ErrorKind kind) {
+CheckedSet read_checked_set(const std::string& dir, ErrorKind kind, bool files_only) {
   need_folder(dir);
   CheckedSet c{db::read_volume_table(dir), {}};
-  const CheckReport r = check_set(dir, &c.volumes);
+  const CheckReport r = check_set(dir, &c.volumes, files_only);
   if (r.findings.errors() > 0) {
     const Finding f = r.findings.first_error();
     throw Error(kind, dir + "/" + f.place.text, f.message + " (vrdtool check lists every fault)");

@@ -51,12 +51,14 @@ CheckedDatabase read_checked(const std::string& dir, ErrorKind kind = ErrorKind:
 CheckReport check_volume_set(const std::string& dir);
 
 // A volume set that check finds no error in, as read_checked gives a database: its table and
-// each volume's files and findings, in order.
+// each volume's files and findings, in order. `files_only` checks each volume as read_checked
+// does with it; the set's rules (volumes.tsv against what the volumes hold) are checked always.
 struct CheckedSet {
   db::VolumeTable table;
   std::vector<CheckedDatabase> volumes;
 };
-CheckedSet read_checked_set(const std::string& dir, ErrorKind kind = ErrorKind::kData);
+CheckedSet read_checked_set(const std::string& dir, ErrorKind kind = ErrorKind::kData,
+                            bool files_only = false);
 
 // The folder of volume `row` of the set in `dir`.
 std::string volume_folder(const std::string& dir, const db::VolumeRow& row);

@@ -459,11 +459,12 @@ std::string in_volume(const std::string& text, std::string_view format, std::siz
   return out;
 }
 
-// find on a volume set: each volume's records in turn. --source N is each volume's source N, and
-// cannot match only when no volume has that many.
+// find on a volume set: each volume's records in turn, each volume checked as one database is
+// (damage a volume's records hold is named under its folder). --source N is each volume's source
+// N, and cannot match only when no volume has that many.
 int find_in_set(const Args& a, const FindQuery& q, const FindFormat& f, bool count,
                 std::ostream& out) {
-  const CheckedSet set = read_checked_set(a.positional[0]);
+  const CheckedSet set = read_checked_set(a.positional[0], ErrorKind::kData, true);
   const bool source_fits = std::any_of(set.volumes.begin(), set.volumes.end(), [&](const auto& c) {
     return q.source <= static_cast<int>(c.read.db.sources.size());
   });
@@ -473,7 +474,13 @@ int find_in_set(const Args& a, const FindQuery& q, const FindFormat& f, bool cou
   for_each_parallel(set.volumes.size(), [&](std::size_t v) {
     const db::RawDatabase& d = set.volumes[v].read.db;
     if (source_fits && q.source > static_cast<int>(d.sources.size())) return;
-    found[v] = find_records(d, q);
+    try {
+      found[v] = find_records(d, q);
+    } catch (const Error& e) {
+      if (e.kind() != ErrorKind::kData) throw;
+      throw Error(e.kind(), volume_folder(a.positional[0], set.table.rows[v]) + "/" + e.place(),
+                  e.message());
+    }
     if (!count && !found[v].empty()) text[v] = in_volume(f.write(d, found[v]), f.name, v + 1);
   });
   long total = 0;
