@@ -42,4 +42,15 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
+bool valid_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+    } else if (!next_utf8(s, i)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace vrd::text

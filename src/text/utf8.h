@@ -14,6 +14,9 @@ std::optional<char32_t> next_utf8(std::string_view s, std::size_t& i);
 
 void append_utf8(std::string& out, char32_t cp);
 
+// Whether every byte of `s` belongs to a character next_utf8 decodes.
+bool valid_utf8(std::string_view s);
+
 // A control character (C0, DEL, C1): never shown as it is.
 constexpr bool is_control(char32_t cp) {
   return cp < 0x20 || (cp >= 0x7F && cp < 0xA0);

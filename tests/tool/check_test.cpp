@@ -340,5 +340,29 @@ TEST(Check, WarningsPassUnlessStrictAndPast100OfOneKindAreCounted) {
   EXPECT_EQ(strict.err, "vrdtool: error: " + t.dir() + ": 0 errors, 150 warnings (--strict)\n");
 }
 
+// Of each kind only those printed are kept, whatever the order they are found in: the first 100
+// by place, then one line per kind cut short, placed as its first finding not shown; the counts
+// are of all.
+TEST(Findings, OnlyThoseOfAKindThatArePrintedAreKept) {
+  tool::Findings f;
+  auto at = [](long n) { return tool::Place{0, 0, n, "f:" + std::to_string(n)}; };
+  for (long n = 1000; n >= 1; --n) f.warning(at(n), "late", "w");  // found last place first
+  for (long n = 1; n <= 300; ++n) f.error(at(2 * n), "even", "e");
+  f.warning(at(150), "even", "a warning of the same kind");
+  const std::vector<std::string> lines = f.lines();
+  ASSERT_EQ(lines.size(), 202u);
+  EXPECT_EQ(lines[0], "f:1: warning: w");
+  EXPECT_EQ(lines[1], "f:2: warning: w");
+  EXPECT_EQ(lines[2], "f:2: error: e");
+  EXPECT_EQ(lines[174], "f:150: error: e");
+  EXPECT_EQ(lines[175], "f:150: warning: a warning of the same kind");  // found after it
+  EXPECT_EQ(lines[199], "f:198: error: e");  // the 100th: the warning took a place
+  EXPECT_EQ(lines[200], "... 900 more \"late\" warnings not shown");
+  EXPECT_EQ(lines[201], "... 201 more \"even\" errors not shown");
+  EXPECT_EQ(f.summary(), "300 errors (300 even), 1001 warnings (1 even, 1000 late)");
+  EXPECT_EQ(f.first_error().line(), "f:2: error: e");
+  EXPECT_LE(f.sorted().size(), 202u);
+}
+
 }  // namespace
 }  // namespace vrd::test

@@ -142,6 +142,8 @@ TEST_F(FindCommand, NoMatchExitsWithOneAndBadFiltersWithTwo) {
       {{"parker", "--surname", "parker"},
        "--surname given twice: the argument after DIR is the surname"},
       {{"--surname", "a", "--surname", "b"}, "--surname given twice"},
+      {{"--surname", "Br\xFCn"}, "--surname \"Br\\xFCn\" is not UTF-8"},
+      {{"--source-title=\xC3("}, "--source-title \"\\xC3(\" is not UTF-8"},
       {{"--surname"}, "--surname needs a value"},
       {{"--count=1"}, "--count takes no value"},
       {{"--count", "--format", "csv"}, "--count prints a number; it takes no --format"},

@@ -294,6 +294,32 @@ TEST(ImportGedcom, ACharacterSplitOverConcLinesSurvives) {
   EXPECT_EQ(r.findings.warnings(), 0);
 }
 
+// CONC and CONT lines join their value with "@@" read as "@" on every line, also when lines under
+// the value stand between them.
+TEST(ImportGedcom, ContinuedValuesJoinWhateverTheEscapes) {
+  struct Case {
+    const char* version;
+    const char* name;  // the NAME line and what continues it
+    const char* surname;
+    const char* given;
+  };
+  const Case cases[] = {
+      {"5.5.1", "1 NAME Jo@@\n2 CONC hn /Sm@@ith/", "Sm@ith", "Jo@hn"},
+      {"5.5.1", "1 NAME J@@o\n2 NSFX Q\n2 CONC @@hn\n2 NOTE x@@y\n2 CONC  /S@@@@/", "S@@",
+       "J@o@hn"},
+      {"5.5.1", "1 NAME @@Al\n2 CONT Bo /Cy/", "Cy", "@Al Bo"},  // a line end becomes a blank
+      {"7.0", "1 NAME @@Jo@@\n2 CONC @@hn /S@@/", "S@@", "@Jo@@@hn"},
+  };
+  for (const Case& c : cases) {
+    const Read r =
+        read_gedcom(std::string("0 HEAD\n1 GEDC\n2 VERS ") + c.version +
+                    "\n1 CHAR UTF-8\n0 @I1@ INDI\n" + c.name + "\n1 BIRT\n2 DATE 1845\n0 TRLR\n");
+    ASSERT_EQ(r.im.source.rows.size(), 1u) << c.name;
+    EXPECT_EQ(r.im.source.rows[0].surname, c.surname) << c.name;
+    EXPECT_EQ(r.im.source.rows[0].given.text, c.given) << c.name;
+  }
+}
+
 // Every date form the import reads, with what it stores or why it skips it: the qualifier dropped
 // and how a date that is no plain Gregorian date was read are counted.
 TEST(ImportDate, EveryFormGivesDayMonthAndYearOrAReasonToSkip) {
@@ -342,6 +368,12 @@ TEST(ImportDate, EveryFormGivesDayMonthAndYearOrAReasonToSkip) {
       {"20", 0, 0, 0, "year outside 1100..2099", "", ""},
       {"1 JAN 2100", 0, 0, 0, "year outside 1100..2099", "", ""},
       {"44 BC", 0, 0, 0, "BCE", "", ""},
+      {"1845 (B.C.)", 0, 0, 0, "BCE", "", ""},  // the phrase says so
+      {"12 MAR 1845 b.c.", 0, 0, 0, "BCE", "", ""},
+      {"ABT 1845 BCE", 0, 0, 0, "BCE", "", ""},
+      {"1845 B.C.E.", 0, 0, 0, "BCE", "", ""},
+      {"1845BC", 0, 0, 0, "BCE", "", ""},
+      {"(1845 BC)", 0, 0, 0, "BCE", "", ""},
       {"@#DHEBREW@ 5600", 0, 9, 1839, "", "", kHebrew},
       {"@#DFRENCH R@ 1 VEND 10", 23, 9, 1801, "", "", kFrench},
       {"HEBREW 5600", 0, 9, 1839, "", "", kHebrew},
@@ -369,6 +401,10 @@ TEST(ImportDate, EveryFormGivesDayMonthAndYearOrAReasonToSkip) {
       {"Bet 1850 - 1860", 0, 0, 1850, "", "BET...AND", ""},
       {"from 1850 to 1860", 0, 0, 1850, "", "FROM...TO", ""},
       {"ABT @#DJULIAN@ 1700", 0, 0, 1700, "", "ABT", kJulian},
+      {"um 1850", 0, 0, 1850, "", "ABT", ""},
+      {"vor 3 Mai 1850", 3, 5, 1850, "", "BEF", ""},
+      {"nach 1850", 0, 0, 1850, "", "AFT", ""},
+      {"zwischen 1850 und 1860", 0, 0, 1850, "", "BET...UND", ""},
       // Month names: full stops, seven languages, Latin genitives, any case
       {"12 Mar. 1850", 12, 3, 1850, "", "", ""},
       {"12 Sep. 1850", 12, 9, 1850, "", "", ""},
@@ -665,6 +701,14 @@ TEST(ImportGedcom, OurExportsNoteGivesBackWhatTheEventHadNoPlaceFor) {
   EXPECT_EQ(r.im.source.sources[0].lines, (std::array<std::string, 4>{"Register", "", "b", ""}));
   EXPECT_EQ(r.im.source.sources[1].lines[0], "Uncited");
 
+  // A NOTE surname that holds nothing keeps SURN's.
+  const Read surnames = read_gedcom(
+      "0 HEAD\n1 SOUR VRDTOOL\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /B/\n2 GIVN A\n2 SURN B\n"
+      "1 DEAT\n2 DATE 1845\n2 NOTE Surname: \n1 BIRT\n2 DATE 1840\n2 NOTE Surname:  \n0 TRLR\n");
+  ASSERT_EQ(surnames.im.source.rows.size(), 2u);
+  EXPECT_EQ(surnames.im.source.rows[0].surname, "B");
+  EXPECT_EQ(surnames.im.source.rows[1].surname, "B");
+
   // Names in the NOTE are cut to the name cap, and the surname to its record, as names anywhere
   // else are.
   const std::string long_name(300, 'x');
@@ -817,13 +861,51 @@ struct Files {
 
 // Damaged input: a warning with its line and the rest imported, or one clear line, exit 1 and
 // nothing written.
+// A sheet's damaged rows are skipped with their line, read one at a time whatever their size;
+// a header too long refuses the sheet at its line.
+TEST(ImportCsv, DamagedRowsAreNamedByLine) {
+  const std::string head = "surname,year\n";
+  struct Case {
+    const char* what;
+    std::string sheet;
+    std::size_t rows;  // records read
+    std::string says;  // the first finding, or the refusal
+  };
+  const Case cases[] = {
+      {"unterminated quote", head + "Ann,1845\n\"Bell,1846\nCole,1847\n", 1,
+       "t.csv:3: warning: row skipped: the quote opened on line 3 is not closed before the end "
+       "of the file"},
+      {"quote opened on a later line of its row", head + "\"A\nB\",\"18\n45\n", 0,
+       "t.csv:2: warning: row skipped: the quote opened on line 3 is not closed"},
+      {"one cell of 1 MB", head + "\"" + std::string(1 << 20, 'x') + "\",1845\nAnn,1846\n", 1,
+       "t.csv:2: warning: row skipped: row of 1048583 bytes; at most 65536 are read"},
+      {"a row of 30000 columns", head + "Ann,1845" + std::string(30000, ',') + "\nBo,1846\n", 2,
+       ""},
+      {"a header of 100000 columns", "surname,year" + std::string(100000, ',') + "\nAnn,1845\n", 0,
+       "t.csv:1: a header row of 100012 bytes; at most 65536 are read"},
+  };
+  for (const Case& c : cases) {
+    tool::Findings f;
+    try {
+      std::optional<tool::Imported> im = read_csv(c.sheet, f);
+      ASSERT_TRUE(im.has_value()) << c.what;
+      EXPECT_EQ(im->source.rows.size(), c.rows) << c.what;
+      const std::string first = f.empty() ? "" : f.sorted()[0].line();
+      EXPECT_EQ(first.substr(0, c.says.size()), c.says) << c.what;
+    } catch (const text::Error& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, c.says.size()), c.says) << c.what;
+      EXPECT_EQ(c.rows, 0u) << c.what;
+    }
+  }
+}
+
 TEST(ImportCommand, DamagedInputIsReportedByLineOrRefusedWhole) {
   const std::string tree = "1 BIRT\n2 DATE 1845\n0 TRLR\n";
   const std::string head = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ann /Bell/\n";
   std::string binary;
   for (int i = 0; i < 512; ++i) binary += static_cast<char>((i * 37 + 11) % 256);
-  // One family of 200 spouses and 200 children: 40000 parentage records, more than a database
-  // holds, refused at the record that passes the bound.
+  // One family of 200 spouses and 200 children: 40000 parentage records from 1203 lines,
+  // refused at the record that passes one a line.
   std::string crowd = "0 HEAD\n", spouses, children;
   for (int i = 1; i <= 200; ++i) {
     const std::string id = "@I" + std::to_string(i) + "@";
@@ -857,8 +939,8 @@ TEST(ImportCommand, DamagedInputIsReportedByLineOrRefusedWhole) {
        "\xFF\xFE" + utf16("0 HEAD\n0 @I1@ INDI\n1 NAME Ann /B", false) +
            std::string("\x3D\xD8", 2) + utf16("ell/\n1 BIRT\n2 DATE 1845\n0 TRLR\n", false),
        0, "warning: 1 UTF-16 code units without their other half, read as U+FFFD"},
-      {"spouses times children past a database", crowd, 1,
-       "/t.ged:1165: more than 32767 records; a database holds at most that many"},
+      {"spouses times children past one record a line", crowd, 1,
+       "/t.ged:1008: more records than the file's 1203 lines at levels 0 to 2"},
   };
   for (const Case& c : cases) {
     Files f;

@@ -122,7 +122,9 @@ std::optional<Args> parse(const Command& c, const std::vector<std::string>& args
   return a;
 }
 
-int run_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// Runs the command `args` name; `chosen` is set to its row once it is known.
+int run_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                const Command*& chosen) {
   if (args.empty()) {
     usage(err);
     return text::exit_status(ErrorKind::kUsage);
@@ -144,6 +146,7 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     usage(err);
     return text::exit_status(ErrorKind::kUsage);
   }
+  chosen = command;
   try {
     std::optional<Args> a = parse(*command, args);
     if (!a) {
@@ -168,7 +171,8 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
 // What goes to standard output quotes them where it is written (text::sanitized).
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::ostringstream messages;
-  int status = run_command(args, out, messages);
+  const Command* command = nullptr;
+  int status = run_command(args, out, messages, command);
   out.flush();
   std::string why = out ? "" : "write error";
   if (auto* fd = dynamic_cast<FdOutput*>(out.rdbuf())) {
@@ -176,7 +180,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   if (!why.empty()) {
     report(messages, Error(ErrorKind::kFile, "standard output", "cannot write: " + why), nullptr);
-    if (status == kExitOk) status = text::exit_status(ErrorKind::kFile);
+    // Lost output is never taken for success, nor for find's "no match".
+    if (command != nullptr && command->failure_status != 0) {
+      if (status != text::exit_status(ErrorKind::kInternal)) status = command->failure_status;
+    } else if (status == kExitOk) {
+      status = text::exit_status(ErrorKind::kFile);
+    }
   }
   err << text::sanitized(messages.str(), true);
   err.flush();

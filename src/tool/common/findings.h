@@ -1,5 +1,7 @@
 // What check and build find, each an error or a warning with its place, and how they are printed:
-// sorted by place, at most 100 of one kind, and a summary of the counts by kind.
+// sorted by place, at most 100 of one kind, and a summary of the counts by kind. Every finding is
+// counted, but of each kind only those that can be printed are kept, so memory stays bounded
+// however many an input gives.
 #pragma once
 
 #include <map>
@@ -41,12 +43,15 @@ class Findings {
 
   int errors() const { return errors_; }
   int warnings() const { return warnings_; }
-  bool empty() const { return all_.empty() && more_.empty(); }
+  bool empty() const { return errors_ + warnings_ == 0; }
   // True when the findings are to fail the command: any error, or with `strict` any warning.
   bool fail(bool strict) const { return errors_ > 0 || (strict && warnings_ > 0); }
 
-  // Sorted by place; findings at the same place keep the order they were found in.
+  // The findings kept (of each kind the kShownPerKind first by place, and the one after them),
+  // sorted by place; findings at the same place keep the order they were found in.
   std::vector<Finding> sorted() const;
+  // How many findings of `severity` there are of each kind.
+  std::map<std::string, long> counts(Severity severity) const;
   // The first error by place; an empty finding when there is none.
   Finding first_error() const;
   // The sorted lines, at most kShownPerKind of each kind, then one line per kind cut short.
@@ -60,8 +65,14 @@ class Findings {
   void add(Severity severity, const Place& place, const std::string& kind,
            const std::string& message);
 
-  std::vector<Finding> all_;
-  std::map<std::string, int> more_;  // warnings counted but not kept, by kind
+  struct Kept {
+    Finding finding;
+    long order = 0;  // when it was found
+  };
+  // Per kind, the first kShownPerKind + 1 by place, as a heap with the last of them on top.
+  std::map<std::string, std::vector<Kept>> kept_;
+  std::map<std::pair<Severity, std::string>, long> counts_;
+  long found_ = 0;
   int errors_ = 0, warnings_ = 0;
 };
 

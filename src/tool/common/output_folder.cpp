@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "text/error.h"
 #include "text/quote.h"
@@ -33,7 +34,7 @@ fs::path make_beside(const fs::path& out, std::string_view tag) {
     fs::path p = beside(out, stem + std::to_string(n));
     std::error_code ec;
     if (fs::create_directory(p, ec)) return p;
-    if (ec) throw Error(ErrorKind::kFile, "cannot create " + p.string() + ": " + ec.message());
+    if (ec) throw Error(ErrorKind::kFile, p.string(), ec.message());
   }
 }
 
@@ -89,10 +90,15 @@ void remove_ours(const fs::path& dir, const std::vector<std::string_view>& names
 
 void sync_path(const fs::path& p) {
   const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw Error(ErrorKind::kFile, "cannot open " + p.string() + " to sync it");
+  if (fd < 0) {
+    throw Error(ErrorKind::kFile, p.string(),
+                std::string("cannot open it to sync it: ") + std::strerror(errno));
+  }
   const bool ok = ::fsync(fd) == 0;
+  const int e = errno;
   ::close(fd);
-  if (!ok) throw Error(ErrorKind::kFile, "cannot sync " + p.string());
+  if (!ok)
+    throw Error(ErrorKind::kFile, p.string(), std::string("sync failed: ") + std::strerror(e));
 }
 
 // Every file of `dir`, then `dir`, on disk: a power loss after the swap keeps the new database.
@@ -232,7 +238,12 @@ std::vector<std::string> OutputFolder::remove_stale() const {
 }
 
 void OutputFolder::publish(const std::function<void(const std::string& dir)>& fill) {
-  const fs::path tmp = make_beside(out_, kTmpTag);
+  fs::path tmp;
+  try {
+    tmp = make_beside(out_, kTmpTag);
+  } catch (const Error& e) {  // named as OUT, which the user knows, with the reason
+    throw Error(ErrorKind::kFile, display_, "cannot write it: " + e.message());
+  }
   bool swapped = false;  // from then on tmp holds the old folder, not only what fill wrote
   try {
     fill(tmp.string());
@@ -264,10 +275,18 @@ void OutputFolder::publish(const std::function<void(const std::string& dir)>& fi
     throw Error(ErrorKind::kFile, "cannot write " + display_ + ": " + e.code().message());
   } catch (const Error& e) {
     discard(tmp, swapped);
-    // A file of the temporary folder is named as the file of OUT it was to become.
-    if (e.kind() != ErrorKind::kFile || fs::path(e.place()).parent_path() != tmp) throw;
-    throw Error(ErrorKind::kFile, display_ + "/" + fs::path(e.place()).filename().string(),
-                e.message());
+    // A file of the temporary folder is named as the file of OUT it was to become, the folder
+    // itself (and the one the old OUT is kept in) as OUT.
+    if (e.kind() != ErrorKind::kFile) throw;
+    const fs::path at = e.place();
+    if (at.parent_path() == tmp) {
+      throw Error(ErrorKind::kFile, display_ + "/" + at.filename().string(), e.message());
+    }
+    if (at == tmp ||
+        at.filename().string().starts_with(temporary_prefix(out_.filename().string(), kOldTag))) {
+      throw Error(ErrorKind::kFile, display_, "cannot write it: " + e.message());
+    }
+    throw;
   } catch (...) {
     discard(tmp, swapped);
     throw;

@@ -14,6 +14,7 @@
 #include "text/quote.h"
 #include "text/romanize/romanize.h"
 #include "text/translit.h"
+#include "text/utf8.h"
 #include "tool/check/check.h"
 #include "tool/common/formats.h"
 #include "tool/common/json.h"
@@ -58,6 +59,7 @@ int number(const std::string& option, const std::string& text, int lo, int hi) {
 
 void once(std::optional<std::string>& slot, const std::string& option, const std::string& value) {
   if (slot) bad(option + " given twice");
+  if (!text::valid_utf8(value)) bad(option + " " + text::quoted(value) + " is not UTF-8");
   slot = text::Romanizer().to_cp437(value);  // as import stores the names it is to find
 }
 
@@ -404,10 +406,10 @@ const std::string kHelp =
     "database order. SURNAME, after DIR, is --surname SURNAME, as grep takes its\n"
     "pattern: vrdtool find DIR parker. Filters:\n" +
     filter_help() +
-    "Arguments are UTF-8, turned into code page 437 first (a character it lacks by\n"
-    "its ASCII transliteration). Names and titles compare folded: both sides with\n"
-    "their glyphs transliterated to ASCII and in lower case, so nunez finds Ñúñez;\n"
-    "--case-sensitive compares the bytes.\n"
+    "Arguments are UTF-8 (else a usage error), turned into code page 437 first (a\n"
+    "character it lacks by its ASCII transliteration). Names and titles compare\n"
+    "folded: both sides with their glyphs transliterated to ASCII and in lower\n"
+    "case, so nunez finds Ñúñez; --case-sensitive compares the bytes.\n"
     "\n"
     "--format lines (the default): the record number, a tab and the record's line as\n"
     "  the viewer shows it, 80 characters with trailing blanks.\n"
@@ -419,8 +421,10 @@ const std::string kHelp =
     "\n"
     "Exit status as grep's: 0 when a record matches, 1 when none does (nothing is\n"
     "written; --count prints 0), 2 on any error: bad usage, a filter that cannot\n"
-    "match (a bad year, a source past the sources), a database that check finds an\n"
-    "error in, a file that cannot be read.\n"
+    "match (a bad year, a source past the sources), a database file that is not\n"
+    "whole records or a record whose fields cannot be read (only what find reads is\n"
+    "checked; vrdtool check lists every fault), a file that cannot be read, an\n"
+    "output that cannot be written.\n"
     "\nfind.md has the codes' rules, their sources and examples (docs/ of the sources;\n"
     "installed, share/doc/vrdview/).\n";
 

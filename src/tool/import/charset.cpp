@@ -122,14 +122,7 @@ std::string_view charset_name(Charset c) {
 }
 
 bool valid_utf8(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size();) {
-    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-      ++i;
-    } else if (!text::next_utf8(bytes, i)) {
-      return false;
-    }
-  }
-  return true;
+  return text::valid_utf8(bytes);
 }
 
 void ByteEvidence::add(std::string_view bytes) {

@@ -365,6 +365,15 @@ class SheetReader {
     const Place at = input_place(label_, r.line);
     ++out_.rows;
     try {
+      if (r.open_quote > 0) {
+        throw LineError{"unterminated quote", "the quote opened on line " +
+                                                  std::to_string(r.open_quote) +
+                                                  " is not closed before the end of the file"};
+      }
+      if (r.too_long()) {
+        throw LineError{"row too long", "row of " + std::to_string(r.bytes) + " bytes; at most " +
+                                            std::to_string(kMaxRowBytes) + " are read"};
+      }
       int volume = 0;
       if (set_) {
         volume = number(cell(r, std::optional<std::size_t>(0)), "volume", 1, kMaxVolume);
@@ -563,6 +572,16 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
   if (separator == '\t') out.format = "TSV" + out.format.substr(3);
   std::vector<SheetRow> rows = split_rows(text, separator);
   if (rows.empty()) return std::nullopt;
+  if (rows.back().past_cells) {
+    throw Error(
+        ErrorKind::kData, label + ":" + std::to_string(rows.back().line),
+        "more than " + std::to_string(kMaxSheetCells) + " cells; at most that many are read");
+  }
+  if (rows[0].too_long()) {
+    throw Error(ErrorKind::kData, label + ":" + std::to_string(rows[0].line),
+                "a header row of " + std::to_string(rows[0].bytes) + " bytes; at most " +
+                    std::to_string(kMaxRowBytes) + " are read");
+  }
   if (is_gramps_csv(rows)) {
     if (sources)
       usage_error("import", "--sources is for sheets; Gramps' CSV export holds its sources");

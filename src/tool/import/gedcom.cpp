@@ -100,9 +100,9 @@ bool is_birth(std::string_view tag) {
 }
 
 struct SourceInfo {
-  Index node = kNone;  // the SOUR record, or kNone for an inline citation
-  std::string text;    // an inline citation's text
-  int line = 0;        // where it is defined or first cited: ties are broken by it
+  Index node = kNone;     // the SOUR record, or kNone for an inline citation
+  std::string_view text;  // an inline citation's text, in the tree
+  int line = 0;           // where it is defined or first cited: ties are broken by it
   long cites = 0;
 };
 
@@ -198,6 +198,8 @@ class GedcomImport {
         names_(report, out_.text, keep_case) {}
 
   Imported run();
+  // The line of the record being imported, for a message; 0 before and after.
+  int reading() const { return reading_; }
 
  private:
   std::string prepare(std::string bytes);
@@ -262,13 +264,14 @@ class GedcomImport {
         [](const FamcLink& a, const FamcLink& b) { return a.family < b.family; });
   }
   std::unordered_map<std::string_view, int> source_of_record_;
-  std::unordered_map<std::string, int> source_of_text_;
+  std::unordered_map<std::string_view, int> source_of_text_;  // texts in the tree
   std::vector<SourceInfo> sources_;
   std::vector<Person> people_;
   std::unordered_map<Index, std::size_t> person_of_node_;
   std::vector<int> cited_;  // beside each row of out_.source.rows: its source index, or -1
   // Our export of a volume set: beside each row and each of sources_, its volume (0: none).
   std::vector<int> row_volume_, source_volume_;
+  int reading_ = 0;
 };
 
 std::string GedcomImport::prepare(std::string bytes) {
@@ -276,7 +279,14 @@ std::string GedcomImport::prepare(std::string bytes) {
     utf16_ = true;
     std::string_view b = bytes;
     if (b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF")) b.remove_prefix(2);
-    return utf16_to_utf8(b, *big, broken_utf16_);
+    std::string text = utf16_to_utf8(b, *big, broken_utf16_);
+    if (text.size() > kMaxImportBytes) {
+      throw text::Error(text::ErrorKind::kData, label_,
+                        "UTF-16 that is " + std::to_string(text.size()) +
+                            " bytes of UTF-8; at most " + std::to_string(kMaxImportBytes) +
+                            " are read");
+    }
+    return text;
   }
   bom_utf8_ = std::string_view(bytes).starts_with("\xEF\xBB\xBF");
   return bytes;
@@ -391,10 +401,9 @@ int GedcomImport::source_for_record(Index node) {
 }
 
 int GedcomImport::inline_source(std::string_view text, int line) {
-  auto [it, fresh] =
-      source_of_text_.try_emplace(std::string(text), static_cast<int>(sources_.size()));
+  auto [it, fresh] = source_of_text_.try_emplace(text, static_cast<int>(sources_.size()));
   if (fresh) {
-    sources_.push_back({kNone, std::string(text), line, 0});
+    sources_.push_back({kNone, text, line, 0});
     source_volume_.push_back(0);
   }
   return it->second;
@@ -561,7 +570,8 @@ void GedcomImport::read_person(Index node) {
     }
     if (note.month > 0) date.month = note.month;
     if (note.given) named.given = *note.given;
-    if (note.surname) named.surname = *note.surname;
+    // The whole of a surname the export had to cut; one that holds nothing keeps SURN's.
+    if (note.surname && !trimmed(*note.surname).empty()) named.surname = *note.surname;
     add_record(e.line, named, date, *code, note.second.value_or(""), source, note.extra);
   }
 }
@@ -594,13 +604,16 @@ void GedcomImport::read_family(Index node) {
     }
   }
   linked.clear();
-  // A family's spouses times its marriages and children can pass what any database holds by
-  // far; it is refused at the record that passes it, before more are made.
+  // A family's spouses times its marriages and children can make far more records than the file
+  // has lines (a tree has some 7 lines a record); past one record a line kept, the file is
+  // refused at the record that passes it, before more are made, so that the records stay a
+  // multiple of the file's lines. Past what one database holds, they become a volume set.
   auto room = [&](int line) {
-    if (out_.source.rows.size() < static_cast<std::size_t>(db::kMaxCount)) return;
+    if (out_.source.rows.size() < tree_.nodes().size()) return;
     throw text::Error(text::ErrorKind::kData, label_ + ":" + std::to_string(line),
-                      "more than " + std::to_string(db::kMaxCount) +
-                          " records; a database holds at most that many");
+                      "more records than the file's " + std::to_string(tree_.nodes().size()) +
+                          " lines at levels 0 to 2; a family's spouses times its marriages "
+                          "and children make at most one a line");
   };
   const int family_source = cite(node);
   // The children by CHIL, then those whose FAMC alone names the family, each once; with the line
@@ -815,11 +828,13 @@ Imported GedcomImport::run() {
     }
     most += spouses * links;
   }
-  most = std::min(most, static_cast<std::size_t>(db::kMaxCount));  // a database holds no more
+  // A hint only: past one database's records, the rows grow as they come.
+  most = std::min(most, static_cast<std::size_t>(db::kMaxCount));
   out_.source.rows.reserve(most);
   cited_.reserve(most);
   for (Index r : records) {
     const GedcomNode& n = tree_.node(r);
+    reading_ = n.line;
     if (tree_.tag(n) == "INDI" && !tree_.xref(n).empty()) {
       ++out_.individuals;
       read_person(r);
@@ -827,6 +842,7 @@ Imported GedcomImport::run() {
   }
   for (Index r : records) {
     const GedcomNode& n = tree_.node(r);
+    reading_ = n.line;
     if (tree_.tag(n) == "FAM") {
       read_family(r);
     } else if (tree_.tag(n) != "INDI" && tree_.tag(n) != "SOUR" && tree_.tag(n) != "HEAD" &&
@@ -834,6 +850,7 @@ Imported GedcomImport::run() {
       not_imported(r, "");
     }
   }
+  reading_ = 0;
   finish_sources();
   out_.written_order = ours_;
   return std::move(out_);
@@ -862,7 +879,16 @@ bool looks_like_gedcom(std::string_view b) {
 
 Imported import_gedcom(std::string bytes, const std::string& label, ImportReport& report,
                        bool keep_case, const DateOptions& dates) {
-  return GedcomImport(std::move(bytes), label, report, keep_case, dates).run();
+  GedcomImport im(std::move(bytes), label, report, keep_case, dates);
+  try {
+    return im.run();
+  } catch (const std::bad_alloc&) {
+    const int line = im.reading();
+    throw text::Error(text::ErrorKind::kInternal,
+                      line > 0 ? label + ":" + std::to_string(line) : label,
+                      line > 0 ? "out of memory importing the record on this line"
+                               : "out of memory importing it");
+  }
 }
 
 }  // namespace vrd::tool

@@ -1,5 +1,6 @@
 #include "tool/import/gedcom_date.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -132,11 +133,28 @@ struct Qualifier {
   std::string_view word, kind, until;
 };
 constexpr Qualifier kQualifiers[] = {
-    {"ABT", "ABT", ""},        {"ABOUT", "ABT", ""}, {"CIRCA", "ABT", ""},   {"CA", "ABT", ""},
-    {"C", "ABT", ""},          {"CIR", "ABT", ""},   {"BEF", "BEF", ""},     {"BEFORE", "BEF", ""},
-    {"AFT", "AFT", ""},        {"AFTER", "AFT", ""}, {"EST", "EST", ""},     {"CAL", "CAL", ""},
-    {"INT", "INT", ""},        {"TO", "TO", ""},     {"FROM", "FROM", "TO"}, {"BET", "BET", "AND"},
+    {"ABT", "ABT", ""},
+    {"ABOUT", "ABT", ""},
+    {"CIRCA", "ABT", ""},
+    {"CA", "ABT", ""},
+    {"C", "ABT", ""},
+    {"CIR", "ABT", ""},
+    {"BEF", "BEF", ""},
+    {"BEFORE", "BEF", ""},
+    {"AFT", "AFT", ""},
+    {"AFTER", "AFT", ""},
+    {"EST", "EST", ""},
+    {"CAL", "CAL", ""},
+    {"INT", "INT", ""},
+    {"TO", "TO", ""},
+    {"FROM", "FROM", "TO"},
+    {"BET", "BET", "AND"},
     {"BETWEEN", "BET", "AND"},
+    // German registers' words: um, vor, nach, zwischen ... und.
+    {"UM", "ABT", ""},
+    {"VOR", "BEF", ""},
+    {"NACH", "AFT", ""},
+    {"ZWISCHEN", "BET", "UND"},
 };
 
 // A word in lower case without its accents, for the month names: ASCII letters and the Latin-1
@@ -181,6 +199,19 @@ std::vector<std::string> words(std::string_view s) {
     if (i > start) w.emplace_back(s.substr(start, i - start));
   }
   return w;
+}
+
+// Whether a date is before Christ, in any form: "BC", "B.C.", "BCE", "B.C.E.", in parentheses
+// or not, standing alone or after the year ("1845BC"), in any case.
+bool before_christ(std::string_view value) {
+  for (std::string w : words(value)) {
+    w = text::ascii_upper(w);
+    if (w.starts_with('(')) w.erase(0, 1);
+    if (w.ends_with(')')) w.pop_back();
+    w.erase(0, std::min(w.find_first_not_of("0123456789"), w.size()));
+    if (w == "BC" || w == "B.C." || w == "BCE" || w == "B.C.E.") return true;
+  }
+  return false;
 }
 
 bool all_digits(std::string_view s) {
@@ -306,7 +337,7 @@ bool read_numeric(std::string_view w, const DateOptions& options, DateRead& d) {
   return true;
 }
 
-// Reads [weekday[,]] [[day] month] year [BC], month day[,] year, or a numeric date, in
+// Reads [weekday[,]] [[day] month] year, month day[,] year, or a numeric date, in
 // `calendar`, from `w`.
 void read_plain(std::vector<std::string> w, Calendar calendar, const DateOptions& options,
                 DateRead& d) {
@@ -319,13 +350,6 @@ void read_plain(std::vector<std::string> w, Calendar calendar, const DateOptions
         w.erase(w.begin());
         break;
       }
-    }
-  }
-  if (!w.empty()) {
-    const std::string last = text::ascii_upper(w.back());
-    if (last == "BC" || last == "B.C." || last == "BCE" || last == "(B.C.)") {
-      d.skipped = "BCE";
-      return;
     }
   }
   std::vector<std::string> parts;
@@ -446,6 +470,10 @@ DateRead read_date(std::string_view text, const DateOptions& options) {
   while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
   if (v.empty()) {
     d.skipped = "no date";
+    return d;
+  }
+  if (before_christ(v)) {  // before a phrase that says so is dropped
+    d.skipped = "BCE";
     return d;
   }
   if (v.front() == '(') {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "text/cp437.h"
+#include "text/error.h"
 #include "text/quote.h"
 
 namespace vrd::tool {
@@ -13,6 +14,9 @@ const std::string_view kCitationPages =
     "citation pages (PAGE)\ta source is cited by its number alone";
 
 namespace {
+
+using text::Error;
+using text::ErrorKind;
 
 bool blank(char c) {
   return c == ' ' || c == '\t';
@@ -132,26 +136,31 @@ std::string header_version(std::string_view text) {
   return version;
 }
 
-// "@@" read as "@": everywhere in 5.5, only at the start in 7.
-std::optional<std::string> unescape_at(std::string_view v, bool seven) {
-  if (seven) {
-    if (!v.starts_with("@@")) return std::nullopt;
-    return std::string(v.substr(1));
+// Whether `v` holds an "@@" that is read as "@": anywhere in 5.5, only at the start in 7.
+bool escaped(std::string_view v, bool seven) {
+  return seven ? v.starts_with("@@") : v.find("@@") != std::string_view::npos;
+}
+
+// Appends `v` to `to` with "@@" read as "@".
+void append_unescaped(std::string& to, std::string_view v, bool seven) {
+  if (!escaped(v, seven)) {
+    to += v;
+  } else if (seven) {
+    to += v.substr(1);
+  } else {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      to += v[i];
+      if (v[i] == '@' && i + 1 < v.size() && v[i + 1] == '@') ++i;
+    }
   }
-  if (v.find("@@") == std::string_view::npos) return std::nullopt;
-  std::string out;
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    out += v[i];
-    if (v[i] == '@' && i + 1 < v.size() && v[i + 1] == '@') ++i;
-  }
-  return out;
 }
 
 }  // namespace
 
-std::string_view GedcomTree::own(std::string value) {
-  joined_.push_back(std::move(value));
-  return joined_.back();
+std::string& GedcomTree::own(std::uint32_t node) {
+  auto [it, fresh] = owned_.try_emplace(node, joined_.size());
+  if (fresh) joined_.emplace_back(nodes_[node].value);
+  return joined_[it->second];
 }
 
 GedcomTree::GedcomTree(std::string text, const std::string& label, ImportReport& report)
@@ -159,10 +168,26 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, ImportReport&
   std::string_view all = text_;
   if (all.starts_with("\xEF\xBB\xBF")) all.remove_prefix(3);
   version_ = header_version(all);
-  // One node a line at most (CR alone ends the lines of old Macintosh files).
+  // One node a line at most (CR alone ends the lines of old Macintosh files), and no more than
+  // are kept.
   const auto feeds = std::count(all.begin(), all.end(), '\n');
-  nodes_.reserve(
-      static_cast<std::size_t>(feeds > 0 ? feeds : std::count(all.begin(), all.end(), '\r')) + 1);
+  const std::size_t most = std::min(
+      static_cast<std::size_t>(feeds > 0 ? feeds : std::count(all.begin(), all.end(), '\r')) + 1,
+      kMaxKeptLines);
+  try {
+    nodes_.reserve(most);
+    read_lines(all, label, report);
+  } catch (const std::bad_alloc&) {
+    if (lines_ == 0) {
+      throw Error(ErrorKind::kInternal, label,
+                  "out of memory for the tree of its " + std::to_string(most) + " lines");
+    }
+    throw Error(ErrorKind::kInternal, label + ":" + std::to_string(lines_),
+                "out of memory reading this line");
+  }
+}
+
+void GedcomTree::read_lines(std::string_view all, const std::string& label, ImportReport& report) {
   const bool seven = version_.starts_with("7");
   std::vector<std::uint32_t> stack;  // the open node of each level
   int skip_above = -1;               // lines deeper than this level are under a refused line
@@ -198,8 +223,6 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, ImportReport&
       skip_above = l.level;
       return;
     }
-    std::string_view value = l.value;
-    if (auto v = unescape_at(value, seven)) value = own(std::move(*v));
     const std::uint32_t previous =
         stack.size() > static_cast<std::size_t>(l.level) ? stack[l.level] : GedcomNode::kNone;
     stack.resize(static_cast<std::size_t>(l.level));
@@ -208,14 +231,22 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, ImportReport&
         stack.push_back(previous);
         return;
       }
-      GedcomNode& parent = nodes_[stack.back()];
-      // The value being joined is the last one owned, so it grows in place.
-      const bool growing = !joined_.empty() && parent.value.data() == joined_.back().data() &&
-                           parent.value.size() == joined_.back().size();
-      std::string& joined = growing ? joined_.back() : joined_.emplace_back(parent.value);
-      if (l.tag == "CONT") joined += '\n';
-      joined += value;
-      parent.value = joined;
+      // The value grows in place, in a string of its own, whatever stands between its lines, up
+      // to its cap.
+      std::string& joined = own(stack.back());
+      if (joined.size() < kMaxJoinedValue) {
+        if (l.tag == "CONT") joined += '\n';
+        append_unescaped(joined, l.value, seven);
+        if (joined.size() >= kMaxJoinedValue) {
+          joined.resize(kMaxJoinedValue);
+          joined.shrink_to_fit();
+          const GedcomNode& n = nodes_[stack.back()];
+          report.add(ReportKind::kTextCut, {0, 0, n.line, label + ":" + std::to_string(n.line)},
+                     "the value joined from the CONC and CONT lines under " + std::string(tag(n)) +
+                         " is cut to its first " + std::to_string(kMaxJoinedValue) + " bytes");
+        }
+        nodes_[stack.back()].value = joined;
+      }
       if (previous != GedcomNode::kNone) stack.push_back(previous);  // siblings go on after it
       return;
     }
@@ -231,6 +262,11 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, ImportReport&
       stack.push_back(GedcomNode::kNone);
       return;
     }
+    if (nodes_.size() == kMaxKeptLines) {
+      throw Error(ErrorKind::kData, label + ":" + std::to_string(number),
+                  "more than " + std::to_string(kMaxKeptLines) +
+                      " lines at levels 0 to 2; at most that many are read");
+    }
     const auto index = static_cast<std::uint32_t>(nodes_.size());
     GedcomNode n;
     n.level = static_cast<std::uint8_t>(l.level);
@@ -239,8 +275,14 @@ GedcomTree::GedcomTree(std::string text, const std::string& label, ImportReport&
     n.tag_size = static_cast<std::uint8_t>(l.tag.size());
     n.xref_at = l.xref.empty() ? 0 : static_cast<std::uint32_t>(l.xref.data() - text_.data());
     n.xref_size = static_cast<std::uint8_t>(l.xref.size());
-    n.value = value;
+    n.value = l.value;
     nodes_.push_back(n);
+    if (escaped(l.value, seven)) {
+      std::string& v = own(index);
+      v.clear();
+      append_unescaped(v, l.value, seven);
+      nodes_[index].value = v;
+    }
     if (l.level == 0) {
       records_.push_back(index);
     } else if (previous != GedcomNode::kNone) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "tool/import/report.h"
@@ -16,9 +17,15 @@ namespace vrd::tool {
 // Lines longer than this are refused with a warning, with what stands under them; so are tags
 // and cross-references longer than 255 bytes.
 inline constexpr std::size_t kMaxGedcomLine = 65536;
+// A value CONC and CONT lines join is kept to this many bytes, with a warning: far more than any
+// name or source line the mapping takes from it.
+inline constexpr std::size_t kMaxJoinedValue = 65536;
 // The levels kept in the tree: the mapping reads nothing below level 2. Deeper lines are still
 // read for their form, and their CONC and CONT lines join a level 2 value.
 inline constexpr int kKeptLevels = 3;
+// The most lines the tree keeps (at 40 bytes each): a file with more at levels 0 to 2 is refused
+// at the line past them. The largest public trees (200,000 people) have some 3 million.
+inline constexpr std::size_t kMaxKeptLines = std::size_t{1} << 22;
 
 // How the report names the PAGE lines the tree counts, at any level: each is left out.
 extern const std::string_view kCitationPages;
@@ -40,7 +47,7 @@ class GedcomTree {
   // Reads `text` (its line ends CR, LF or CR LF; a UTF-8 byte order mark skipped). Lines that
   // cannot be read and levels that jump are warnings at their line in `report` (place text
   // "LABEL:LINE"); such a line and the lines under it are left out. "@@" is read as "@" (in
-  // GEDCOM 7 only at the start of a value).
+  // GEDCOM 7 only at the start of a value). Throws a data error at the line past kMaxKeptLines.
   GedcomTree(std::string text, const std::string& label, ImportReport& report);
   GedcomTree(const GedcomTree&) = delete;  // the nodes point into the text it holds
   GedcomTree& operator=(const GedcomTree&) = delete;
@@ -63,12 +70,15 @@ class GedcomTree {
   std::string_view value_of(std::uint32_t parent, std::string_view tag) const;
 
  private:
-  std::string_view own(std::string value);
+  void read_lines(std::string_view text, const std::string& label, ImportReport& report);
+  // The string of its own that `node`'s value grows in, made from its value the first time.
+  std::string& own(std::uint32_t node);
 
   std::string text_;
   std::vector<GedcomNode> nodes_;
   std::vector<std::uint32_t> records_;
-  std::deque<std::string> joined_;  // values that are not a piece of text_
+  std::deque<std::string> joined_;                        // values that are not a piece of text_
+  std::unordered_map<std::uint32_t, std::size_t> owned_;  // node -> its value in joined_
   std::string version_;
   long lines_ = 0;
 };

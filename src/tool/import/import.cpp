@@ -8,6 +8,7 @@
 #include <optional>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "db/events.h"
 #include "db/format.h"
@@ -27,9 +28,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Far beyond any family tree (a file gives at most 32767 records); the line tree addresses the
-// file with 32-bit offsets.
-constexpr std::uintmax_t kMaxImportBytes = std::uintmax_t{1} << 30;
+// `size` is 0 for standard input, which is read no further than the cap.
+std::string too_big(std::uintmax_t size) {
+  return (size == 0 ? "more than " + std::to_string(kMaxImportBytes) + " bytes"
+                    : "a file of " + std::to_string(size) + " bytes") +
+         "; at most " + std::to_string(kMaxImportBytes) + " are read";
+}
 
 std::optional<Imported> read_gedcom(std::string bytes, const ImportInput& in, ImportReport& r) {
   return import_gedcom(std::move(bytes), in.label, r, in.keep_case, in.dates);
@@ -86,15 +90,25 @@ namespace {
 std::string read_input(const std::string& path) {
   if (path == "-") {
     // Read in pieces and no further than one byte past the cap, so that an endless input (a
-    // device, a pipe that never ends) stops at the cap instead of filling the memory.
-    std::string bytes;
-    char piece[64 * 1024];
-    while (bytes.size() <= kMaxImportBytes && std::cin.read(piece, sizeof piece).gcount() > 0) {
-      bytes.append(piece, static_cast<std::size_t>(std::cin.gcount()));
+    // device, a pipe that never ends) stops at the cap instead of filling the memory; then the
+    // pieces are joined into one string of their size.
+    std::vector<std::string> pieces;
+    std::uintmax_t size = 0;
+    while (size <= kMaxImportBytes) {
+      const std::uintmax_t room = kMaxImportBytes + 1 - size;
+      std::string& piece = pieces.emplace_back(
+          static_cast<std::size_t>(std::min<std::uintmax_t>(room, 1 << 20)), '\0');
+      std::cin.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+      piece.resize(static_cast<std::size_t>(std::cin.gcount()));
+      size += piece.size();
+      if (piece.empty()) break;
     }
-    if (bytes.size() > kMaxImportBytes) {
-      throw Error(ErrorKind::kData, "<stdin>",
-                  "more than " + std::to_string(kMaxImportBytes) + " bytes; at most that are read");
+    if (size > kMaxImportBytes) throw Error(ErrorKind::kData, "<stdin>", too_big(0));
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size));
+    for (std::string& piece : pieces) {
+      bytes += piece;
+      std::string().swap(piece);
     }
     return bytes;
   }
@@ -104,11 +118,7 @@ std::string read_input(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Error(ErrorKind::kFile, path, "cannot read");
   const std::uintmax_t size = fs::file_size(path, ec);
-  if (size > kMaxImportBytes) {
-    throw Error(ErrorKind::kData, path,
-                "a file of " + std::to_string(size) + " bytes; at most " +
-                    std::to_string(kMaxImportBytes) + " are read");
-  }
+  if (size > kMaxImportBytes) throw Error(ErrorKind::kData, path, too_big(size));
   // Read into one string of the file's size: the file is held once.
   std::string bytes(static_cast<std::size_t>(size), '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -268,7 +278,12 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
                  {.month_first = has_option(a, "--month-first")},
                  format != nullptr};
   if (!a.sources.empty()) in.sources = read_input(a.sources);
-  std::string bytes = read_input(file);
+  std::string bytes;
+  try {
+    bytes = read_input(file);
+  } catch (const std::bad_alloc&) {
+    throw Error(ErrorKind::kInternal, label, "out of memory reading it");
+  }
   if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
     throw Error(ErrorKind::kData, label, "nothing to import: the file is empty");
   }
@@ -278,7 +293,12 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
   }
   Findings findings;
   ImportReport report(findings);
-  std::optional<Imported> im = format->read(std::move(bytes), in, report);
+  std::optional<Imported> im;
+  try {
+    im = format->read(std::move(bytes), in, report);
+  } catch (const std::bad_alloc&) {  // the readers name the line where they can
+    throw Error(ErrorKind::kInternal, label, "out of memory reading it");
+  }
   if (!im) {
     throw Error(ErrorKind::kData, label,
                 "neither GEDCOM nor CSV: the first line is not \"0 HEAD\" and names no column "
@@ -306,7 +326,12 @@ int import_command(const Args& a, std::ostream& out, std::ostream& err) {
             : split_by_volume(std::move(im->source), im->row_volume, im->source_volume);
     return publish_split(std::move(split), labels, a, label, folder, findings, out, err);
   }
-  std::optional<db::RawDatabase> d = build_database(im->source, labels, findings);
+  std::optional<db::RawDatabase> d;
+  try {
+    d = build_database(im->source, labels, findings);
+  } catch (const std::bad_alloc&) {
+    throw Error(ErrorKind::kInternal, label, "out of memory making the database of its records");
+  }
   findings.print(err);
   if (!findings.empty()) err << findings.summary() << '\n';
   if (!d || findings.fail(a.strict)) throw findings_failure(label, findings);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -26,6 +27,11 @@ struct Imported {
   // source of source.sources, whose numbers count within their volume. Empty otherwise.
   std::vector<int> row_volume, source_volume;
 };
+
+// The most bytes of text an import reads: beyond the largest public family trees (45 MB for
+// 200,000 people), and small enough that the text, its line tree and its values stay within the
+// bound docs/import.md states.
+inline constexpr std::uintmax_t kMaxImportBytes = std::uintmax_t{64} << 20;
 
 // Puts the records in date order: year, month, day (a record without a month or day first within
 // its year), then by event code 1 to 9 (m b c d l p r a k), then code 0; ties keep their order.

@@ -10,51 +10,76 @@ namespace vrd::tool {
 std::vector<SheetRow> split_rows(std::string_view text, char separator) {
   std::vector<SheetRow> rows;
   int line = 1, table = 0;
-  std::size_t i = 0;
+  std::size_t i = 0, cells = 0;
   while (i < text.size()) {
     SheetRow row;
     row.line = line;
+    const std::size_t start = i;
     std::string cell;
+    std::size_t length = 0;  // of the cell, kept or not
     bool quoted = false, end = false, was_quoted = false;
+    int quote_line = 0;
+    auto push = [&] {
+      if (i - start > kMaxRowBytes) {
+        std::vector<std::string>().swap(row.cells);  // the row is skipped: nothing of it is kept
+      } else if (row.cells.size() < kMaxRowCells) {
+        row.cells.push_back(std::move(cell));
+      }
+      cell.clear();
+      length = 0;
+    };
+    auto add = [&](char c) {
+      if (i - start < kMaxRowBytes) cell += c;
+      ++length;
+    };
     while (!end) {
-      if (i == text.size()) break;
+      if (i == text.size()) {
+        if (quoted) row.open_quote = quote_line;
+        break;
+      }
       const char c = text[i];
       if (quoted) {
         if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-          cell += '"';
+          add('"');
           i += 2;
         } else if (c == '"') {
           quoted = false;
           ++i;
         } else {
           if (c == '\n') ++line;
-          cell += c;
+          add(c);
           ++i;
         }
-      } else if (c == '"' && cell.empty()) {
+      } else if (c == '"' && length == 0) {
         quoted = was_quoted = true;
+        quote_line = line;
         ++i;
       } else if (c == separator) {
-        row.cells.push_back(std::move(cell));
-        cell.clear();
+        push();
         ++i;
       } else if (c == '\r' || c == '\n') {
+        row.bytes = i - start;
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         ++i;
         ++line;
         end = true;
       } else {
-        cell += c;
+        add(c);
         ++i;
       }
     }
-    row.cells.push_back(std::move(cell));
-    if (row.cells.size() == 1 && row.cells[0].empty() && !was_quoted) {
+    if (!end) row.bytes = i - start;
+    if (row.too_long()) cell.clear();
+    push();
+    if (!row.too_long() && row.cells.size() == 1 && row.cells[0].empty() && !was_quoted) {
       if (!rows.empty() && rows.back().table == table) ++table;  // a blank line
       continue;
     }
     row.table = table;
+    cells += row.cells.size();
+    row.past_cells = cells > kMaxSheetCells;
     rows.push_back(std::move(row));
+    if (rows.back().past_cells) break;
   }
   return rows;
 }

@@ -14,14 +14,27 @@
 
 namespace vrd::tool {
 
+// The longest row read, line ends inside quotes included: of a longer one no cell is kept past
+// that, and it is skipped with a warning (a longer header refuses the sheet).
+inline constexpr std::size_t kMaxRowBytes = 65536;
+// The most cells kept of a row (the rest are extra columns, ignored) and of a sheet (at some 40
+// bytes each): a sheet with more is refused at the row that passes them.
+inline constexpr std::size_t kMaxRowCells = 1024;
+inline constexpr std::size_t kMaxSheetCells = std::size_t{1} << 22;
+
 struct SheetRow {
   int line = 0;
   int table = 0;  // tables are separated by blank lines
   std::vector<std::string> cells;
+  std::size_t bytes = 0;  // the row's length, line ends inside quotes included
+  int open_quote = 0;     // the line of a quote the file ends inside, or 0
+  bool too_long() const { return bytes > kMaxRowBytes; }
+  bool past_cells = false;  // the sheet's cells pass kMaxSheetCells here: the last row split
 };
 
 // RFC 4180 rows: quoted cells may hold the separator, doubled quotes and line ends. A blank line
-// starts the next table.
+// starts the next table. Memory stays within kMaxRowBytes a row and kMaxSheetCells in all
+// whatever the sheet.
 std::vector<SheetRow> split_rows(std::string_view text, char separator);
 
 // A header cell as it is compared: ASCII letters lowered; blanks, "_", "-", "(", ")" and "."

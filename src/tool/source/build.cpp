@@ -9,12 +9,15 @@
 #include "db/packed.h"
 #include "search/soundalike/soundalike.h"
 #include "text/quote.h"
+#include "tool/check/check.h"
 #include "tool/check/rules.h"
 
 namespace vrd::tool {
 namespace {
 
 constexpr std::size_t kMaxCount = db::kMaxCount;
+// Findings in the database made sort after those of the source files.
+constexpr int kMadeRank = 100;
 
 // Where a text was first met, for its messages.
 struct Origin {
@@ -176,7 +179,19 @@ std::optional<db::RawDatabase> build_database(const Source& source, const Source
       db::letter_tables(db.surnames, db.first_record, static_cast<long>(db.records.size()));
   db.letter_record = letters.record;
   db.letter_surname = letters.surname;
-  return db;
+  // What is published passes the checks every command that reads a database makes: a fault the
+  // rules above miss is an error here, not a database that check and the viewer refuse later.
+  db::DatabaseRead read = db::as_read(std::move(db));
+  const CheckReport report = check_read(read);
+  for (const Finding& f : report.findings.sorted()) {
+    if (f.severity != Severity::kError) continue;
+    Place at = f.place;
+    at.file += kMadeRank;
+    at.text = "the database made, " + at.text;
+    findings.error(at, f.kind, f.message);
+  }
+  if (report.findings.errors() > 0) return std::nullopt;
+  return std::move(read.db);
 }
 
 std::optional<db::RawDatabase> build_database(const SourceTexts& texts, const SourceLabels& labels,

@@ -119,11 +119,9 @@ Stats compute_stats(const db::RawDatabase& db, const Findings& findings,
         {text::cp437_to_utf8(db.surnames[order[i] - 1]), "", per_surname[order[i]]});
   }
 
-  std::map<std::string, long> kinds;
-  for (const Finding& f : findings.sorted()) {
-    if (f.severity == Severity::kWarning) ++kinds[f.kind];
+  for (const auto& [kind, n] : findings.counts(Severity::kWarning)) {
+    s.warnings.push_back({kind, "", n});
   }
-  for (const auto& [kind, n] : kinds) s.warnings.push_back({kind, "", n});
   return s;
 }
 
