@@ -328,17 +328,24 @@ TEST(CheckVolumes, NamesEachKindOfDamage) {
 }
 
 // A source of surnames of 7 records each (given names Ann x3, Bob x3, Cid), every third record
-// citing source 2, so that volumes of 10 records split most surnames.
-void write_split_source(const std::string& dir) {
+// citing source 2, so that volumes of 10 records split most surnames. With `last_third`, the
+// others of the second half cite source 3 instead of source 1.
+void write_split_source(const std::string& dir,
+                        std::string_view sources = "Register\n\n\n\n\nCensus\nDistrict 4\n\n\n",
+                        bool last_third = false) {
   std::string events = "surname\tgiven\tday\tmonth\tyear\tevent\tsecond\textra\tsource\n";
   const char* givens[] = {"Ann", "Bob", "Cid"};
   for (int i = 0; i < 70; ++i) {
     events += "S" + std::to_string(100 + i / 7) + "\t" + givens[i % 7 / 3] + "\t\t\t" +
               std::to_string(1800 + i) + "\t" + (i % 2 ? "b" : "d") + "\tZoe\t" +
-              std::to_string(i) + "\t" + (i % 3 ? "1" : "2") + "\n";
+              std::to_string(i) + "\t" +
+              (i % 3 == 0              ? "2"
+               : last_third && i >= 35 ? "3"
+                                       : "1") +
+              "\n";
   }
   fs::create_directories(dir);
-  write_source(dir, events, "Register\n\n\n\n\nCensus\nDistrict 4\n\n\n", "");
+  write_source(dir, events, sources, "");
 }
 
 class OnASet : public ::testing::Test {
@@ -524,6 +531,53 @@ TEST_F(OnASet, ExportThenImportGivesTheSetAgain) {
   r = run_tool({"export", set(), "--format", "csv"});
   EXPECT_TRUE(r.out.starts_with("volume,record,surname,"));
   EXPECT_NE(r.out.find("\r\n7,10,S109,Cid,"), std::string::npos);
+}
+
+// Every file of a dump, by its path within the dump.
+std::map<std::string, std::string> dumped(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = read_file(e.path());
+  }
+  return files;
+}
+
+// Our CSV export carries a source's title alone (GEDCOM the whole source), so the set's sources
+// here are titles. A surname split over two volumes comes back, and each volume's own source
+// numbers: source 1 is Register in the first volumes, Parish in the last.
+TEST(ImportVolumes, OurCsvExportOfASetGivesTheSetAgain) {
+  TempDir tmp;
+  write_split_source(tmp.path("src"), "Register\n\n\n\n\nCensus\n\n\n\n\nParish\n\n\n\n", true);
+  ASSERT_EQ(run_tool({"build", tmp.path("src"), tmp.path("set"), "--volume-records", "10"}).status,
+            0);
+  ASSERT_EQ(run_tool({"dump", tmp.path("set"), tmp.path("dump")}).status, 0);
+  const std::map<std::string, std::string> original = dumped(tmp.path("dump"));
+  ASSERT_EQ(original.at("7/sources.txt"), "Parish\n\n\n\n\nCensus\n\n\n\n");
+  for (const bool bom : {false, true}) {
+    const std::string csv = tmp.path(bom ? "bom.csv" : "set.csv");
+    std::vector<std::string> args = {"export", tmp.path("set"), csv, "--format", "csv"};
+    if (bom) args.push_back("--bom");
+    ASSERT_EQ(run_tool(args).status, 0);
+    const std::string again = tmp.path(bom ? "again-bom" : "again");
+    const ToolRun r = run_tool({"import", csv, again});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << bom;
+    EXPECT_NE(r.out.find("wrote " + again + ": 7 volumes\n"), std::string::npos) << r.out;
+    ASSERT_EQ(run_tool({"dump", again, again + "-dump"}).status, 0);
+    EXPECT_EQ(dumped(again + "-dump"), original) << bom;
+  }
+  // A row without a volume is skipped, named; --sources cannot number a set's sources.
+  write_file(tmp.path("bad.csv"),
+             read_file(tmp.path("set.csv")) + ",1,S109,Cid,b,,,1900,1900,,,1,Register\r\n");
+  ToolRun r = run_tool({"import", tmp.path("bad.csv"), tmp.path("bad")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("bad.csv:72: warning: row skipped: volume missing"), std::string::npos)
+      << r.err;
+  write_file(tmp.path("sources.txt"), "Register\n");
+  r = run_tool(
+      {"import", tmp.path("set.csv"), tmp.path("no"), "--sources", tmp.path("sources.txt")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_FALSE(fs::exists(tmp.path("no")));
 }
 
 }  // namespace

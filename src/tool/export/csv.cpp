@@ -70,6 +70,10 @@ std::string csv_header(bool bom) {
   return (bom ? std::string(kBom) : std::string()) + std::string(kCsvHeader) + std::string(kCrLf);
 }
 
+std::string csv_set_columns() {
+  return std::string(kCsvVolumeColumn) + "," + std::string(kCsvHeader);
+}
+
 std::string csv_text(const db::RawDatabase& db, bool bom) {
   std::string out = csv_header(bom);
   db::SurnameScan scan;
@@ -80,8 +84,8 @@ std::string csv_text(const db::RawDatabase& db, bool bom) {
 }
 
 std::string csv_set_text(const std::vector<const db::RawDatabase*>& volumes, bool bom) {
-  std::string out = (bom ? std::string(kBom) : std::string()) + std::string(kCsvVolumeColumn) +
-                    "," + csv_header(false);
+  std::string out =
+      (bom ? std::string(kBom) : std::string()) + csv_set_columns() + std::string(kCrLf);
   for (std::size_t v = 0; v < volumes.size(); ++v) {
     db::SurnameScan scan;
     for (long r = 1; r <= static_cast<long>(volumes[v]->records.size()); ++r) {

@@ -32,6 +32,8 @@ std::string csv_set_text(const std::vector<const db::RawDatabase*>& volumes, boo
 // (one per column of kCsvHeader, before quoting; `scan` serves the records in order), and one row
 // of cells quoted and guarded, appended to `out` with its line end.
 std::string csv_header(bool bom);
+// The header of a volume set's CSV, without its line end: "volume," and kCsvHeader.
+std::string csv_set_columns();
 std::vector<std::string> csv_cells(const db::RawDatabase& db, long r, db::SurnameScan& scan);
 // The first `quoted` cells are quoted whatever they hold (stats quotes every text field).
 void csv_row(std::string& out, const std::vector<std::string>& cells, std::size_t quoted = 0);

@@ -125,6 +125,9 @@ struct LineError {
 };
 
 constexpr int kAny = std::numeric_limits<int>::max();
+// The highest volume our export of a volume set can name: five digits, as in its GEDCOM
+// cross-references.
+constexpr int kMaxVolume = 99999;
 
 bool is_number(std::string_view t) {
   return !t.empty() && t.size() <= 5 && t.find_first_not_of("0123456789") == std::string::npos;
@@ -233,9 +236,11 @@ class SheetReader {
   }
 
   // False when the header names no column of a sheet at all.
-  bool read(bool ours, bool told) {
+  // `set`: the header is our export of a volume set's, whose first column is the volume.
+  bool read(bool ours, bool set, bool told) {
     cols_ = columns_of(rows_[0].cells);
     ours_ = ours;
+    set_ = set;
     const bool surname = cols_.of(Field::kSurname).has_value();
     const bool date =
         cols_.of(Field::kYear) || cols_.of(Field::kDate) || !cols_.event_dates.empty();
@@ -293,6 +298,8 @@ class SheetReader {
                      v >= 1 && v <= db::kMaxCitedSource);
       }
     }
+    // Our export of a set numbers each volume's sources; titles instead make it a plain sheet.
+    set_ = set_ && numbered_;
     if (numbered_) {
       title_column_ = sources_ ? std::nullopt : cols_.of(Field::kSourceTitle);
       if (sources_) not_read(cols_.of(Field::kSourceTitle));
@@ -367,6 +374,11 @@ class SheetReader {
         throw LineError{"row too long", "row of " + std::to_string(r.bytes) + " bytes; at most " +
                                             std::to_string(kMaxRowBytes) + " are read"};
       }
+      int volume = 0;
+      if (set_) {
+        volume = number(cell(r, std::optional<std::size_t>(0)), "volume", 1, kMaxVolume);
+        if (volume == 0) throw LineError{"missing field", "volume missing"};
+      }
       const std::string written = cell(r, Field::kSurname);
       const std::string surname = names_.surname(written, at);
       if (surname.empty()) throw LineError{"empty surname", "empty surname"};
@@ -378,7 +390,7 @@ class SheetReader {
       int source = 0, title = -1;
       if (numbered_) {
         source = number(cell(r, Field::kSource), "source", 0, db::kMaxCitedSource);
-        if (!sources_) title_of(source, r, at);
+        if (!sources_) title_of(volume, source, r, at);
       } else if (title_column_) {
         title = titles_.cite(names_.text(trimmed(cell(r, title_column_))), r.line);
       }
@@ -422,25 +434,34 @@ class SheetReader {
         }
         out_.source.rows.push_back(std::move(e));
         cited_.push_back(title);
+        if (set_) row_volume_.push_back(volume);
+        highest_.try_emplace(volume, 0);
       }
     } catch (const LineError& e) {
       report_.add(ReportKind::kRowSkipped, at, "row skipped: " + e.message, e.kind);
     }
   }
 
-  void title_of(int source, const SheetRow& r, const Place& at) {
+  // "7", or "2:7" for source 7 of volume 2 of a set.
+  std::string source_name(int volume, int source) const {
+    return (set_ ? std::to_string(volume) + ":" : "") + std::to_string(source);
+  }
+
+  void title_of(int volume, int source, const SheetRow& r, const Place& at) {
     if (source == 0) return;
     const std::string title = names_.text(cell(r, title_column_));
-    auto [it, fresh] = numbered_titles_.try_emplace(source, title, r.line);
+    auto [it, fresh] = numbered_titles_.try_emplace({volume, source}, title, r.line);
     if (!fresh && it->second.first.empty() && !title.empty()) {
       it->second = {title, r.line};
     } else if (!fresh && !title.empty() && title != it->second.first) {
       report_.add(ReportKind::kConflictingTitle, at,
-                  "source " + std::to_string(source) + " is titled " + text::quoted_cp437(title) +
-                      " here but " + text::quoted_cp437(it->second.first) + " on line " +
+                  "source " + source_name(volume, source) + " is titled " +
+                      text::quoted_cp437(title) + " here but " +
+                      text::quoted_cp437(it->second.first) + " on line " +
                       std::to_string(it->second.second) + "; the first is kept");
     }
-    highest_ = std::max(highest_, source);
+    int& highest = highest_[volume];
+    highest = std::max(highest, source);
   }
 
   void finish() {
@@ -462,22 +483,32 @@ class SheetReader {
     } else if (!numbered_) {
       titles_.finish(out_, cited_, label_, report_);
     } else {
-      for (int n = 1; n <= highest_; ++n) {
-        SourceGroup g;
-        auto it = numbered_titles_.find(n);
-        if (it != numbered_titles_.end()) {
-          g.line = it->second.second;
-          g.lines[0] = fit_text(it->second.first, db::kMaxSourceLineChars, "source title",
-                                input_place(label_, g.line), report_);
-        } else {
-          report_.add(ReportKind::kSourceWithoutTitle, input_place(label_, 0),
-                      "source " + std::to_string(n));
+      // Each volume of a set numbers its own sources (volume 0: the one database of a sheet).
+      for (const auto& [volume, highest] : highest_) {
+        for (int n = 1; n <= highest; ++n) {
+          SourceGroup g;
+          auto it = numbered_titles_.find({volume, n});
+          if (it != numbered_titles_.end()) {
+            g.line = it->second.second;
+            g.lines[0] = fit_text(it->second.first, db::kMaxSourceLineChars, "source title",
+                                  input_place(label_, g.line), report_);
+          } else {
+            report_.add(ReportKind::kSourceWithoutTitle, input_place(label_, 0),
+                        "source " + source_name(volume, n));
+          }
+          out_.source.sources.push_back(std::move(g));
+          if (set_) out_.source_volume.push_back(volume);
         }
-        out_.source.sources.push_back(std::move(g));
+        if (set_ && highest == 0) {
+          out_.source.sources.push_back(placeholder_source(label_));
+          out_.source_volume.push_back(volume);
+        }
       }
       if (out_.source.sources.empty()) out_.source.sources.push_back(placeholder_source(label_));
+      // A set's volumes are judged as they are built.
       const std::size_t n = out_.source.sources.size();
-      judge_source_count(static_cast<long>(n), input_place(label_, 0), findings_);
+      if (!set_) judge_source_count(static_cast<long>(n), input_place(label_, 0), findings_);
+      if (set_) out_.row_volume = std::move(row_volume_);
     }
     out_.events = static_cast<long>(out_.source.rows.size());
     out_.written_order = ours_;
@@ -494,13 +525,16 @@ class SheetReader {
   std::vector<SourceGroup> given_sources_;
   Columns cols_;
   bool ours_ = false;
+  bool set_ = false;
   bool numbered_ = false;
   std::optional<std::size_t> title_column_;
   SheetTitles titles_;
   RowFitter fitter_{label_};
-  std::vector<int> cited_;                                      // beside each row made
-  std::map<int, std::pair<std::string, int>> numbered_titles_;  // number -> title, line
-  int highest_ = 0;
+  std::vector<int> cited_;       // beside each row made
+  std::vector<int> row_volume_;  // beside each row made, for a set
+  // (volume, number) -> title, line; the highest number cited in each volume that has rows.
+  std::map<std::pair<int, int>, std::pair<std::string, int>> numbered_titles_;
+  std::map<int, int> highest_;
 };
 
 }  // namespace
@@ -555,10 +589,16 @@ std::optional<Imported> import_csv(std::string bytes, const std::string& label,
     import_gramps_csv(rows, label, out, report, names, dates);
     return out;
   }
-  const bool ours = header == kCsvHeader;
+  const bool set = header == csv_set_columns();
+  if (set && sources) {
+    usage_error("import", "--sources is for one database; " + label +
+                              " is our export of a volume set, whose rows title each volume's "
+                              "sources");
+  }
+  const bool ours = set || header == kCsvHeader;
   if (ours) names.read_as_written();
   SheetReader reader(out, rows, label, sources, sources_label, report, names, dates);
-  if (!reader.read(ours, told)) return std::nullopt;
+  if (!reader.read(ours, set, told)) return std::nullopt;
   return out;
 }
 

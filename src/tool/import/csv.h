@@ -17,7 +17,9 @@ namespace vrd::tool {
 // `source` column numbers. Returns nullopt when the first line names no column a sheet has (not
 // a sheet), unless `told` (--format csv); throws a data error naming the columns found and the
 // ones expected when no column gives a surname or none a date. A sheet whose header is our
-// export's is read as written; with `keep_case`, names keep the case they are written in.
+// export's is read as written, and our export of a volume set's gives each row's volume and each
+// volume's sources (row_volume, source_volume); with `keep_case`, names keep the case they are
+// written in.
 std::optional<Imported> import_csv(std::string bytes, const std::string& label,
                                    const std::optional<std::string>& sources,
                                    const std::string& sources_label, ImportReport& report,
