@@ -31,13 +31,6 @@
 namespace vrd::test {
 namespace {
 
-std::int16_t date(int day, int year) {
-  return static_cast<std::int16_t>(db::packed_date(day, year));
-}
-std::int16_t word(int month, int source, int code) {
-  return static_cast<std::int16_t>(db::event_word(month, source, code));
-}
-
 // The demo database, made once for the suite.
 class FindOnDemo : public ::testing::Test {
  protected:

@@ -15,6 +15,14 @@
 
 namespace vrd::test {
 
+// A record's date and event word as the record file holds them.
+constexpr std::int16_t date(int day, int year) {
+  return static_cast<std::int16_t>(db::packed_date(day, year));
+}
+constexpr std::int16_t word(int month, int source, int code) {
+  return static_cast<std::int16_t>(db::event_word(month, source, code));
+}
+
 class TestDb {
  public:
   TestDb();   // creates a fresh temporary directory (under $TMPDIR or /tmp)

@@ -30,13 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::int16_t date(int day, int year) {
-  return static_cast<std::int16_t>(db::packed_date(day, year));
-}
-std::int16_t word(int month, int source, int code) {
-  return static_cast<std::int16_t>(db::event_word(month, source, code));
-}
-
 // ---- A reader of GEDCOM lines, strict where importers are.
 
 struct Line {

@@ -15,13 +15,6 @@
 namespace vrd::test {
 namespace {
 
-std::int16_t date(int day, int year) {
-  return static_cast<std::int16_t>(db::packed_date(day, year));
-}
-std::int16_t word(int month, int source, int code) {
-  return static_cast<std::int16_t>(db::event_word(month, source, code));
-}
-
 // Each field at its extremes: months 13 and 32, day 32 with year 1867, source 99, extra 32767, a
 // name number past the list, the name list's empty entry used by a record, texts that start with
 // "#" or "\", a surname without records, no event letter, 99 sources.
