@@ -75,7 +75,14 @@ chmod 644 "$ro/tree.ged"
 chmod 555 "$ro/folder"
 run_as=()
 ((EUID != 0)) || run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-for cmd in "import $ro/tree.ged" "demo"; do
+# Under a folder that nobody may not enter (a clone in a private mktemp folder) the case cannot be
+# made: the commands would fail on the way to OUT, before OUT.
+cases=("import $ro/tree.ged" "demo")
+if ((EUID == 0)) && ! "${run_as[@]}" test -x "$ro"; then
+  echo "SKIP: read-only folder cases: nobody cannot reach $ro"
+  cases=()
+fi
+for cmd in "${cases[@]}"; do
   status=0
   # shellcheck disable=SC2086 # the command and its file are two words
   "${run_as[@]}" "$ro/vrdtool" $cmd "$ro/folder/out" >/dev/null 2>"$tmp/err" || status=$?
